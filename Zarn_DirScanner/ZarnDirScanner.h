@@ -1,0 +1,53 @@
+#pragma once
+// A reusable, non-visual directory scanner: walks one directory, optionally with all
+// its sub-directories, and reports every file and sub-directory through events and,
+// at the end, as two lists.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct TFileDirInfo {
+    double Time = 0;      // last write, local time, days since 1899-12-30
+    std::int32_t Size = 0; // low 32 bits of the size in bytes
+    bool ReadOnly = false;
+    bool Hidden = false;
+    bool SysFile = false;
+    bool Archive = false;
+    std::string FullName; // Directory as given, one '/', the entry's name
+};
+
+using TFileDirInfoArray = std::vector<TFileDirInfo>;
+
+class TZarnDirScanner;
+using TFindEvent = std::function<void(TZarnDirScanner* Sender, const TFileDirInfo& Info)>;
+using TListEvent = std::function<void(TZarnDirScanner* Sender, const TFileDirInfoArray& List)>;
+using TNotifyEvent = std::function<void(TZarnDirScanner* Sender)>;
+
+class TZarnDirScanner {
+public:
+    TZarnDirScanner();
+    ~TZarnDirScanner();
+    TZarnDirScanner(const TZarnDirScanner&) = delete;
+    TZarnDirScanner& operator=(const TZarnDirScanner&) = delete;
+
+    // Walks Directory; false (with nothing reported and both lists as they were)
+    // when Directory is not an existing directory.
+    bool Scan();
+
+    bool Recursive = false;
+    std::string Directory;
+    TFindEvent OnFileFind;
+    TFindEvent OnDirFind;
+    TListEvent OnGetDirList;
+    TListEvent OnGetFileList;
+    TNotifyEvent OnStart;
+    TNotifyEvent OnFinish;
+
+private:
+    void ScanDirectory(const std::string& Path);
+
+    TFileDirInfoArray FileList;
+    TFileDirInfoArray DirList;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The check and rename commands, free of any widget: they work on the scanner, the
+// result list's items and the file system, and report failures to an error sink.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "CheckListData.h"
+#include "ZarnDirScanner.h"
+
+namespace plavun {
+
+// Shows one failure to the user (UTF-8 text; a carriage return starts a new line).
+using TErrorSink = std::function<void(const std::string& message)>;
+
+inline constexpr std::string_view kNoSuchDirectory = "Zadaný adresár neexistuje!";
+
+// What a scanner's find handler does: lists the entry, unchecked, when its kind is
+// being examined and its full path carries diacritics.
+void ListIfDiacritics(TCheckListData& list, bool examined, const TFileDirInfo& info);
+
+// The check command. The scanner's OnFileFind and OnDirFind must already call
+// ListIfDiacritics into `list`. When `directory` names an existing directory the list
+// is emptied and refilled by a scan, otherwise the error sink is told; either way
+// every item ends checked. Returns whether the directory existed.
+bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
+              TCheckListData& list, const TErrorSink& error);
+
+// The message for a rename that failed, with both paths in their display form.
+std::string RenameFailedMessage(std::string_view oldName, std::string_view newName);
+
+// The rename command: every checked item, in order, renamed on disk to its
+// plain-ASCII path; a renamed item takes its new path and is unchecked, a failed one
+// keeps its text and mark and the error sink is told. Returns the number of failures.
+std::size_t RunRename(TCheckListData& list, const TErrorSink& error);
+
+} // namespace plavun
