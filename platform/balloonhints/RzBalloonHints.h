@@ -4,24 +4,61 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
+
+#include <memory>
 
 class QWidget;
 
+namespace plavun::balloon {
+class BalloonWindow;
+}
+
+// Once made, it watches the whole application (an event filter on the application
+// object) and takes over the hint of every widget with a non-empty toolTip, which it
+// shows as plain text: Qt's own tooltip never shows for such a widget. A balloon shows
+// when the mouse has rested HintPause ms over the control (HintShortPause when moving on
+// from a control whose balloon was showing), and goes after HintHidePause ms, at any key
+// press, mouse click or wheel turn, or when the mouse leaves the control.
 class TRzBalloonHints : public QObject {
     Q_OBJECT
 public:
     explicit TRzBalloonHints(QObject* parent = nullptr);
     ~TRzBalloonHints() override;
 
-    int HintPause = 500;        // ms the mouse must rest before a balloon shows
-    int HintShortPause = 50;    // ms when moving on while a balloon shows
-    int HintHidePause = 2500;   // ms a balloon stays
-    int CaptionWidth = 250;     // wrap width of the text, pixels
+    int HintPause = 500;      // ms the mouse must rest before a balloon shows
+    int HintShortPause = 50;  // ms when moving on while a balloon shows
+    int HintHidePause = 2500; // ms a balloon stays
+    int CaptionWidth = 250;   // wrap width of the text, pixels
 
     // The balloon on screen now, or nullptr.
     QWidget* CurrentBalloon() const;
+
+    // The control whose hint the balloon on screen shows, or nullptr.
+    QWidget* CurrentControl() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void PointerAt(QWidget* receiver, QPoint local, QPoint global);
+    void PointerLeft();
+    void Cancel();
+    void ShowNow();
+    void Hide();
+
+    std::unique_ptr<plavun::balloon::BalloonWindow> balloon_;
+    QPointer<QWidget> target_;   // the hint control under the pointer
+    QPointer<QWidget> shownFor_; // the control whose balloon is on screen
+    bool doneForTarget_ = false; // shown (or cancelled) once while the pointer stays
+    int pendingPause_ = 0;       // pause for target_, chosen when the pointer arrived
+    QPoint lastGlobal_;          // the pointer, in screen coordinates
+    QTimer showTimer_;           // restarted while the pointer moves over target_
+    QTimer hideTimer_;           // the balloon's time on screen
+    QTimer movingOnTimer_;       // a balloon was showing until a moment ago
 };
 
 namespace plavun::balloon {

@@ -1,0 +1,27 @@
+#pragma once
+// Part of the stand-in for Raize's TRzBalloonHints: how a hint's text is broken into
+// lines and how large a box it needs. The text is always plain text.
+
+#include <QFont>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace plavun::balloon {
+
+struct TextLayout {
+    QStringList lines; // in order, as drawn, left-aligned
+    int lineSpacing = 0;
+    int ascent = 0;
+    QSize textSize; // the widest line by the number of lines times lineSpacing
+    QSize boxSize;  // textSize plus the margin on every side, at least kMinBoxWidth wide
+};
+
+// The text's paragraphs: CR LF, a lone LF and a lone CR each end one.
+QStringList SplitParagraphs(const QString& text);
+
+// Breaks every paragraph into lines no wider than `wrapWidth` pixels in `font`, at word
+// boundaries where it can and anywhere where a word is wider than that.
+TextLayout LayoutText(const QString& text, const QFont& font, int wrapWidth);
+
+} // namespace plavun::balloon
