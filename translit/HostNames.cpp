@@ -1,0 +1,296 @@
+// Host path names: byte strings, UTF-8 by convention, a component that is not valid
+// UTF-8 being a legacy name in Windows-1250.
+
+#include "HostNames.h"
+
+#include "Translit.h"
+#include "Windows1250.h"
+
+#include <unicode/bytestream.h>
+#include <unicode/normalizer2.h>
+#include <unicode/stringpiece.h>
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace plavun {
+namespace {
+
+constexpr char32_t invalidCodePoint = 0xFFFFFFFF;
+
+// Decodes the UTF-8 sequence at data[i] and moves i past it. A sequence that is not
+// well-formed (overlong, surrogate, above U+10FFFF, truncated) gives invalidCodePoint.
+char32_t NextCodePoint(const unsigned char* data, std::size_t size, std::size_t& i) {
+    const unsigned char lead = data[i];
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    }
+    std::size_t trailCount;
+    char32_t cp;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0xC2 || lead > 0xF4) {
+        ++i;
+        return invalidCodePoint;
+    } else if (lead < 0xE0) {
+        trailCount = 1;
+        cp = lead & 0x1F;
+    } else if (lead < 0xF0) {
+        trailCount = 2;
+        cp = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        high = lead == 0xED ? 0x9F : 0xBF; // no surrogates
+    } else {
+        trailCount = 3;
+        cp = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;  // no overlong forms
+        high = lead == 0xF4 ? 0x8F : 0xBF; // nothing above U+10FFFF
+    }
+    if (size - i - 1 < trailCount) {
+        ++i;
+        return invalidCodePoint;
+    }
+    for (std::size_t k = 1; k <= trailCount; ++k) {
+        const unsigned char trail = data[i + k];
+        if (trail < low || trail > high) {
+            ++i;
+            return invalidCodePoint;
+        }
+        low = 0x80;
+        high = 0xBF;
+        cp = (cp << 6) | (trail & 0x3F);
+    }
+    i += trailCount + 1;
+    return cp;
+}
+
+const unsigned char* Bytes(std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+void AppendUtf8(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+void ThrowOnIcuFailure(UErrorCode status, const char* what) {
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string(what) + ": " + u_errorName(status));
+    }
+}
+
+const icu::Normalizer2& Nfc() {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    ThrowOnIcuFailure(status, "ICU NFC normaliser unavailable");
+    return *nfc;
+}
+
+// The transliterator for characters Windows-1250 lacks. ICU's transliterators keep
+// state while they work, so each thread has its own, made on first use.
+icu::Transliterator& ToLatinAscii() {
+    thread_local std::unique_ptr<icu::Transliterator> transliterator;
+    if (!transliterator) {
+        UErrorCode status = U_ZERO_ERROR;
+        transliterator.reset(
+            icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+        ThrowOnIcuFailure(status, "ICU transliterator Any-Latin; Latin-ASCII unavailable");
+    }
+    return *transliterator;
+}
+
+// Transliterates a run of characters Windows-1250 lacks and appends the result, each
+// character that is not printable ASCII, and each '/', as a space.
+void FlushRun(icu::UnicodeString& run, std::string& out) {
+    if (run.isEmpty()) {
+        return;
+    }
+    ToLatinAscii().transliterate(run);
+    for (int32_t i = 0; i < run.length();) {
+        const UChar32 c = run.char32At(i);
+        i += U16_LENGTH(c);
+        const bool keep = c >= 0x20 && c <= 0x7E && c != '/';
+        out.push_back(keep ? static_cast<char>(c) : ' ');
+    }
+    run.remove();
+}
+
+// A run is flushed before it grows past this many UTF-16 units, which keeps it well
+// inside what ICU's strings can hold whatever the input.
+constexpr int32_t maxRunLength = 1 << 16;
+
+// Appends the plain-ASCII form of a valid UTF-8 component that is already in NFC.
+void AppendNormalisedComponent(std::string_view component, std::string& out) {
+    const unsigned char* data = Bytes(component);
+    icu::UnicodeString run;
+    for (std::size_t i = 0; i < component.size();) {
+        const char32_t cp = NextCodePoint(data, component.size(), i);
+        if (cp < 0x80) {
+            FlushRun(run, out);
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        const int byte = windows1250::FromUnicode(cp);
+        if (byte >= 0) {
+            FlushRun(run, out);
+            out.push_back(static_cast<char>(DiacriticsTable[byte - 0x80]));
+            continue;
+        }
+        run.append(static_cast<UChar32>(cp));
+        if (run.length() >= maxRunLength) {
+            FlushRun(run, out);
+        }
+    }
+    FlushRun(run, out);
+}
+
+void AppendComponent(std::string_view component, std::string& out) {
+    if (IsAsciiName(component)) {
+        out.append(component);
+        return;
+    }
+    if (!IsValidUtf8(component)) {
+        out.append(RemoveDiacritics(component));
+        return;
+    }
+    if (component.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+        // Beyond what ICU's normaliser takes; no file system has such names.
+        AppendNormalisedComponent(component, out);
+        return;
+    }
+    const icu::Normalizer2& nfc = Nfc();
+    const icu::StringPiece piece(component.data(), static_cast<int32_t>(component.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    const bool normalised = nfc.isNormalizedUTF8(piece, status);
+    ThrowOnIcuFailure(status, "NFC check failed");
+    if (normalised) {
+        AppendNormalisedComponent(component, out);
+        return;
+    }
+    std::string composed;
+    icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(component.size()));
+    nfc.normalizeUTF8(0, piece, sink, nullptr, status);
+    ThrowOnIcuFailure(status, "NFC normalisation failed");
+    AppendNormalisedComponent(composed, out);
+}
+
+// Calls onComponent for each '/'-delimited component and onDelimiter for each '/'.
+template <typename OnComponent, typename OnDelimiter>
+void ForEachComponent(std::string_view path, OnComponent onComponent, OnDelimiter onDelimiter) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) {
+            onComponent(path.substr(start));
+            return;
+        }
+        onComponent(path.substr(start, slash - start));
+        onDelimiter();
+        start = slash + 1;
+    }
+}
+
+// Appends one byte below 0x80 for display: control characters as their pictures.
+void AppendDisplayAscii(unsigned char b, std::string& out) {
+    if (b < 0x20) {
+        AppendUtf8(0x2400 + b, out);
+    } else if (b == 0x7F) {
+        AppendUtf8(0x2421, out);
+    } else {
+        out.push_back(static_cast<char>(b));
+    }
+}
+
+void AppendDisplayComponent(std::string_view component, std::string& out) {
+    const bool utf8 = IsValidUtf8(component);
+    for (const char c : component) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            AppendDisplayAscii(b, out);
+        } else if (utf8) {
+            out.push_back(c); // part of a well-formed sequence, copied as it is
+        } else {
+            AppendUtf8(windows1250::ToUnicode(b), out);
+        }
+    }
+}
+
+} // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+    const unsigned char* data = Bytes(bytes);
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        // Runs of ASCII are skipped eight bytes at a time.
+        while (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) {
+                break;
+            }
+            i += 8;
+        }
+        if (i == size) {
+            break;
+        }
+        if (data[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (NextCodePoint(data, size, i) == invalidCodePoint) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string HostRemoveDiacriticsComponent(std::string_view component) {
+    std::string out;
+    out.reserve(component.size());
+    AppendComponent(component, out);
+    return out;
+}
+
+std::string HostRemoveDiacritics(std::string_view hostPath) {
+    if (IsAsciiName(hostPath)) {
+        return std::string(hostPath);
+    }
+    std::string out;
+    out.reserve(hostPath.size());
+    ForEachComponent(
+        hostPath, [&](std::string_view component) { AppendComponent(component, out); },
+        [&] { out.push_back('/'); });
+    return out;
+}
+
+std::string DisplayUtf8(std::string_view hostPath) {
+    std::string out;
+    out.reserve(hostPath.size());
+    ForEachComponent(
+        hostPath, [&](std::string_view component) { AppendDisplayComponent(component, out); },
+        [&] { out.push_back('/'); });
+    return out;
+}
+
+} // namespace plavun

@@ -1,0 +1,71 @@
+// The diacritics test and the byte-for-byte transliteration of Windows-1250 strings.
+
+#include "Translit.h"
+
+#include <cstdint>
+#include <cstring>
+
+// Rows follow the Windows-1250 code page from 0x80 to 0xFF, eight bytes a row.
+// clang-format off
+const std::array<unsigned char, 128> DiacriticsTable = {
+    // 0x80  €     (unas.) ‚     (unas.) „     …     †     ‡
+    0x20, 0x20, 0x2C, 0x20, 0x22, 0x20, 0x20, 0x20,
+    // 0x88  (unas.) ‰     Š     ‹     Ś     Ť     Ž     Ź
+    0x20, 0x20, 0x53, 0x3C, 0x53, 0x54, 0x5A, 0x5A,
+    // 0x90  (unas.) ‘     ’     “     ”     •     –     —
+    0x20, 0x27, 0x27, 0x22, 0x22, 0x20, 0x2D, 0x2D,
+    // 0x98  (unas.) ™     š     ›     ś     ť     ž     ź
+    0x7E, 0x20, 0x73, 0x3E, 0x73, 0x74, 0x7A, 0x7A,
+    // 0xA0  NBSP  ˇ     ˘     Ł     ¤     Ą     ¦     §
+    0x20, 0x20, 0x20, 0x20, 0x20, 0x41, 0x20, 0x20,
+    // 0xA8  ¨     ©     Ş     «     ¬     SHY   ®     Ż
+    0x22, 0x20, 0x53, 0x20, 0x20, 0x2D, 0x20, 0x5A,
+    // 0xB0  °     ±     ˛     ł     ´     µ     ¶     ·
+    0x20, 0x20, 0x20, 0x20, 0x60, 0x20, 0x20, 0x20,
+    // 0xB8  ¸     ą     ş     »     Ľ     ˝     ľ     ż
+    0x20, 0x61, 0x73, 0x20, 0x4C, 0x22, 0x6C, 0x7A,
+    // 0xC0  Ŕ     Á     Â     Ă     Ä     Ĺ     Ć     Ç
+    0x52, 0x41, 0x41, 0x41, 0x41, 0x4C, 0x43, 0x43,
+    // 0xC8  Č     É     Ę     Ë     Ě     Í     Î     Ď
+    0x43, 0x45, 0x45, 0x45, 0x45, 0x49, 0x49, 0x44,
+    // 0xD0  Đ     Ń     Ň     Ó     Ô     Ő     Ö     ×
+    0x44, 0x4E, 0x4E, 0x4F, 0x4F, 0x4F, 0x4F, 0x78,
+    // 0xD8  Ř     Ů     Ú     Ű     Ü     Ý     Ţ     ß
+    0x52, 0x55, 0x55, 0x55, 0x55, 0x59, 0x54, 0x20,
+    // 0xE0  ŕ     á     â     ă     ä     ĺ     ć     ç
+    0x72, 0x61, 0x61, 0x61, 0x61, 0x6C, 0x63, 0x63,
+    // 0xE8  č     é     ę     ë     ě     í     î     ď
+    0x63, 0x65, 0x65, 0x65, 0x65, 0x69, 0x69, 0x64,
+    // 0xF0  đ     ń     ň     ó     ô     ő     ö     ÷
+    0x64, 0x6E, 0x6E, 0x6F, 0x6F, 0x6F, 0x6F, 0x20,
+    // 0xF8  ř     ů     ú     ű     ü     ý     ţ     ˙
+    0x72, 0x75, 0x75, 0x75, 0x75, 0x79, 0x74, 0x20,
+};
+// clang-format on
+
+bool IsAsciiName(std::string_view S) {
+    // Eight bytes at a time; the walk always covers the whole string.
+    constexpr std::uint64_t highBits = 0x8080808080808080u;
+    const char* data = S.data();
+    const std::size_t size = S.size();
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < size; ++i) {
+        seen |= static_cast<unsigned char>(data[i]);
+    }
+    return (seen & highBits) == 0;
+}
+
+std::string RemoveDiacritics(std::string_view S) {
+    std::string result(S.size(), '\0');
+    for (std::size_t i = 0; i < S.size(); ++i) {
+        const auto b = static_cast<unsigned char>(S[i]);
+        result[i] = static_cast<char>(b < 0x80 ? b : DiacriticsTable[b - 0x80]);
+    }
+    return result;
+}
