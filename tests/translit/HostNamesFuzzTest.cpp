@@ -1,0 +1,94 @@
+// Random byte strings through the host-name functions: whatever the bytes, the results
+// keep their invariants.
+
+#include "HostNames.h"
+#include "Translit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Pieces random paths are made of, so that valid UTF-8 of every kind turns up as often
+// as stray bytes do.
+const std::vector<std::string> pieces = {
+    "/",    "a",       ".",      "\n",     "\x7F",         "č",        "Ž",  "ý", "ß",
+    "Ł",    "e\u0301", "\u0301", "Привет", "北京",         "½",        "／", "😀", "\u0098",
+    "\xC8", "\xE8",    "\x81",   "\xC5",   "\xED\xA0\x80", "\xF0\x9F",
+};
+
+std::string RandomPath(std::mt19937& random) {
+    std::uniform_int_distribution<int> count(0, 24);
+    std::uniform_int_distribution<int> kind(0, 2);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> byte(1, 255); // host names never hold NUL
+    std::string path;
+    for (int n = count(random); n > 0; --n) {
+        if (kind(random) == 0) {
+            path.push_back(static_cast<char>(byte(random)));
+        } else {
+            path += pieces[piece(random)];
+        }
+    }
+    return path;
+}
+
+std::vector<std::string_view> Components(std::string_view path) {
+    std::vector<std::string_view> components;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', start);
+        components.push_back(path.substr(start, slash - start));
+        if (slash == std::string_view::npos) {
+            return components;
+        }
+        start = slash + 1;
+    }
+}
+
+bool IsControl(char c) {
+    return (c >= 0 && c < 0x20) || c == 0x7F;
+}
+
+TEST(HostNamesFuzz, RandomBytesKeepTheInvariants) {
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 4000; ++round) {
+        const std::string input = RandomPath(random);
+        SCOPED_TRACE(testing::PrintToString(input));
+
+        const std::string plain = plavun::HostRemoveDiacritics(input);
+        EXPECT_TRUE(IsAsciiName(plain));
+        EXPECT_EQ(plain.find('\0'), std::string::npos);
+        EXPECT_EQ(std::count(plain.begin(), plain.end(), '/'),
+                  std::count(input.begin(), input.end(), '/'));
+        // Only the input's own control characters survive; everything put in place of
+        // a character is printable.
+        EXPECT_EQ(std::count_if(plain.begin(), plain.end(), IsControl),
+                  std::count_if(input.begin(), input.end(), IsControl));
+
+        const auto inParts = Components(input);
+        const auto outParts = Components(plain);
+        ASSERT_EQ(inParts.size(), outParts.size());
+        for (std::size_t i = 0; i < inParts.size(); ++i) {
+            if (IsAsciiName(inParts[i])) {
+                EXPECT_EQ(outParts[i], inParts[i]);
+            } else if (!plavun::IsValidUtf8(inParts[i])) {
+                EXPECT_EQ(outParts[i], RemoveDiacritics(inParts[i]));
+            }
+            EXPECT_EQ(plavun::HostRemoveDiacriticsComponent(inParts[i]), outParts[i]);
+        }
+
+        const std::string shown = plavun::DisplayUtf8(input);
+        EXPECT_TRUE(plavun::IsValidUtf8(shown));
+        EXPECT_EQ(std::count_if(shown.begin(), shown.end(), IsControl), 0);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '/'),
+                  std::count(input.begin(), input.end(), '/'));
+    }
+}
+
+} // namespace

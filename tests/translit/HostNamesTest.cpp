@@ -1,0 +1,168 @@
+// The plain-ASCII form of host path names: UTF-8, decomposed UTF-8, legacy 8-bit
+// components, and characters Windows-1250 lacks.
+
+#include "HostNames.h"
+#include "Translit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using plavun::HostRemoveDiacritics;
+using plavun::HostRemoveDiacriticsComponent;
+
+struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+class HostRemoveDiacriticsCases : public testing::TestWithParam<Case> {};
+
+TEST_P(HostRemoveDiacriticsCases, GivesThePlainAsciiForm) {
+    const Case& c = GetParam();
+    const std::string result = HostRemoveDiacritics(c.input);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_TRUE(IsAsciiName(result));
+    EXPECT_EQ(std::count(result.begin(), result.end(), '/'),
+              std::count(c.input.begin(), c.input.end(), '/'));
+    EXPECT_EQ(result.find('\0'), std::string::npos);
+}
+
+std::string Repeat(const std::string& part, std::size_t times) {
+    std::string s;
+    for (std::size_t i = 0; i < times; ++i) {
+        s += part;
+    }
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostNames, HostRemoveDiacriticsCases,
+    testing::Values(
+        Case{"Empty", "", ""}, Case{"Ascii", "/home/jana/notes.txt", "/home/jana/notes.txt"},
+        Case{"Utf8Name", "Žltý kôň.txt", "Zlty kon.txt"},
+        Case{"Utf8Path", "/home/jana/Účty/Žltý kôň.txt", "/home/jana/Ucty/Zlty kon.txt"},
+        Case{"Utf8StrokeGivesSpace", "Łódź", " odz"},
+        Case{"Windows1250WinsOverIcu", "Straße", "Stra e"},
+        // Z + caron, y + acute, o + circumflex, n + caron: the decomposed spelling.
+        Case{"Decomposed", "Z\u030Clty\u0301 ko\u0302n\u030C.txt", "Zlty kon.txt"},
+        Case{"DecomposedE", "cafe\u0301", "cafe"}, Case{"LegacyName", "\xC8\x61j.txt", "Caj.txt"},
+        Case{"LegacyPath", "C:\\\xDA\xE8ty\\\x8Elt\xFD", "C:\\Ucty\\Zlty"},
+        Case{"LegacyDirUtf8File", "/home/\xC8\x61j/Žltý.txt", "/home/Caj/Zlty.txt"},
+        Case{"Utf8DirLegacyFile", "/home/Účty/\x8Elt\xFD.txt", "/home/Ucty/Zlty.txt"},
+        Case{"Cyrillic", "Привет", "Privet"},
+        Case{"CyrillicWords", "/tmp/Привет мир.txt", "/tmp/Privet mir.txt"},
+        Case{"Greek", "ελληνικά", "ellenika"}, Case{"AGrave", "à", "a"},
+        Case{"NTilde", "España", "Espana"}, Case{"OStroke", "København", "Kobenhavn"},
+        Case{"LigatureMayGrow", "Æsir", "AEsir"}, Case{"HalfHasNoSlash", "½", " 1 2"},
+        Case{"FullwidthSolidus", "a／b", "a b"}, Case{"FractionSlash", "1⁄2", "1 2"},
+        Case{"EmojiGivesSpace", "😀.txt", " .txt"},
+        // U+0098 is no character of the code page although its byte has a table entry.
+        Case{"C1ControlGivesSpace", "a\u0098b", "a b"}, Case{"LoneCombiningMark", "\u0301x", " x"},
+        Case{"AsciiControlsKept", "č\n\t\x7F\x01", "c\n\t\x7F\x01"},
+        Case{"NewlineInName", "Žltý\nkôň", "Zlty\nkon"},
+        Case{"TrailingDelimiter", "/Účty/", "/Ucty/"},
+        Case{"DoubleDelimiters", "//Účty//x", "//Ucty//x"},
+        Case{"LongUtf8Name", Repeat("č", 127) + "x", std::string(127, 'c') + "x"},
+        Case{"LongLegacyName", std::string(255, '\xE8'), std::string(255, 'c')},
+        Case{"LongPath", Repeat("/" + Repeat("ž", 127) + "a", 15),
+             Repeat("/" + std::string(127, 'z') + "a", 15)}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(HostRemoveDiacritics, DecomposedAndComposedGiveTheSameName) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"e\u0301", "é"}, {"A\u0308", "Ä"}, {"u\u030A", "ů"},      {"L\u030C", "Ľ"},
+        {"a\u0300", "à"}, {"n\u0303", "ñ"}, {"\u0418\u0306", "Й"},
+    };
+    for (const auto& [decomposed, composed] : pairs) {
+        EXPECT_EQ(HostRemoveDiacritics(decomposed), HostRemoveDiacritics(composed)) << composed;
+        EXPECT_EQ(HostRemoveDiacritics(composed).size(), 1U) << composed;
+    }
+}
+
+TEST(HostRemoveDiacritics, IdeographsGivePrintableAsciiWithoutDelimiters) {
+    for (const char* name : {"北京.txt", "日本語", "한국어", "東京/大阪"}) {
+        const std::string input(name);
+        const std::string result = HostRemoveDiacritics(input);
+        EXPECT_FALSE(result.empty()) << name;
+        EXPECT_TRUE(std::all_of(result.begin(), result.end(), [](char c) {
+            return c >= 0x20 && c <= 0x7E;
+        })) << name;
+        EXPECT_EQ(std::count(result.begin(), result.end(), '/'),
+                  std::count(input.begin(), input.end(), '/'))
+            << name;
+    }
+    EXPECT_EQ(HostRemoveDiacritics("北京.txt"), "bei jing.txt");
+}
+
+TEST(HostRemoveDiacriticsComponent, MatchesThePathFormForOneComponent) {
+    for (const char* name : {"", "plain", "Žltý kôň.txt", "\xC8\x61j.txt", "Привет", "½"}) {
+        EXPECT_EQ(HostRemoveDiacriticsComponent(name), HostRemoveDiacritics(name)) << name;
+    }
+}
+
+TEST(IsValidUtf8, TellsWellFormedFromIllFormed) {
+    struct Sample {
+        std::string bytes;
+        bool valid;
+    };
+    const Sample samples[] = {
+        {"", true},
+        {"plain ascii", true},
+        {"Žltý kôň", true},
+        {"😀", true},
+        {"\xF4\x8F\xBF\xBF", true},      // U+10FFFF
+        {"\xEF\xBF\xBD", true},          // U+FFFD
+        {"\xC8", false},                 // a lone Windows-1250 byte
+        {"\xC0\xAF", false},             // overlong '/'
+        {"\xE0\x80\xAF", false},         // overlong '/'
+        {"\xED\xA0\x80", false},         // surrogate
+        {"\xF4\x90\x80\x80", false},     // above U+10FFFF
+        {"\xF5\x80\x80\x80", false},     // no such lead byte
+        {"\xC5\xBD\xC5", false},         // truncated at the end
+        {"\xE2\x82", false},             // truncated
+        {"\x80", false},                 // a trail byte alone
+        {"abcdefgh\xC5\xBDxyz", true},   // past a whole ASCII word
+        {"abcdefghijklmnop\xFF", false}, // after two ASCII words
+    };
+    for (const Sample& sample : samples) {
+        EXPECT_EQ(plavun::IsValidUtf8(sample.bytes), sample.valid)
+            << testing::PrintToString(sample.bytes);
+    }
+}
+
+TEST(HostRemoveDiacritics, SameResultsFromSeveralThreads) {
+    const std::vector<std::string> names = {"Привет мир", "北京", "Žltý kôň", "½", "ελληνικά"};
+    std::vector<std::string> expected;
+    for (const std::string& name : names) {
+        expected.push_back(HostRemoveDiacritics(name));
+    }
+    std::vector<std::vector<std::string>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results) {
+        threads.emplace_back([&names, &result] {
+            for (int round = 0; round < 50; ++round) {
+                for (const std::string& name : names) {
+                    result.push_back(HostRemoveDiacritics(name));
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    for (const auto& result : results) {
+        ASSERT_EQ(result.size(), 50 * names.size());
+        for (std::size_t i = 0; i < result.size(); ++i) {
+            EXPECT_EQ(result[i], expected[i % names.size()]);
+        }
+    }
+}
+
+} // namespace
