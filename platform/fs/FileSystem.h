@@ -4,6 +4,8 @@
 // move-file operation, built on POSIX and Linux system calls.
 
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 
 namespace plavun::fs {
 
@@ -20,6 +22,29 @@ enum : unsigned {
 // True when the path's attributes can be read (following a symbolic link) and it is
 // a directory.
 bool DirectoryExists(const std::string& path);
+
+// The attributes of an entry with the given mode (as lstat gives it, so a symbolic
+// link is itself, never its target) and name:
+// - directory: the entry is a real directory (a symbolic link never is one);
+// - hidden: the name begins with '.';
+// - read-only: the owner may not write it;
+// - system: neither a regular file, a directory nor a symbolic link (devices, FIFOs,
+//   sockets);
+// - archive: a regular file.
+// No entry is a volume label.
+unsigned AttributesOf(mode_t mode, std::string_view name);
+
+// The attributes of the entry a path names (the link itself for a symbolic link),
+// its last component being its name; -1 when they cannot be read.
+int FileGetAttr(const std::string& path);
+
+// The enumeration's skipping rule: an entry is delivered for an attribute mask unless
+// it carries one of the special attributes hidden, system, volume label or directory
+// that the mask does not name.
+constexpr bool Delivered(unsigned attributes, unsigned mask) {
+    constexpr unsigned special = faHidden | faSysFile | faVolumeID | faDirectory;
+    return (attributes & special & ~mask) == 0;
+}
 
 struct RenameResult {
     bool Ok = false;

@@ -1,0 +1,48 @@
+// Stand-in for the Windows file attributes: directory existence and the attribute
+// bits of an entry, derived from its POSIX mode and name.
+
+#include "FileSystem.h"
+
+#include <sys/stat.h>
+
+namespace plavun::fs {
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+unsigned AttributesOf(mode_t mode, std::string_view name) {
+    unsigned attributes = 0;
+    if (S_ISDIR(mode)) {
+        attributes |= faDirectory;
+    } else if (S_ISREG(mode)) {
+        attributes |= faArchive;
+    } else if (!S_ISLNK(mode)) {
+        attributes |= faSysFile;
+    }
+    if (!name.empty() && name.front() == '.') {
+        attributes |= faHidden;
+    }
+    if ((mode & S_IWUSR) == 0) {
+        attributes |= faReadOnly;
+    }
+    return attributes;
+}
+
+int FileGetAttr(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        return -1;
+    }
+    std::string_view name = path;
+    while (name.size() > 1 && name.back() == '/') {
+        name.remove_suffix(1);
+    }
+    if (const auto slash = name.rfind('/'); slash != std::string_view::npos) {
+        name.remove_prefix(slash + 1);
+    }
+    return static_cast<int>(AttributesOf(st.st_mode, name));
+}
+
+} // namespace plavun::fs

@@ -1,0 +1,114 @@
+#pragma once
+// Stand-in for the Windows directory enumeration (find first, find next, find close
+// with an attribute mask): a directory is read once through its open descriptor,
+// each entry stat'ed relative to it, and the entries that were read can then be
+// enumerated with any attribute mask and the enumeration's skipping rule.
+
+#include "FileSystem.h"
+#include "FileTime.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace plavun::fs {
+
+// An owned file descriptor, closed when it goes.
+class TUniqueFd {
+public:
+    TUniqueFd() = default;
+    explicit TUniqueFd(int fd) : fd_(fd) {}
+    TUniqueFd(TUniqueFd&& other) noexcept : fd_(other.Release()) {}
+    TUniqueFd& operator=(TUniqueFd&& other) noexcept;
+    TUniqueFd(const TUniqueFd&) = delete;
+    TUniqueFd& operator=(const TUniqueFd&) = delete;
+    ~TUniqueFd() { Close(); }
+
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void Close();
+
+private:
+    int fd_ = -1;
+};
+
+// Opens a directory for reading its entries, following a symbolic link.
+TUniqueFd OpenDirectory(const std::string& path);
+// Opens the sub-directory `name` (NUL-terminated) of an open directory, never
+// through a symbolic link.
+TUniqueFd OpenSubdirectory(int parentFd, const char* name);
+
+// One entry as the enumeration delivers it.
+struct TDirEntry {
+    std::uint64_t Size = 0; // st_size (for a symbolic link the length of its target)
+    double Time = 0;        // last write, as TLocalTimeConverter::FileTimeToDateTime
+    std::size_t NameOffset = 0;
+    std::uint16_t NameLength = 0;
+    std::uint8_t Attributes = 0;
+};
+
+// The entries of one directory, in the order the file system gave them ("." and
+// ".." are never among them).
+class TDirectoryContents {
+public:
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const TDirEntry& operator[](std::size_t i) const { return entries_[i]; }
+    std::string_view Name(const TDirEntry& e) const {
+        return {&names_[e.NameOffset], e.NameLength};
+    }
+    // The name, NUL-terminated, for calls that take a C string.
+    const char* NameZ(const TDirEntry& e) const { return &names_[e.NameOffset]; }
+
+    void clear() {
+        entries_.clear();
+        names_.clear();
+    }
+    void Add(std::string_view name, unsigned attributes, std::uint64_t size, double time);
+
+    // Calls f(entry) for every entry that `mask` delivers, in order.
+    template <class F> void Enumerate(unsigned mask, F&& f) const {
+        for (const TDirEntry& e : entries_) {
+            if (Delivered(e.Attributes, mask)) {
+                f(e);
+            }
+        }
+    }
+
+private:
+    std::vector<TDirEntry> entries_;
+    std::vector<char> names_;
+};
+
+// Reads directories. It is told the attribute masks its caller will enumerate with,
+// and keeps only the entries one of them delivers: an entry whose type the
+// directory itself tells (a hidden directory, say, for the masks of files and of
+// directories) is dropped without a stat.
+class TDirectoryReader {
+public:
+    explicit TDirectoryReader(std::initializer_list<unsigned> masks);
+
+    // Replaces `out` by the entries of the open directory dirFd. An entry that
+    // vanishes or cannot be stat'ed is left out; a failure part way keeps what was
+    // read. False when nothing could be read at all.
+    bool Read(int dirFd, TDirectoryContents& out);
+
+    TLocalTimeConverter& Clock() { return clock_; }
+
+private:
+    bool Wanted(unsigned attributes) const;
+
+    unsigned masks_[4] = {};
+    std::size_t maskCount_ = 0;
+    std::unique_ptr<char[]> buffer_;
+    TLocalTimeConverter clock_;
+};
+
+} // namespace plavun::fs

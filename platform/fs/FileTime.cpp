@@ -1,0 +1,126 @@
+// Stand-in for the Windows file-time conversions (file time to local time, to a DOS
+// date-time, to the date-time value), on the C library's time-zone rules.
+
+#include "FileTime.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace plavun::fs {
+
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+// Times further from the epoch (some thirty million years) are taken as this far.
+constexpr std::int64_t kFarSeconds = std::int64_t{1} << 50;
+// Days from 1899-12-30, where date-time values count from, to 1970-01-01.
+constexpr std::int64_t kUnixEpochDays = 25569;
+
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+// Days since 1970-01-01 of a date in the proleptic Gregorian calendar.
+constexpr std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = FloorDiv(y, 400);
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+std::int32_t UtcOffsetAt(std::int64_t utcSeconds) {
+    const std::time_t t = static_cast<std::time_t>(utcSeconds);
+    std::tm tm{};
+    if (localtime_r(&t, &tm) == nullptr) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(tm.tm_gmtoff);
+}
+
+double Compose(std::int64_t days, std::int64_t secondOfDay) {
+    const double fraction = static_cast<double>(secondOfDay) / kSecondsPerDay;
+    const double whole = static_cast<double>(days);
+    return days < 0 ? whole - fraction : whole + fraction;
+}
+
+} // namespace
+
+TCivilTime CivilFromSeconds(std::int64_t seconds) {
+    const std::int64_t days = FloorDiv(seconds, kSecondsPerDay);
+    const std::int64_t secondOfDay = seconds - days * kSecondsPerDay;
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = FloorDiv(z, 146097);
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    TCivilTime t;
+    t.Year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    t.Month = month;
+    t.Day = day;
+    t.Hour = static_cast<int>(secondOfDay / 3600);
+    t.Minute = static_cast<int>(secondOfDay / 60 % 60);
+    t.Second = static_cast<int>(secondOfDay % 60);
+    return t;
+}
+
+std::optional<std::uint32_t> DosDateTimeFromCivil(const TCivilTime& t) {
+    if (t.Year < 1980 || t.Year > 2107) {
+        return std::nullopt;
+    }
+    const auto date = static_cast<std::uint32_t>(((t.Year - 1980) << 9) | (t.Month << 5) | t.Day);
+    const auto time = static_cast<std::uint32_t>((t.Hour << 11) | (t.Minute << 5) | (t.Second / 2));
+    return date << 16 | time;
+}
+
+double DateTimeFromDos(std::uint32_t dos) {
+    TCivilTime t;
+    t.Year = 1980 + (dos >> 25);
+    t.Month = static_cast<int>(dos >> 21 & 0x0F);
+    t.Day = static_cast<int>(dos >> 16 & 0x1F);
+    t.Hour = static_cast<int>(dos >> 11 & 0x1F);
+    t.Minute = static_cast<int>(dos >> 5 & 0x3F);
+    t.Second = static_cast<int>(dos & 0x1F) * 2;
+    return DateTimeFromCivil(t);
+}
+
+double DateTimeFromCivil(const TCivilTime& t) {
+    const std::int64_t days = DaysFromCivil(t.Year, t.Month, t.Day) + kUnixEpochDays;
+    return Compose(days, std::int64_t{t.Hour} * 3600 + t.Minute * 60 + t.Second);
+}
+
+TLocalTimeConverter::TLocalTimeConverter() {
+    Reset();
+}
+
+void TLocalTimeConverter::Reset() {
+    tzset();
+    slots_.fill(Slot{});
+}
+
+std::int64_t TLocalTimeConverter::LocalSeconds(std::int64_t utcSeconds) {
+    utcSeconds = std::clamp(utcSeconds, -kFarSeconds, kFarSeconds);
+    const std::int64_t hour = FloorDiv(utcSeconds, 3600);
+    Slot& slot = slots_[static_cast<std::size_t>(hour) % slots_.size()];
+    if (slot.Hour != hour) {
+        const std::int32_t first = UtcOffsetAt(hour * 3600);
+        const std::int32_t last = UtcOffsetAt(hour * 3600 + 3599);
+        slot = Slot{hour, first, first == last};
+    }
+    return utcSeconds + (slot.Uniform ? slot.Offset : UtcOffsetAt(utcSeconds));
+}
+
+double TLocalTimeConverter::FileTimeToDateTime(std::int64_t utcSeconds) {
+    TCivilTime local = CivilFromSeconds(LocalSeconds(utcSeconds));
+    if (const auto dos = DosDateTimeFromCivil(local)) {
+        return DateTimeFromDos(*dos);
+    }
+    local.Second -= local.Second % 2;
+    return DateTimeFromCivil(local);
+}
+
+} // namespace plavun::fs

@@ -1,0 +1,70 @@
+#pragma once
+// Stand-in for the Windows file-time conversions: a last-write time (seconds since
+// the Unix epoch, UTC) to local time, to a DOS date-time, and from that to the
+// date-time value (days since 30 December 1899, the time of day as the fraction).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace plavun::fs {
+
+// A broken-down local time.
+struct TCivilTime {
+    std::int64_t Year = 1970;
+    int Month = 1; // 1..12
+    int Day = 1;   // 1..31
+    int Hour = 0;
+    int Minute = 0;
+    int Second = 0;
+    bool operator==(const TCivilTime&) const = default;
+};
+
+// Seconds since 1970-01-01 00:00:00 of the same clock to a broken-down time.
+TCivilTime CivilFromSeconds(std::int64_t seconds);
+
+// The DOS date-time of a local time: the date in the high 16 bits (years since 1980,
+// month, day), the time in the low 16 (hour, minute, seconds / 2), so an odd second
+// rounds down. Empty outside 1980-01-01 .. 2107-12-31, which it cannot hold.
+std::optional<std::uint32_t> DosDateTimeFromCivil(const TCivilTime& time);
+
+// The date-time value of a DOS date-time.
+double DateTimeFromDos(std::uint32_t dosDateTime);
+
+// The date-time value of a broken-down time taken as it stands (any year). For a day
+// before 30 December 1899 the value is negative and the time of day still counts
+// away from zero, as the date-time value has it: 29 December 1899 06:00 is -1.25.
+double DateTimeFromCivil(const TCivilTime& time);
+
+// Converts last-write times to date-time values, caching the local time zone's UTC
+// offset per hour, so a whole directory tree costs only a few calls into the C
+// library. An hour within which the offset changes (a daylight-saving switch that
+// does not fall on a whole hour) is converted second by second. The time zone is
+// read when the converter is made or reset.
+class TLocalTimeConverter {
+public:
+    TLocalTimeConverter();
+    void Reset();
+
+    // Local seconds since 1970-01-01 00:00:00 for UTC seconds since the epoch (a time
+    // more than 2^50 seconds from the epoch is taken as 2^50 seconds away).
+    std::int64_t LocalSeconds(std::int64_t utcSeconds);
+
+    // The Time of an entry last written at utcSeconds: local time rounded down to
+    // the 2-second resolution of a DOS date-time, then the date-time value.
+    // A time that a DOS date-time cannot hold (local time before 1980 or after 2107)
+    // is converted the same way, without the range limit: the local time rounded
+    // down to an even second, as a date-time value (so 1970-01-01 00:00:00 gives
+    // 25569.0, and order between entries is kept).
+    double FileTimeToDateTime(std::int64_t utcSeconds);
+
+private:
+    struct Slot {
+        std::int64_t Hour = INT64_MIN;
+        std::int32_t Offset = 0;
+        bool Uniform = false;
+    };
+    std::array<Slot, 256> slots_;
+};
+
+} // namespace plavun::fs
