@@ -1,0 +1,144 @@
+#include "FileTime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace plavun::fs;
+
+constexpr double kSecond = 1.0 / 86400;
+
+// Sets TZ for one test and puts the old value back.
+class TimeZone {
+public:
+    explicit TimeZone(const char* tz) {
+        if (const char* old = std::getenv("TZ")) {
+            old_ = old;
+        }
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~TimeZone() {
+        if (old_) {
+            setenv("TZ", old_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
+std::int64_t ReferenceLocal(std::int64_t utc) {
+    const std::time_t t = utc;
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return utc + tm.tm_gmtoff;
+}
+
+TEST(FileTime, DateTimeValuesInUtc) {
+    TimeZone zone("UTC0");
+    TLocalTimeConverter clock;
+    const struct {
+        std::int64_t utc;
+        double time;
+    } cases[] = {
+        {946684800, 36526.0},                                         // 2000-01-01 00:00:00
+        {946684801, 36526.0},                                         // odd second rounds down
+        {946684803, 36526.0 + 2 * kSecond},                           //
+        {1709214330, 45351.0 + (13 * 3600 + 45 * 60 + 30) * kSecond}, // 2024-02-29 13:45:30
+        {315532800, 29221.0},                                         // 1980-01-01, first DOS day
+        {4354819199, 75971.0 + 86398 * kSecond},                      // 2107-12-31 23:59:59
+        // Outside the DOS range: the same rule without its limits.
+        {0, 25569.0},                           // 1970-01-01
+        {315532799, 29220.0 + 86398 * kSecond}, // 1979-12-31 23:59:59
+        {4354819203, 75972.0 + 2 * kSecond},    // 2108-01-01 00:00:03
+        {-2209161600 + 6 * 3600 + 1, 0.25},     // 1899-12-30 06:00:01
+        {-2209161600 - 18 * 3600, -1.25},       // 1899-12-29 06:00
+        {-2209161600 - 86400 * 2, -2.0},        // 1899-12-28
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(clock.FileTimeToDateTime(c.utc), c.time) << c.utc;
+    }
+}
+
+TEST(FileTime, FarTimesDoNotOverflow) {
+    TimeZone zone("UTC0");
+    TLocalTimeConverter clock;
+    EXPECT_GT(clock.FileTimeToDateTime(INT64_MAX), 1e10);
+    EXPECT_LT(clock.FileTimeToDateTime(INT64_MIN), -1e10);
+}
+
+TEST(FileTime, DosDateTimePacking) {
+    EXPECT_EQ(DosDateTimeFromCivil({1980, 1, 1, 0, 0, 0}), 0x00210000u);
+    EXPECT_EQ(DosDateTimeFromCivil({2107, 12, 31, 23, 59, 59}), 0xFF9FBF7Du);
+    EXPECT_EQ(DosDateTimeFromCivil({2024, 2, 29, 13, 45, 31}),
+              DosDateTimeFromCivil({2024, 2, 29, 13, 45, 30}));
+    EXPECT_FALSE(DosDateTimeFromCivil({1979, 12, 31, 23, 59, 59}));
+    EXPECT_FALSE(DosDateTimeFromCivil({2108, 1, 1, 0, 0, 0}));
+    EXPECT_DOUBLE_EQ(DateTimeFromDos(0x00210000u), 29221.0);
+    EXPECT_DOUBLE_EQ(DateTimeFromDos(*DosDateTimeFromCivil({2024, 2, 29, 13, 45, 31})),
+                     45351.0 + (13 * 3600 + 45 * 60 + 30) * kSecond);
+}
+
+TEST(FileTime, CivilFromSeconds) {
+    EXPECT_EQ(CivilFromSeconds(0), (TCivilTime{1970, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(CivilFromSeconds(1709214331), (TCivilTime{2024, 2, 29, 13, 45, 31}));
+    EXPECT_EQ(CivilFromSeconds(-1), (TCivilTime{1969, 12, 31, 23, 59, 59}));
+    EXPECT_EQ(CivilFromSeconds(951782400), (TCivilTime{2000, 2, 29, 0, 0, 0}));
+}
+
+// The per-hour offset cache gives what the C library gives, around daylight-saving
+// switches on the hour (Central Europe) and off it (a half-hour zone switching at
+// 15:30 UTC), and for times scattered over decades.
+TEST(FileTime, LocalTimeMatchesTheCLibraryAcrossDaylightSaving) {
+    for (const char* tz :
+         {"CET-1CEST,M3.5.0,M10.5.0/3", "LHST-10:30LHDT-11,M10.1.0,M4.1.0", "UTC0"}) {
+        TimeZone zone(tz);
+        TLocalTimeConverter clock;
+        // 2024-03-31, 2024-10-27, 2024-04-07 and 2024-10-06, each from 12 hours before.
+        for (const std::int64_t day : {1711843200, 1729987200, 1712448000, 1728172800}) {
+            for (std::int64_t t = day - 12 * 3600; t < day + 36 * 3600; t += 97) {
+                ASSERT_EQ(clock.LocalSeconds(t), ReferenceLocal(t)) << tz << " " << t;
+            }
+        }
+        std::uint64_t x = 88172645463325252u;
+        for (int i = 0; i < 20000; ++i) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            const auto t = static_cast<std::int64_t>(x % 2000000000u);
+            ASSERT_EQ(clock.LocalSeconds(t), ReferenceLocal(t)) << tz << " " << t;
+        }
+    }
+}
+
+TEST(FileTime, LocalTimeGoesThroughTheDosRounding) {
+    TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    TLocalTimeConverter clock;
+    // 2024-07-01 10:00:01 UTC is 12:00:01 summer time: 12:00:00 after rounding.
+    EXPECT_DOUBLE_EQ(clock.FileTimeToDateTime(1719828001), 45474.5);
+    // 2024-01-01 11:00:00 UTC is 12:00 winter time.
+    EXPECT_DOUBLE_EQ(clock.FileTimeToDateTime(1704106800), 45292.5);
+}
+
+TEST(FileTime, ResetReadsTheTimeZoneAgain) {
+    TimeZone utc("UTC0");
+    TLocalTimeConverter clock;
+    EXPECT_EQ(clock.LocalSeconds(1704106800), 1704106800);
+    TimeZone east("EST-5");
+    EXPECT_EQ(clock.LocalSeconds(1704106800), 1704106800); // cached
+    clock.Reset();
+    EXPECT_EQ(clock.LocalSeconds(1704106800), 1704106800 + 5 * 3600);
+}
+
+} // namespace

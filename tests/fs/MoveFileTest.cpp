@@ -1,0 +1,203 @@
+#include "FileSystem.h"
+#include "MoveFallback.h"
+#include "TempTree.h"
+#include "Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace plavun::fs;
+using plavun::test::TempTree;
+
+using MoveFunction = RenameResult (*)(const std::string&, const std::string&);
+
+struct Way {
+    const char* name;
+    MoveFunction move;
+};
+
+// MoveFile itself and the two ways it falls back to must all keep the same promises.
+class MoveWays : public ::testing::TestWithParam<Way> {
+protected:
+    RenameResult Move(const std::string& from, const std::string& to) {
+        return GetParam().move(tree.Path(from), tree.Path(to));
+    }
+    bool Exists(const std::string& relative) const { return TempTree::Exists(tree.Path(relative)); }
+    std::string Read(const std::string& relative) const {
+        return TempTree::Read(tree.Path(relative));
+    }
+    static void ExpectFailure(const RenameResult& r, int error) {
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Error, error);
+        EXPECT_FALSE(r.Reason.empty());
+    }
+    TempTree tree;
+};
+
+TEST_P(MoveWays, RenamesAFile) {
+    tree.File("č.txt", "data");
+    const RenameResult r = Move("č.txt", "c.txt");
+    EXPECT_TRUE(r.Ok) << r.Reason;
+    EXPECT_EQ(r.Error, 0);
+    EXPECT_TRUE(r.Reason.empty());
+    EXPECT_FALSE(Exists("č.txt"));
+    EXPECT_EQ(Read("c.txt"), "data");
+}
+
+TEST_P(MoveWays, NeverReplacesAnExistingFile) {
+    tree.File("č.txt", "new");
+    tree.File("c.txt", "old");
+    ExpectFailure(Move("č.txt", "c.txt"), EEXIST);
+    EXPECT_EQ(Read("č.txt"), "new");
+    EXPECT_EQ(Read("c.txt"), "old");
+}
+
+TEST_P(MoveWays, NeverReplacesAnotherNameOfTheSameFile) {
+    tree.File("a", "data");
+    ASSERT_EQ(link(tree.Path("a").c_str(), tree.Path("b").c_str()), 0);
+    ExpectFailure(Move("a", "b"), EEXIST);
+    EXPECT_TRUE(Exists("a"));
+    EXPECT_TRUE(Exists("b"));
+}
+
+TEST_P(MoveWays, FailsWhenTheSourceIsMissing) {
+    ExpectFailure(Move("missing", "other"), ENOENT);
+    EXPECT_FALSE(Exists("other"));
+}
+
+TEST_P(MoveWays, FailsWhenTheTargetDirectoryIsMissing) {
+    tree.File("a", "data");
+    ExpectFailure(Move("a", "nodir/a"), ENOENT);
+    EXPECT_EQ(Read("a"), "data");
+}
+
+TEST_P(MoveWays, MovesIntoAnotherExistingDirectory) {
+    tree.Dir("sub");
+    tree.File("á.txt", "data");
+    EXPECT_TRUE(Move("á.txt", "sub/a.txt").Ok);
+    EXPECT_EQ(Read("sub/a.txt"), "data");
+    EXPECT_FALSE(Exists("á.txt"));
+}
+
+TEST_P(MoveWays, MovesASymbolicLinkItself) {
+    tree.File("target", "data");
+    ASSERT_EQ(symlink("target", tree.Path("ľink").c_str()), 0);
+    EXPECT_TRUE(Move("ľink", "link").Ok);
+    struct stat st {};
+    ASSERT_EQ(lstat(tree.Path("link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Read("target"), "data");
+}
+
+// The ways that move directories too.
+class MoveDirectoryWays : public MoveWays {};
+
+TEST_P(MoveDirectoryWays, RenamesADirectoryWithItsContents) {
+    tree.Dir("Účty/sub");
+    tree.File("Účty/sub/f", "data");
+    EXPECT_TRUE(Move("Účty", "Ucty").Ok);
+    EXPECT_EQ(Read("Ucty/sub/f"), "data");
+    EXPECT_FALSE(Exists("Účty"));
+}
+
+TEST_P(MoveDirectoryWays, NeverReplacesAnExistingDirectory) {
+    // A plain rename would replace an empty directory, and a file by a file.
+    tree.Dir("Účty");
+    tree.File("Účty/f", "data");
+    tree.Dir("Ucty");
+    ExpectFailure(Move("Účty", "Ucty"), EEXIST);
+    EXPECT_EQ(Read("Účty/f"), "data");
+    EXPECT_TRUE(Exists("Ucty"));
+}
+
+std::string WayName(const ::testing::TestParamInfo<Way>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MoveWays,
+                         ::testing::Values(Way{"MoveFile", &MoveFile},
+                                           Way{"MoveByLink", &MoveByLink},
+                                           Way{"MoveByCheckedRename", &MoveByCheckedRename}),
+                         WayName);
+INSTANTIATE_TEST_SUITE_P(Ways, MoveDirectoryWays,
+                         ::testing::Values(Way{"MoveFile", &MoveFile},
+                                           Way{"MoveByCheckedRename", &MoveByCheckedRename}),
+                         WayName);
+
+TEST(MoveFile, SamePathSucceedsAndChangesNothing) {
+    TempTree tree;
+    tree.File("č.txt", "data");
+    tree.Dir("dir");
+    EXPECT_TRUE(MoveFile(tree.Path("č.txt"), tree.Path("č.txt")).Ok);
+    EXPECT_EQ(TempTree::Read(tree.Path("č.txt")), "data");
+    EXPECT_TRUE(MoveFile(tree.Path("dir"), tree.Path("dir")).Ok);
+    EXPECT_TRUE(TempTree::Exists(tree.Path("dir")));
+    const RenameResult missing = MoveFile(tree.Path("missing"), tree.Path("missing"));
+    EXPECT_FALSE(missing.Ok);
+    EXPECT_EQ(missing.Error, ENOENT);
+}
+
+TEST(MoveFile, FailsAcrossFileSystems) {
+    TempTree tree;
+    tree.File("a", "data");
+    struct stat here {
+    }, there{};
+    if (stat(tree.Root().c_str(), &here) != 0 || stat("/dev/shm", &there) != 0 ||
+        access("/dev/shm", W_OK) != 0 || here.st_dev == there.st_dev) {
+        GTEST_SKIP() << "no second writable file system";
+    }
+    const std::string target = "/dev/shm/plavun-move-" + std::to_string(getpid());
+    const RenameResult r = MoveFile(tree.Path("a"), target);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, EXDEV);
+    EXPECT_EQ(TempTree::Read(tree.Path("a")), "data");
+    EXPECT_FALSE(TempTree::Exists(target));
+}
+
+TEST(MoveFile, ADirectoryCannotMoveIntoItself) {
+    TempTree tree;
+    tree.Dir("d");
+    const RenameResult r = MoveFile(tree.Path("d"), tree.Path("d/e"));
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, EINVAL);
+    EXPECT_TRUE(TempTree::Exists(tree.Path("d")));
+}
+
+TEST(MoveByLink, RefusesDirectoriesSoMoveFileFallsBackFurther) {
+    TempTree tree;
+    tree.Dir("d");
+    const RenameResult r = MoveByLink(tree.Path("d"), tree.Path("e"));
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, EPERM);
+    EXPECT_TRUE(TempTree::Exists(tree.Path("d")));
+    EXPECT_FALSE(TempTree::Exists(tree.Path("e")));
+}
+
+TEST(MoveByLink, TakesTheNewNameBackWhenTheOldCannotGo) {
+    TempTree tree;
+    tree.Dir("locked");
+    tree.Dir("open");
+    tree.File("locked/a", "data");
+    for (const char* dir : {"", "locked", "open"}) {
+        chmod(tree.Path(dir).c_str(), 0777);
+    }
+    chmod(tree.Path("locked/a").c_str(), 0666);
+    chmod(tree.Path("locked").c_str(), 0555);
+    const auto code = plavun::test::RunUnprivileged([&] {
+        const RenameResult r = MoveByLink(tree.Path("locked/a"), tree.Path("open/a"));
+        return r.Ok ? 1 : r.Error == EACCES ? 0 : 2;
+    });
+    if (!code) {
+        GTEST_SKIP() << "cannot run without the right to bypass permissions";
+    }
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(TempTree::Read(tree.Path("locked/a")), "data");
+    EXPECT_FALSE(TempTree::Exists(tree.Path("open/a")));
+}
+
+} // namespace
