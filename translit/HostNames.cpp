@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -164,12 +165,45 @@ void AppendNormalisedComponent(std::string_view component, std::string& out) {
     FlushRun(run, out);
 }
 
+enum class FastPath { Done, IllFormed, NeedsIcu };
+
+// The common case in one pass: valid UTF-8 made only of characters Windows-1250 has.
+// Such text is already in NFC: each of those characters passes the NFC quick check and
+// has combining class 0. Leaves out as it was unless the result is Done.
+FastPath AppendWindows1250Component(std::string_view component, std::string& out) {
+    const std::span<const std::uint8_t> byCodePoint = windows1250::UpperHalfByCodePoint();
+    const std::size_t mark = out.size();
+    // No character takes fewer bytes in UTF-8 than its one output byte.
+    out.resize(mark + component.size());
+    char* next = out.data() + mark;
+    const unsigned char* data = Bytes(component);
+    for (std::size_t i = 0; i < component.size();) {
+        if (data[i] < 0x80) {
+            *next++ = static_cast<char>(data[i++]);
+            continue;
+        }
+        const char32_t cp = NextCodePoint(data, component.size(), i);
+        const std::uint8_t byte = cp < byCodePoint.size() ? byCodePoint[cp] : 0;
+        if (byte == 0) {
+            out.resize(mark);
+            return cp == invalidCodePoint ? FastPath::IllFormed : FastPath::NeedsIcu;
+        }
+        *next++ = static_cast<char>(DiacriticsTable[byte - 0x80]);
+    }
+    out.resize(static_cast<std::size_t>(next - out.data()));
+    return FastPath::Done;
+}
+
 void AppendComponent(std::string_view component, std::string& out) {
     if (IsAsciiName(component)) {
         out.append(component);
         return;
     }
-    if (!IsValidUtf8(component)) {
+    const FastPath fast = AppendWindows1250Component(component, out);
+    if (fast == FastPath::Done) {
+        return;
+    }
+    if (fast == FastPath::IllFormed || !IsValidUtf8(component)) {
         out.append(RemoveDiacritics(component));
         return;
     }

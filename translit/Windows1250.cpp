@@ -87,4 +87,8 @@ int FromUnicode(char32_t cp) {
     return byCodePoint[cp];
 }
 
+std::span<const std::uint8_t> UpperHalfByCodePoint() {
+    return GetMaps().byCodePoint;
+}
+
 } // namespace plavun::windows1250
