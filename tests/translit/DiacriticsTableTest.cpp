@@ -9,6 +9,7 @@
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/unorm2.h>
 #include <unicode/uscript.h>
 
 #include <array>
@@ -105,6 +106,19 @@ TEST(DiacriticsTable, EveryOutputIsPrintableAscii) {
     for (std::size_t i = 0; i < DiacriticsTable.size(); ++i) {
         EXPECT_GE(DiacriticsTable[i], 0x20) << Hex(static_cast<unsigned char>(0x80 + i));
         EXPECT_LE(DiacriticsTable[i], 0x7E) << Hex(static_cast<unsigned char>(0x80 + i));
+    }
+}
+
+// Text made only of ASCII and Windows-1250 characters needs no NFC normalisation,
+// which the host-name layer relies on to skip ICU for such names.
+TEST(DiacriticsTable, CodePageCharactersAreStableUnderNfc) {
+    for (const Entry& entry : entries) {
+        if (entry.character == nullptr) {
+            continue;
+        }
+        const UChar32 cp = CodePointOf(entry.character);
+        EXPECT_EQ(u_getIntPropertyValue(cp, UCHAR_NFC_QUICK_CHECK), UNORM_YES) << Hex(entry.byte);
+        EXPECT_EQ(u_getCombiningClass(cp), 0) << Hex(entry.byte);
     }
 }
 
