@@ -115,6 +115,9 @@ icu::Transliterator& ToLatinAscii() {
         UErrorCode status = U_ZERO_ERROR;
         transliterator.reset(
             icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+        if (!transliterator && U_SUCCESS(status)) {
+            status = U_INVALID_ID;
+        }
         ThrowOnIcuFailure(status, "ICU transliterator Any-Latin; Latin-ASCII unavailable");
     }
     return *transliterator;
