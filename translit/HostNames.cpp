@@ -260,14 +260,19 @@ void AppendDisplayAscii(unsigned char b, std::string& out) {
 
 void AppendDisplayComponent(std::string_view component, std::string& out) {
     const bool utf8 = IsValidUtf8(component);
-    for (const char c : component) {
-        const auto b = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < component.size(); ++i) {
+        const auto b = static_cast<unsigned char>(component[i]);
         if (b < 0x80) {
             AppendDisplayAscii(b, out);
-        } else if (utf8) {
-            out.push_back(c); // part of a well-formed sequence, copied as it is
-        } else {
+        } else if (!utf8) {
             AppendUtf8(windows1250::ToUnicode(b), out);
+        } else if (b == 0xE2 && component.substr(i + 1, 1) == "\x80" &&
+                   (component.substr(i + 2, 1) == "\xA8" || component.substr(i + 2, 1) == "\xA9")) {
+            // The line and paragraph separators would break the line like a newline.
+            AppendUtf8(0x2424, out);
+            i += 2;
+        } else {
+            out.push_back(component[i]); // part of a well-formed sequence, copied as it is
         }
     }
 }
