@@ -1,0 +1,143 @@
+#include "CliOptions.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace plavun::cli {
+
+namespace {
+
+// Typographic quotes as Slovak text uses them.
+std::string Quoted(std::string_view text) {
+    return "„" + std::string(text) + "“";
+}
+
+struct TParser {
+    const std::vector<std::string>& args;
+    TParseResult result;
+    bool haveDirectory = false;
+
+    bool Fail(std::string message) {
+        if (result.Error.empty()) {
+            result.Error = std::move(message);
+        }
+        return false;
+    }
+
+    bool Operand(const std::string& arg) {
+        if (haveDirectory) {
+            return Fail("priveľa argumentov: " + Quoted(arg));
+        }
+        haveDirectory = true;
+        result.Options.Directory = arg;
+        return true;
+    }
+
+    // A long option; `value` is what followed '=' if there was one. `i` moves past a
+    // value taken from the next argument.
+    bool Long(std::string_view name, const std::optional<std::string>& value, std::size_t& i) {
+        TCliOptions& o = result.Options;
+        if (name == "from-list") {
+            if (value) {
+                o.FromList = *value;
+            } else if (i + 1 < args.size()) {
+                o.FromList = args[++i];
+            } else {
+                return Fail("voľba " + Quoted("--from-list") + " potrebuje názov súboru");
+            }
+            return true;
+        }
+        if (value) {
+            return Fail("voľba " + Quoted("--" + std::string(name)) + " neberie hodnotu");
+        }
+        if (name == "help") {
+            o.Action = TCliAction::Help;
+        } else if (name == "version") {
+            if (o.Action != TCliAction::Help) {
+                o.Action = TCliAction::Version;
+            }
+        } else if (name == "recursive") {
+            o.Recursive = true;
+        } else if (name == "no-files") {
+            o.CheckFiles = false;
+        } else if (name == "no-dirs") {
+            o.CheckDirs = false;
+        } else if (name == "null") {
+            o.Null = true;
+        } else if (name == "dry-run") {
+            o.DryRun = true;
+        } else if (name == "rename") {
+            o.Rename = true;
+        } else if (name == "children-first") {
+            o.ChildrenFirst = true;
+        } else if (name == "json") {
+            o.Json = true;
+        } else {
+            return Fail("neznáma voľba " + Quoted("--" + std::string(name)));
+        }
+        return true;
+    }
+
+    bool Short(const std::string& arg) {
+        TCliOptions& o = result.Options;
+        for (std::size_t k = 1; k < arg.size(); ++k) {
+            switch (arg[k]) {
+            case 'h':
+                o.Action = TCliAction::Help;
+                break;
+            case 'V':
+                if (o.Action != TCliAction::Help) {
+                    o.Action = TCliAction::Version;
+                }
+                break;
+            case 'r':
+                o.Recursive = true;
+                break;
+            case '0':
+                o.Null = true;
+                break;
+            case 'n':
+                o.DryRun = true;
+                break;
+            default:
+                return Fail("neznáma voľba " + Quoted(std::string("-") + arg[k]));
+            }
+        }
+        return true;
+    }
+
+    void Run() {
+        bool optionsEnded = false;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const std::string& arg = args[i];
+            if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+                Operand(arg);
+            } else if (arg == "--") {
+                optionsEnded = true;
+            } else if (arg.starts_with("--")) {
+                const std::size_t eq = arg.find('=');
+                std::optional<std::string> value;
+                if (eq != std::string::npos) {
+                    value = arg.substr(eq + 1);
+                }
+                Long(std::string_view(arg).substr(2, eq == std::string::npos ? eq : eq - 2), value,
+                     i);
+            } else {
+                Short(arg);
+            }
+        }
+        if (result.Error.empty() && result.Options.Action == TCliAction::Run && !haveDirectory) {
+            Fail("chýba ADRESÁR");
+        }
+    }
+};
+
+} // namespace
+
+TParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    TParser parser{args, {}};
+    parser.Run();
+    return std::move(parser.result);
+}
+
+} // namespace plavun::cli

@@ -1,0 +1,35 @@
+#pragma once
+// The command line of plavun-cli: its options, read into a plain record.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plavun::cli {
+
+enum class TCliAction { Run, Help, Version };
+
+struct TCliOptions {
+    TCliAction Action = TCliAction::Run;
+    std::string Directory;
+    bool Recursive = false;
+    bool CheckFiles = true;
+    bool CheckDirs = true;
+    bool Null = false;          // NUL instead of newline, in the output and the list read
+    bool DryRun = false;        // show the plan, rename nothing
+    bool Rename = false;        // rename what was listed
+    bool ChildrenFirst = false; // rename last components only, deepest entries first
+    bool Json = false;
+    std::optional<std::string> FromList; // a file name, or "-" for standard input
+};
+
+struct TParseResult {
+    TCliOptions Options;
+    std::string Error; // empty when the command line was understood
+};
+
+// Reads the arguments after the program name. Options and the one DIRECTORY may come
+// in any order; "--" ends the options; short options may be grouped ("-rn").
+TParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+} // namespace plavun::cli

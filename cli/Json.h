@@ -1,0 +1,35 @@
+#pragma once
+// JSON lines for plavun-cli's --json output.
+//
+// A name that is valid UTF-8 is written as a JSON string of exactly its characters.
+// A name that is not (a legacy 8-bit name) cannot be a JSON string, so its field holds
+// the name's display form (legacy components read as Windows-1250, control
+// characters as their pictures) and a second field, the field's name with "_bytes"
+// appended, holds the exact bytes in base64 (RFC 4648, with padding). A reader that
+// finds "old_bytes" uses it in place of "old".
+
+#include <string>
+#include <string_view>
+
+namespace plavun::cli {
+
+// Appends `text`, valid UTF-8, as a quoted JSON string.
+void AppendJsonString(std::string& out, std::string_view text);
+
+std::string Base64(std::string_view bytes);
+
+// One JSON object built field by field, in the order added.
+class TJsonObject {
+public:
+    // A plain text field (the text is valid UTF-8).
+    TJsonObject& Text(std::string_view name, std::string_view value);
+    // A file name field, written as the header above says.
+    TJsonObject& Name(std::string_view name, std::string_view bytes);
+    // The object with a closing brace and a newline.
+    std::string Line() const;
+
+private:
+    std::string body_;
+};
+
+} // namespace plavun::cli

@@ -1,0 +1,55 @@
+#include "PathList.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace plavun::cli {
+
+std::vector<std::string> SplitPathList(std::string_view bytes, bool nul) {
+    const char separator = nul || bytes.find('\0') != std::string_view::npos ? '\0' : '\n';
+    std::vector<std::string> paths;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find(separator, start);
+        if (end == std::string_view::npos) {
+            end = bytes.size();
+        }
+        if (end > start) {
+            paths.emplace_back(bytes.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return paths;
+}
+
+bool ReadWholeFile(const std::string& name, std::string& contents, std::string& error) {
+    const bool standardInput = name == "-";
+    const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    contents.clear();
+    char buffer[1 << 16];
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            contents.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = std::strerror(errno);
+            ok = false;
+            break;
+        }
+    }
+    if (!standardInput) {
+        close(fd);
+    }
+    return ok;
+}
+
+} // namespace plavun::cli

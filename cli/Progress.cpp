@@ -1,0 +1,47 @@
+#include "Progress.h"
+
+namespace plavun::cli {
+
+namespace {
+
+constexpr std::string_view kEraseLine = "\r\033[K";
+
+} // namespace
+
+TProgress::TProgress(bool enabled, TWriter writer, TClock clock)
+    : enabled_(enabled), writer_(std::move(writer)), clock_(std::move(clock)) {
+    if (enabled_) {
+        start_ = clock_();
+    }
+}
+
+std::string TProgress::Text(std::size_t scanned, std::size_t renamed, std::size_t failed) {
+    return "Prehľadané: " + std::to_string(scanned) + ", premenované: " + std::to_string(renamed) +
+           ", zlyhalo: " + std::to_string(failed);
+}
+
+void TProgress::Tick() {
+    if (!enabled_) {
+        return;
+    }
+    const auto now = clock_();
+    if (now - start_ < kFirstAfter || (drawnOnce_ && now - lastDrawn_ < kRedrawEvery)) {
+        return;
+    }
+    std::string line(kEraseLine);
+    line += Text(scanned_, renamed_, failed_);
+    writer_(line);
+    shown_ = true;
+    drawnOnce_ = true;
+    lastDrawn_ = now;
+}
+
+void TProgress::Clear() {
+    if (!shown_) {
+        return;
+    }
+    writer_(kEraseLine);
+    shown_ = false;
+}
+
+} // namespace plavun::cli

@@ -1,0 +1,42 @@
+#pragma once
+// The renames plavun-cli would make, in the order it would make them: the window's
+// order with whole paths made plain, or children first with only the last component
+// of each path made plain.
+
+#include "RenameSimulator.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TCheckListData;
+
+namespace plavun::cli {
+
+struct TPlanStep {
+    std::size_t Item = 0; // the entry's index in the result list
+    std::string NewName;
+    TSimResult Result; // filled in by SimulatePlan
+};
+
+// The path with only its last component made plain ("a/Čaj/Ž.txt" -> "a/Čaj/Z.txt").
+std::string ChildrenFirstName(std::string_view path);
+
+// The new path of an entry: the whole path made plain, or the last component only.
+std::string PlannedName(std::string_view path, bool childrenFirst);
+
+// The checked items of the list as renames. In the window's order, or deepest first
+// (most path delimiters first; entries of one depth keep their order), which renames
+// every entry of a directory before the directory itself.
+std::vector<TPlanStep> MakePlan(const TCheckListData& list, bool childrenFirst);
+
+// Plays the plan out over the file system in its order and sets each step's Result;
+// a Clash or BelowRenamed names the index of the earlier step in the plan. Returns
+// the number of steps that would fail.
+std::size_t SimulatePlan(const TCheckListData& list, std::vector<TPlanStep>& plan);
+
+// A result that is a failure (anything but Ok and Unchanged).
+bool WouldFail(TSimOutcome outcome);
+
+} // namespace plavun::cli

@@ -1,0 +1,55 @@
+#pragma once
+// Renames played out in memory over the real file system, so that a plan can tell
+// beforehand which of its renames would fail. The disk is only looked at (lstat and
+// stat), never changed; what earlier renames of the plan did is kept in a tree of the
+// paths met so far, each node knowing the real path its entry stands on.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace plavun::cli {
+
+enum class TSimOutcome {
+    Ok,           // would be renamed
+    Unchanged,    // the new name is the old one; the entry exists
+    Exists,       // the target already exists on disk
+    Clash,        // an earlier rename of the plan puts an entry on the target
+    BelowRenamed, // the entry lies below a directory an earlier rename moves away
+    NoTargetDir,  // the target's directory does not exist (or is no directory)
+    Missing,      // the entry itself does not exist
+};
+
+inline constexpr std::size_t kNoStep = static_cast<std::size_t>(-1);
+
+struct TSimResult {
+    TSimOutcome Outcome = TSimOutcome::Ok;
+    std::size_t Conflict = kNoStep; // the earlier step a Clash or BelowRenamed comes from
+};
+
+class TRenameSimulator {
+public:
+    TRenameSimulator();
+    ~TRenameSimulator();
+    TRenameSimulator(const TRenameSimulator&) = delete;
+    TRenameSimulator& operator=(const TRenameSimulator&) = delete;
+
+    // Plays one rename with the move-file operation's rules (no existing target is
+    // replaced, the target's directory must exist) and, when it would succeed,
+    // records it. `step` names the rename in later results.
+    TSimResult Rename(std::string_view oldPath, std::string_view newPath, std::size_t step);
+
+private:
+    struct Node;
+    Node* Child(Node& parent, std::string_view name);
+    Node* Walk(std::string_view path, const Node* avoid, Node** blocker, Node** parent,
+               std::string_view* last);
+    static void Resolve(Node& node);
+    static std::string Origin(const Node& node);
+
+    std::unique_ptr<Node> absoluteRoot_;
+    std::unique_ptr<Node> relativeRoot_;
+};
+
+} // namespace plavun::cli
