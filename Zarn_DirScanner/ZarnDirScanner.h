@@ -3,13 +3,14 @@
 // its sub-directories, and reports every file and sub-directory through events and,
 // at the end, as two lists.
 
+#include "ChunkedArray.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 struct TFileDirInfo {
-    double Time = 0;      // last write, local time, days since 1899-12-30
+    double Time = 0;       // last write, local time, days since 1899-12-30
     std::int32_t Size = 0; // low 32 bits of the size in bytes
     bool ReadOnly = false;
     bool Hidden = false;
@@ -18,7 +19,9 @@ struct TFileDirInfo {
     std::string FullName; // Directory as given, one '/', the entry's name
 };
 
-using TFileDirInfoArray = std::vector<TFileDirInfo>;
+// Indexable and iterable like a vector (size(), operator[], begin(), end()), but kept
+// in chunks so a long scan holds little more than its records.
+using TFileDirInfoArray = TChunkedArray<TFileDirInfo, 512>;
 
 class TZarnDirScanner;
 using TFindEvent = std::function<void(TZarnDirScanner* Sender, const TFileDirInfo& Info)>;
@@ -46,6 +49,13 @@ public:
     TNotifyEvent OnFinish;
 
 private:
+    class TWalk;
+    friend class TWalk;
+
+    // Walks Path (given without a trailing '/'; empty for the root directory): in
+    // each directory its files, then each sub-directory, followed at once by what is
+    // below it when Recursive is set. The walk keeps its own stack, so no depth of
+    // tree can exhaust the call stack.
     void ScanDirectory(const std::string& Path);
 
     TFileDirInfoArray FileList;

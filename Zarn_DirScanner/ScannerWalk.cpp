@@ -1,0 +1,203 @@
+// The scanner's walk over a directory tree: every directory is read once, through a
+// descriptor opened relative to its parent, and both passes (files, then
+// sub-directories) run over what was read. Directories waiting for their
+// sub-directories sit on an explicit stack, so depth costs heap, never call stack,
+// and paths longer than the system's path limit are still walked and reported.
+
+#include "ZarnDirScanner.h"
+
+#include "DirectoryReader.h"
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using namespace plavun::fs;
+
+// The enumeration masks of the two passes: files (read-only, hidden, system,
+// archive), then directories.
+constexpr unsigned kFileMask = faReadOnly | faHidden | faSysFile | faArchive;
+constexpr unsigned kDirMask = faDirectory;
+
+// Directories deeper than this below the one being read give back their
+// descriptors, and are opened again from a nearer ancestor if they are needed.
+constexpr std::size_t kOpenAncestors = 64;
+
+struct TFrame {
+    TUniqueFd Fd;
+    TDirectoryContents Contents;
+    std::size_t Next = 0;   // the next entry the directory pass looks at
+    std::size_t Prefix = 0; // length of this directory's path and its '/' in the path buffer
+};
+
+bool IsFile(unsigned attributes) {
+    return Delivered(attributes, kFileMask) && (attributes & faDirectory) == 0;
+}
+bool IsDirectory(unsigned attributes) {
+    return Delivered(attributes, kDirMask) && (attributes & faDirectory) != 0;
+}
+bool IsDotName(std::string_view name) {
+    return name == "." || name == "..";
+}
+
+} // namespace
+
+class TZarnDirScanner::TWalk {
+public:
+    explicit TWalk(TZarnDirScanner& scanner) : scanner_(scanner), reader_({kFileMask, kDirMask}) {}
+
+    void Run(const std::string& path);
+
+private:
+    TFrame& Push();
+    void Pop();
+    void Enter(std::size_t parent);
+    bool EnsureOpen(std::size_t index);
+    void ReportFiles(std::size_t index);
+    TFileDirInfo Info(const TDirEntry& e) const;
+
+    TZarnDirScanner& scanner_;
+    TDirectoryReader reader_;
+    std::vector<TFrame> frames_;
+    std::size_t depth_ = 0;
+    // The full path of the entry at hand; the paths of the directories on the stack
+    // are its prefixes.
+    std::string path_;
+};
+
+void TZarnDirScanner::ScanDirectory(const std::string& Path) {
+    TWalk(*this).Run(Path);
+}
+
+void TZarnDirScanner::TWalk::Run(const std::string& path) {
+    path_ = path;
+    if (path_.empty() || path_.back() != '/') {
+        path_ += '/';
+    }
+    TUniqueFd fd = OpenDirectory(path_);
+    if (!fd.Valid()) {
+        return;
+    }
+    TFrame& root = Push();
+    root.Fd = std::move(fd);
+    root.Prefix = path_.size();
+    reader_.Read(root.Fd.Get(), root.Contents);
+    ReportFiles(0);
+
+    while (depth_ > 0) {
+        const std::size_t top = depth_ - 1;
+        TFrame& frame = frames_[top];
+        const TDirEntry* found = nullptr;
+        while (found == nullptr && frame.Next < frame.Contents.size()) {
+            const TDirEntry& e = frame.Contents[frame.Next++];
+            if (IsDirectory(e.Attributes) && !IsDotName(frame.Contents.Name(e))) {
+                found = &e;
+            }
+        }
+        if (found == nullptr) {
+            Pop();
+            continue;
+        }
+        path_.resize(frame.Prefix);
+        path_.append(frame.Contents.Name(*found));
+        TFileDirInfo info = Info(*found);
+        if (scanner_.OnDirFind) {
+            scanner_.OnDirFind(&scanner_, info);
+        }
+        scanner_.DirList.push_back(std::move(info));
+        if (scanner_.Recursive) {
+            Enter(top);
+        }
+    }
+}
+
+TFrame& TZarnDirScanner::TWalk::Push() {
+    if (depth_ == frames_.size()) {
+        frames_.emplace_back();
+    }
+    TFrame& frame = frames_[depth_++];
+    frame.Next = 0;
+    return frame;
+}
+
+void TZarnDirScanner::TWalk::Pop() {
+    frames_[--depth_].Fd.Close();
+}
+
+// Opens and reads the directory whose path is in path_, a child of frame `parent`,
+// and reports its files.
+void TZarnDirScanner::TWalk::Enter(std::size_t parent) {
+    if (!EnsureOpen(parent)) {
+        return;
+    }
+    TUniqueFd fd =
+        OpenSubdirectory(frames_[parent].Fd.Get(), path_.c_str() + frames_[parent].Prefix);
+    if (!fd.Valid()) {
+        return;
+    }
+    TFrame& child = Push();
+    child.Fd = std::move(fd);
+    path_ += '/';
+    child.Prefix = path_.size();
+    reader_.Read(child.Fd.Get(), child.Contents);
+    const std::size_t index = depth_ - 1;
+    if (index > kOpenAncestors) {
+        frames_[index - kOpenAncestors].Fd.Close();
+    }
+    ReportFiles(index);
+}
+
+// Makes sure frame `index` has its descriptor, opening it again, name by name, from
+// the nearest ancestor that still has one.
+bool TZarnDirScanner::TWalk::EnsureOpen(std::size_t index) {
+    if (frames_[index].Fd.Valid()) {
+        return true;
+    }
+    std::size_t open = index;
+    while (open > 0 && !frames_[open].Fd.Valid()) {
+        --open;
+    }
+    std::string name;
+    for (std::size_t i = open + 1; i <= index; ++i) {
+        const std::size_t from = frames_[i - 1].Prefix;
+        name.assign(path_, from, frames_[i].Prefix - 1 - from);
+        frames_[i].Fd = OpenSubdirectory(frames_[i - 1].Fd.Get(), name.c_str());
+        if (!frames_[i].Fd.Valid()) {
+            return false;
+        }
+        if (i - 1 > open && i - 1 + kOpenAncestors <= index) {
+            frames_[i - 1].Fd.Close();
+        }
+    }
+    return true;
+}
+
+void TZarnDirScanner::TWalk::ReportFiles(std::size_t index) {
+    const TFrame& frame = frames_[index];
+    for (std::size_t i = 0; i < frame.Contents.size(); ++i) {
+        const TDirEntry& e = frame.Contents[i];
+        if (!IsFile(e.Attributes)) {
+            continue;
+        }
+        path_.resize(frame.Prefix);
+        path_.append(frame.Contents.Name(e));
+        TFileDirInfo info = Info(e);
+        if (scanner_.OnFileFind) {
+            scanner_.OnFileFind(&scanner_, info);
+        }
+        scanner_.FileList.push_back(std::move(info));
+    }
+}
+
+TFileDirInfo TZarnDirScanner::TWalk::Info(const TDirEntry& e) const {
+    return TFileDirInfo{
+        e.Time,
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(e.Size)),
+        (e.Attributes & faReadOnly) != 0,
+        (e.Attributes & faHidden) != 0,
+        (e.Attributes & faSysFile) != 0,
+        (e.Attributes & faArchive) != 0,
+        std::string(path_),
+    };
+}

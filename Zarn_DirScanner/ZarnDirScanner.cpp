@@ -1,0 +1,32 @@
+#include "ZarnDirScanner.h"
+
+#include "FileSystem.h"
+
+TZarnDirScanner::TZarnDirScanner() = default;
+TZarnDirScanner::~TZarnDirScanner() = default;
+
+bool TZarnDirScanner::Scan() {
+    if (!plavun::fs::DirectoryExists(Directory)) {
+        return false;
+    }
+    if (OnStart) {
+        OnStart(this);
+    }
+    FileList.clear();
+    DirList.clear();
+    std::string path = Directory;
+    if (!path.empty() && path.back() == '/') {
+        path.pop_back();
+    }
+    ScanDirectory(path);
+    if (OnGetDirList) {
+        OnGetDirList(this, DirList);
+    }
+    if (OnGetFileList) {
+        OnGetFileList(this, FileList);
+    }
+    if (OnFinish) {
+        OnFinish(this);
+    }
+    return true;
+}
