@@ -1,0 +1,85 @@
+#include "ChunkedArray.h"
+#include "ZarnDirScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+#include <string>
+
+namespace {
+
+using Array = TChunkedArray<std::string, 4>;
+
+static_assert(std::random_access_iterator<Array::iterator>);
+static_assert(std::random_access_iterator<Array::const_iterator>);
+static_assert(std::random_access_iterator<TFileDirInfoArray::const_iterator>);
+
+Array Numbers(int count) {
+    Array a;
+    for (int i = 0; i < count; ++i) {
+        a.push_back(std::to_string(i));
+    }
+    return a;
+}
+
+TEST(ChunkedArray, IndexesAndIteratesAcrossChunks) {
+    const Array a = Numbers(10);
+    ASSERT_EQ(a.size(), 10u);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i], std::to_string(i));
+    }
+    std::vector<std::string> seen(a.begin(), a.end());
+    EXPECT_EQ(seen.size(), 10u);
+    EXPECT_EQ(seen.back(), "9");
+    EXPECT_EQ(a.end() - a.begin(), 10);
+    EXPECT_EQ(*(a.begin() + 5), "5");
+    EXPECT_EQ(a.begin()[7], "7");
+    EXPECT_EQ(std::find(a.begin(), a.end(), "8") - a.begin(), 8);
+    EXPECT_EQ(a.front(), "0");
+    EXPECT_EQ(a.back(), "9");
+    EXPECT_THROW((void)a.at(10), std::out_of_range);
+}
+
+TEST(ChunkedArray, RoomIsAtMostOneChunkAndGrowingMovesNothing) {
+    Array a;
+    EXPECT_EQ(a.capacity(), 0u);
+    a.push_back("first element, long enough to live on the heap");
+    const std::string* first = &a[0];
+    for (int i = 1; i <= 9; ++i) {
+        a.push_back(std::to_string(i));
+        EXPECT_LT(a.capacity() - a.size(), 4u);
+    }
+    EXPECT_EQ(&a[0], first);
+    EXPECT_EQ(a.capacity(), 12u);
+}
+
+TEST(ChunkedArray, CopiesMovesAndClears) {
+    Array a = Numbers(6);
+    Array copy = a;
+    copy[0] = "changed";
+    EXPECT_EQ(a[0], "0");
+    Array moved = std::move(a);
+    EXPECT_EQ(moved.size(), 6u);
+    EXPECT_TRUE(a.empty()); // NOLINT(bugprone-use-after-move): a moved-from array is empty
+    copy = moved;
+    EXPECT_EQ(copy[0], "0");
+    copy.clear();
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(copy.capacity(), 0u);
+    copy.emplace_back(3, 'x');
+    EXPECT_EQ(copy[0], "xxx");
+}
+
+TEST(ChunkedArray, ElementsCanBeChangedThroughIterators) {
+    Array a = Numbers(9);
+    for (std::string& s : a) {
+        s += "!";
+    }
+    std::reverse(a.begin(), a.end());
+    EXPECT_EQ(a[0], "8!");
+    EXPECT_EQ(a[8], "0!");
+}
+
+} // namespace

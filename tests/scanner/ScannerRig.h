@@ -1,0 +1,106 @@
+#pragma once
+// A scanner whose handlers write down every event, and a check that a run of events
+// is the walk's order: depth first, pre-order, each directory's files before its
+// sub-directories.
+
+#include "ZarnDirScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace plavun::test {
+
+struct Event {
+    std::string kind; // start, file, dir, dirlist, filelist, finish
+    std::string name; // FullName for file and dir
+    bool operator==(const Event&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Event& e) {
+    return out << e.kind << (e.name.empty() ? "" : ":") << e.name;
+}
+
+struct ScannerRig {
+    TZarnDirScanner scanner;
+    std::vector<Event> events;
+    std::vector<TFileDirInfo> files; // as OnFileFind saw them
+    std::vector<TFileDirInfo> dirs;  // as OnDirFind saw them
+    const TFileDirInfoArray* fileList = nullptr;
+    const TFileDirInfoArray* dirList = nullptr;
+
+    ScannerRig() {
+        scanner.OnStart = [this](TZarnDirScanner* s) { Note(s, "start"); };
+        scanner.OnFinish = [this](TZarnDirScanner* s) { Note(s, "finish"); };
+        scanner.OnFileFind = [this](TZarnDirScanner* s, const TFileDirInfo& info) {
+            Note(s, "file", info.FullName);
+            files.push_back(info);
+        };
+        scanner.OnDirFind = [this](TZarnDirScanner* s, const TFileDirInfo& info) {
+            Note(s, "dir", info.FullName);
+            dirs.push_back(info);
+        };
+        scanner.OnGetDirList = [this](TZarnDirScanner* s, const TFileDirInfoArray& list) {
+            Note(s, "dirlist", std::to_string(list.size()));
+            dirList = &list;
+        };
+        scanner.OnGetFileList = [this](TZarnDirScanner* s, const TFileDirInfoArray& list) {
+            Note(s, "filelist", std::to_string(list.size()));
+            fileList = &list;
+        };
+    }
+    ScannerRig(const ScannerRig&) = delete;
+    ScannerRig& operator=(const ScannerRig&) = delete;
+
+    bool Scan(const std::string& directory, bool recursive) {
+        events.clear();
+        files.clear();
+        dirs.clear();
+        scanner.Directory = directory;
+        scanner.Recursive = recursive;
+        return scanner.Scan();
+    }
+
+    // The file and dir events, in order.
+    std::vector<Event> Finds() const {
+        std::vector<Event> finds;
+        for (const Event& e : events) {
+            if (e.kind == "file" || e.kind == "dir") {
+                finds.push_back(e);
+            }
+        }
+        return finds;
+    }
+
+private:
+    void Note(TZarnDirScanner* sender, const char* kind, std::string name = {}) {
+        EXPECT_EQ(sender, &scanner);
+        events.push_back({kind, std::move(name)});
+    }
+};
+
+// Checks that `finds` (file and dir events below `root`, which is written with its
+// trailing '/') come in the walk's order.
+inline void ExpectWalkOrder(const std::string& root, const std::vector<Event>& finds) {
+    struct Open {
+        std::string path; // with its trailing '/'
+        bool subdirSeen = false;
+    };
+    std::vector<Open> stack{{root}};
+    for (const Event& e : finds) {
+        const std::string parent = e.name.substr(0, e.name.rfind('/') + 1);
+        while (!stack.empty() && stack.back().path != parent) {
+            stack.pop_back();
+        }
+        ASSERT_FALSE(stack.empty()) << e << " comes outside its directory";
+        if (e.kind == "file") {
+            ASSERT_FALSE(stack.back().subdirSeen) << e << " comes after a sub-directory";
+        } else {
+            stack.back().subdirSeen = true;
+            stack.push_back({e.name + "/"});
+        }
+    }
+}
+
+} // namespace plavun::test

@@ -1,0 +1,220 @@
+#include "FileSystem.h"
+#include "ScannerRig.h"
+#include "TempTree.h"
+#include "Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using plavun::test::Event;
+using plavun::test::ExpectWalkOrder;
+using plavun::test::ScannerRig;
+using plavun::test::TempTree;
+
+std::set<std::string> Names(const std::vector<Event>& finds) {
+    std::set<std::string> names;
+    for (const Event& e : finds) {
+        names.insert(e.kind + ":" + e.name);
+    }
+    return names;
+}
+
+// Three levels, several files and directories in each.
+class Bushy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* d : {"a", "b", "c", "a/x", "a/y", "a/x/deep", "c/z", ".git", ".git/o"}) {
+            tree.Dir(d);
+        }
+        for (const char* f : {"1", "2", ".rc", "a/3", "a/4", "a/x/5", "a/x/deep/6", "a/y/7", "b/8",
+                              "c/z/9", ".git/HEAD", ".git/o/obj"}) {
+            tree.File(f);
+        }
+    }
+    std::set<std::string> Expected(std::initializer_list<const char*> entries) const {
+        std::set<std::string> names;
+        for (std::string e : entries) {
+            const auto colon = e.find(':');
+            names.insert(e.substr(0, colon + 1) + tree.Path(e.substr(colon + 1)));
+        }
+        return names;
+    }
+    TempTree tree;
+};
+
+TEST_F(Bushy, RecursiveScanIsPreOrderWithFilesFirst) {
+    ScannerRig rig;
+    ASSERT_TRUE(rig.Scan(tree.Root(), true));
+    ExpectWalkOrder(tree.Root() + "/", rig.Finds());
+    EXPECT_EQ(Names(rig.Finds()),
+              Expected({"file:1", "file:2", "file:.rc", "dir:a", "file:a/3", "file:a/4", "dir:a/x",
+                        "file:a/x/5", "dir:a/x/deep", "file:a/x/deep/6", "dir:a/y", "file:a/y/7",
+                        "dir:b", "file:b/8", "dir:c", "dir:c/z", "file:c/z/9"}));
+}
+
+TEST_F(Bushy, WithoutRecursiveOnlyTheDirectoryItself) {
+    ScannerRig rig;
+    ASSERT_TRUE(rig.Scan(tree.Root(), false));
+    ExpectWalkOrder(tree.Root() + "/", rig.Finds());
+    EXPECT_EQ(Names(rig.Finds()),
+              Expected({"file:1", "file:2", "file:.rc", "dir:a", "dir:b", "dir:c"}));
+}
+
+TEST_F(Bushy, ATrailingSlashGivesTheSameResults) {
+    ScannerRig plain, slash;
+    ASSERT_TRUE(plain.Scan(tree.Root(), true));
+    ASSERT_TRUE(slash.Scan(tree.Root() + "/", true));
+    EXPECT_EQ(plain.events, slash.events);
+    // Only one is dropped; the path then ends in '/', and no second one is added.
+    ScannerRig twice;
+    ASSERT_TRUE(twice.Scan(tree.Root() + "//", true));
+    EXPECT_EQ(plain.events, twice.events);
+}
+
+TEST_F(Bushy, ARelativeDirectoryGivesRelativePaths) {
+    const std::string cwd = std::filesystem::current_path().string();
+    ASSERT_EQ(chdir(tree.Root().c_str()), 0);
+    ScannerRig rig;
+    const bool ok = rig.Scan("a", false);
+    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    ASSERT_TRUE(ok);
+    const std::set<std::string> expected = {"file:a/3", "file:a/4", "dir:a/x", "dir:a/y"};
+    EXPECT_EQ(Names(rig.Finds()), expected);
+}
+
+TEST(ScannerTrees, ADeterministicChainInExactOrder) {
+    TempTree tree;
+    tree.Dir("d1/d2");
+    tree.File("f0");
+    tree.File("d1/f1");
+    tree.File("d1/d2/f2");
+    ScannerRig rig;
+    ASSERT_TRUE(rig.Scan(tree.Root(), true));
+    const std::vector<Event> expected = {{"file", tree.Path("f0")},
+                                         {"dir", tree.Path("d1")},
+                                         {"file", tree.Path("d1/f1")},
+                                         {"dir", tree.Path("d1/d2")},
+                                         {"file", tree.Path("d1/d2/f2")}};
+    EXPECT_EQ(rig.Finds(), expected);
+}
+
+TEST(ScannerTrees, TheRootDirectoryGivesSinglySlashedPaths) {
+    ScannerRig rig;
+    ASSERT_TRUE(rig.Scan("/", false));
+    ASSERT_FALSE(rig.dirs.empty());
+    for (const Event& e : rig.Finds()) {
+        ASSERT_GE(e.name.size(), 2u);
+        EXPECT_EQ(e.name[0], '/');
+        EXPECT_NE(e.name[1], '/') << e.name;
+        EXPECT_EQ(e.name.find('/', 1), std::string::npos) << e.name;
+    }
+    bool sawTmp = false;
+    for (const TFileDirInfo& d : rig.dirs) {
+        sawTmp = sawTmp || d.FullName == "/tmp";
+    }
+    const int tmp = plavun::fs::FileGetAttr("/tmp");
+    EXPECT_EQ(sawTmp, tmp >= 0 && (tmp & plavun::fs::faDirectory) != 0);
+}
+
+TEST(ScannerTrees, AnUnreadableDirectoryIsSkippedSilently) {
+    TempTree tree;
+    tree.Dir("locked/inner");
+    tree.File("locked/secret");
+    tree.Dir("open");
+    tree.File("open/f");
+    chmod(tree.Root().c_str(), 0755);
+    chmod(tree.Path("locked").c_str(), 0);
+    const auto code = plavun::test::RunUnprivileged([&] {
+        ScannerRig rig;
+        if (!rig.Scan(tree.Root(), true)) {
+            return 1;
+        }
+        const std::set<std::string> expected = {"dir:" + tree.Path("locked"),
+                                                "dir:" + tree.Path("open"),
+                                                "file:" + tree.Path("open/f")};
+        return Names(rig.Finds()) == expected ? 0 : 2;
+    });
+    chmod(tree.Path("locked").c_str(), 0755);
+    if (!code) {
+        GTEST_SKIP() << "cannot run without the right to bypass permissions";
+    }
+    EXPECT_EQ(*code, 0);
+}
+
+// Removes what ATreeDeeperThanThePathLimit builds, from the inside, since no path
+// reaches its bottom.
+void RemoveChain(const std::string& root, const std::string& step, int depth) {
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < depth && fd >= 0; ++level) {
+        const int next = openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+    }
+    for (int level = depth; level > 0 && fd >= 0; --level) {
+        const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = parent;
+        unlinkat(fd, step.c_str(), AT_REMOVEDIR);
+        unlinkat(fd, "f", 0);
+        unlinkat(fd, "e/g", 0);
+        unlinkat(fd, "e", AT_REMOVEDIR);
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+}
+
+// A chain deeper than any path the system takes whole, with a leaf directory and a
+// file at every level: the walk must neither crash nor lose anything.
+TEST(ScannerTrees, ATreeDeeperThanThePathLimit) {
+    TempTree tree;
+    constexpr int kDepth = 1100;
+    const std::string step = "dddd";
+    int fd = open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    std::set<std::string> expected;
+    std::string path = tree.Root();
+    for (int level = 0; level < kDepth; ++level) {
+        ASSERT_EQ(mkdirat(fd, "e", 0755), 0);
+        const int e = openat(fd, "e", O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(e, 0);
+        close(openat(e, "g", O_CREAT | O_WRONLY, 0644));
+        close(e);
+        close(openat(fd, "f", O_CREAT | O_WRONLY, 0644));
+        ASSERT_EQ(mkdirat(fd, step.c_str(), 0755), 0);
+        const int next = openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(next, 0);
+        close(fd);
+        fd = next;
+        expected.insert("file:" + path + "/f");
+        expected.insert("dir:" + path + "/e");
+        expected.insert("file:" + path + "/e/g");
+        path += "/" + step;
+        expected.insert("dir:" + path);
+    }
+    close(fd);
+    ASSERT_GT(path.size(), std::size_t{PATH_MAX});
+
+    ScannerRig rig;
+    ASSERT_TRUE(rig.Scan(tree.Root(), true));
+    ExpectWalkOrder(tree.Root() + "/", rig.Finds());
+    EXPECT_EQ(Names(rig.Finds()), expected);
+    std::size_t longest = 0;
+    for (const TFileDirInfo& d : rig.dirs) {
+        longest = std::max(longest, d.FullName.size());
+    }
+    EXPECT_EQ(longest, path.size());
+
+    RemoveChain(tree.Root(), step, kDepth);
+}
+
+} // namespace
