@@ -1,0 +1,139 @@
+// The folder browser dialog.
+
+#include "FolderBrowser.h"
+
+#include "BrowserPlacement.h"
+#include "FolderTreeModel.h"
+#include "HostNames.h"
+#include "ShellPathText.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace plavun::shell {
+
+FolderBrowserDialog::FolderBrowserDialog(const BrowseOptions& options, QWidget* parent)
+    : QDialog(parent), options_(options), model_(new FolderTreeModel(this)),
+      prompt_(new QLabel(this)), tree_(new QTreeView(this)), status_(new QLabel(this)) {
+    setWindowTitle(options_.Title);
+    setObjectName(QStringLiteral("FolderBrowser"));
+
+    QString prompt = options_.Prompt;
+    prompt.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    prompt_->setTextFormat(Qt::PlainText);
+    prompt_->setWordWrap(true);
+    prompt_->setText(prompt);
+
+    tree_->setObjectName(QStringLiteral("FolderTree"));
+    tree_->setModel(model_);
+    tree_->setHeaderHidden(true);
+    tree_->setUniformRowHeights(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setTextElideMode(Qt::ElideNone);
+    tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tree_->header()->setStretchLastSection(false);
+
+    // The status line never widens the dialog, however long the name it shows.
+    status_->setObjectName(QStringLiteral("StatusLine"));
+    status_->setTextFormat(Qt::PlainText);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status_->setMinimumHeight(status_->fontMetrics().height());
+    status_->setVisible(options_.StatusText);
+
+    auto* buttons = new QDialogButtonBox(this);
+    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    cancel_ = buttons->addButton(QStringLiteral("Zrušiť"), QDialogButtonBox::RejectRole);
+    ok_->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(prompt_);
+    layout->addWidget(status_);
+    layout->addWidget(tree_, 1);
+    layout->addWidget(buttons);
+    resize(340, 420);
+
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &FolderBrowserDialog::SelectionChanged);
+
+    // My Computer stands open with its volumes; the selected folder, if it is found,
+    // is opened down to and made current.
+    const QModelIndex computer = model_->ComputerIndex();
+    tree_->expand(computer);
+    QModelIndex initial = computer;
+    if (!options_.InitialFolder.empty()) {
+        const QModelIndex found = model_->IndexForPath(options_.InitialFolder);
+        if (found.isValid()) {
+            initial = found;
+        }
+    }
+    for (QModelIndex up = initial.parent(); up.isValid(); up = up.parent()) {
+        tree_->expand(up);
+    }
+    tree_->setCurrentIndex(initial);
+    SelectionChanged();
+}
+
+FolderBrowserDialog::~FolderBrowserDialog() = default;
+
+void FolderBrowserDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Only now does the tree have its final size to scroll in.
+    tree_->scrollTo(tree_->currentIndex());
+}
+
+void FolderBrowserDialog::PlaceOver(QWidget* owner) {
+    QWidget* window = owner != nullptr ? owner->window() : nullptr;
+    if (window == nullptr) {
+        return;
+    }
+    const QRect frame = window->frameGeometry();
+    // The dialog has no frame before it is shown; it gets the same decorations as its
+    // owner.
+    const QSize decorations = frame.size() - window->geometry().size();
+    const QSize size = this->size() + decorations;
+    const QScreen* screen = window->screen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : frame;
+    move(PlaceBrowser(size, frame, available));
+}
+
+std::string FolderBrowserDialog::CurrentPath() const {
+    return model_->PathOf(tree_->currentIndex());
+}
+
+BrowseResult FolderBrowserDialog::Result() const {
+    if (result() != QDialog::Accepted) {
+        return {};
+    }
+    std::string path = CurrentPath();
+    if (path.empty()) {
+        return {BrowseOutcome::NoPath, {}};
+    }
+    return {BrowseOutcome::Folder, std::move(path)};
+}
+
+void FolderBrowserDialog::SelectionChanged() {
+    const std::string path = CurrentPath();
+    ok_->setEnabled(options_.EnableOk || !options_.FileSystemOnly || !path.empty());
+    if (options_.StatusText) {
+        status_->setText(options_.ShowPath && !path.empty()
+                             ? ShortenPath(QString::fromStdString(DisplayUtf8(path)))
+                             : QString());
+    }
+}
+
+BrowseResult BrowseForFolder(QWidget* owner, const BrowseOptions& options) {
+    FolderBrowserDialog dialog(options, owner != nullptr ? owner->window() : nullptr);
+    dialog.PlaceOver(owner);
+    dialog.exec();
+    return dialog.Result();
+}
+
+} // namespace plavun::shell
