@@ -27,7 +27,10 @@ public:
     TLMDBrowseStartFolder StartFolder = bfoMyComputer;
     unsigned Options = doStatusText | doShowPath | doEnableOK;
 
-    // Shows the browser modally, owned by `owner`; true on OK (SelectedFolder then
-    // holds the chosen folder), false on Cancel.
+    // Shows the browser modally, owned by `owner`'s window and rooted at My Computer,
+    // with SelectedFolder (if not empty) selected. True on OK on a folder:
+    // SelectedFolder then holds its host path ("/" for the root, any other folder
+    // without a trailing '/'). False on Cancel, and on OK on an item that has no
+    // file-system path (My Computer itself): SelectedFolder is then left as it was.
     bool Execute(QWidget* owner);
 };
