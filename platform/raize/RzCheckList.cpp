@@ -1,0 +1,57 @@
+// Stand-in for Raize Components' TRzCheckList.
+#include "RzCheckList.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "RzCheckListDelegate.h"
+#include "RzCheckListModel.h"
+#include "RzFlatPaint.h"
+
+TRzCheckList::TRzCheckList(QWidget* parent)
+    : QListView(parent), model_(new ItemModel(this)), delegate_(new ItemDelegate(this)) {
+    // A plain one-pixel frame; event() paints it in the flat frame colour.
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideMiddle);
+    setItemDelegate(delegate_);
+    setModel(model_);
+}
+
+TRzCheckList::~TRzCheckList() {
+    // The view lets go of the model and delegate before they go.
+    setModel(nullptr);
+}
+
+TCheckListData& TRzCheckList::Items() {
+    return model_->Items();
+}
+
+const TCheckListData& TRzCheckList::Items() const {
+    return model_->Items();
+}
+
+int TRzCheckList::ItemHeight() const {
+    return delegate_->Height();
+}
+
+void TRzCheckList::SetItemHeight(int height) {
+    if (height < 1 || height == delegate_->Height()) {
+        return;
+    }
+    delegate_->SetHeight(height);
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+bool TRzCheckList::event(QEvent* event) {
+    const bool result = QListView::event(event);
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        plavun::raize::DrawFlatFrame(painter, rect(), palette());
+    }
+    return result;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Stand-in for Raize Components' TRzCheckList: a list with a check box per item.
+
+#include <QListView>
+
+#include "CheckListData.h"
+
+// A list with a two-state check box per item and a flat frame, a view over a
+// TCheckListData held outside the widget. Item texts are shown as plain text in their
+// display form; item height is 15 pixels. A click on an item's box, or Space on the
+// current item, toggles it.
+//
+// Every item is as wide as the list; a text too long for it is shortened in the middle
+// (textElideMode). Only the rows being painted are turned into text.
+class TRzCheckList : public QListView {
+    Q_OBJECT
+    Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
+public:
+    explicit TRzCheckList(QWidget* parent = nullptr);
+    ~TRzCheckList() override;
+
+    // The list's items; the list creates and owns one of its own.
+    TCheckListData& Items();
+    const TCheckListData& Items() const;
+
+    // Height of every item in pixels, 15 unless set.
+    static constexpr int DefaultItemHeight = 15;
+    int ItemHeight() const;
+    void SetItemHeight(int height);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    class ItemModel;
+    class ItemDelegate;
+    ItemModel* model_;
+    ItemDelegate* delegate_;
+};
