@@ -52,7 +52,6 @@ void BalloonWindow::ShowText(const QString& text, const QFont& font, int wrapWid
     UpdateMask();
     update();
     show();
-    raise();
 }
 
 void BalloonWindow::UpdateMask() {
