@@ -50,6 +50,7 @@ public:
     std::string CurrentPath() const;
     BrowseResult Result() const;
 
+    QLabel* Prompt() const { return prompt_; }
     QTreeView* Tree() const { return tree_; }
     QLabel* StatusLine() const { return status_; }
     QPushButton* OkButton() const { return ok_; }
