@@ -230,10 +230,10 @@ private slots:
 
     void controlCharactersShowAsPictures() {
         TRzButtonEdit edit;
-        edit.SetHostText("/tmp/a\nb");
-        QCOMPARE(edit.text(), Shown("/tmp/a\nb"));
+        edit.SetHostText("/data/a\nb");
+        QCOMPARE(edit.text(), Shown("/data/a\nb"));
         QVERIFY(!edit.text().contains(QLatin1Char('\n')));
-        QCOMPARE(edit.HostText(), std::string("/tmp/a\nb"));
+        QCOMPARE(edit.HostText(), std::string("/data/a\nb"));
     }
 
     void frameStaysFlatWithFocus() {
