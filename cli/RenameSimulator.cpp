@@ -88,8 +88,8 @@ TRenameSimulator::Node* TRenameSimulator::Walk(std::string_view path, const Node
         }
         const std::string_view name = path.substr(start, end - start);
         start = end + 1;
-        if (name.empty()) {
-            continue;
+        if (name.empty() || name == ".") {
+            continue; // "a//b" and "a/./b" are "a/b"
         }
         Resolve(*current);
         if (!current->exists || !current->directory || current == avoid) {

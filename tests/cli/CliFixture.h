@@ -1,0 +1,159 @@
+#pragma once
+// What the plavun-cli tests share: a fixture tree, the check command run directly on
+// it, the tree's state on disk, and the forms the program's output comes in.
+
+#include "CheckListData.h"
+#include "CliProcess.h"
+#include "Commands.h"
+#include "TempTree.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace plavun::test {
+
+// Splits text at every `separator`; each piece must be ended by one.
+inline std::vector<std::string> SplitRecords(const std::string& text, char separator) {
+    std::vector<std::string> records;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find(separator, start);
+        if (end == std::string::npos) {
+            records.push_back(text.substr(start) + "<unterminated>");
+            break;
+        }
+        records.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return records;
+}
+
+// Every entry below root (hidden ones too), relative path to its contents, or to
+// "<dir>" for a directory.
+inline std::map<std::string, std::string> Snapshot(const std::string& root) {
+    namespace fs = std::filesystem;
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = entry.path().native().substr(root.size() + 1);
+        entries[relative] =
+            entry.is_directory() ? std::string("<dir>") : TempTree::Read(entry.path().native());
+    }
+    return entries;
+}
+
+// The check command's list for one directory and the three options, in its order.
+inline std::vector<std::string> CheckListOf(const std::string& directory, bool recursive,
+                                            bool checkFiles, bool checkDirs) {
+    TZarnDirScanner scanner;
+    TCheckListData list;
+    scanner.OnFileFind = [&](TZarnDirScanner*, const TFileDirInfo& info) {
+        ListIfDiacritics(list, checkFiles, info);
+    };
+    scanner.OnDirFind = [&](TZarnDirScanner*, const TFileDirInfo& info) {
+        ListIfDiacritics(list, checkDirs, info);
+    };
+    RunCheck(directory, recursive, scanner, list, [](const std::string&) {});
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+        texts.emplace_back(list.Text(i));
+    }
+    return texts;
+}
+
+// The fields of one flat JSON object whose values are all strings (what --json
+// prints), with the string escapes undone; empty when the line is not such an object.
+inline std::map<std::string, std::string> ParseJsonLine(const std::string& line) {
+    std::map<std::string, std::string> fields;
+    std::size_t i = 0;
+    const auto fail = [&] {
+        fields.clear();
+        return fields;
+    };
+    const auto readString = [&](std::string& out) {
+        if (i >= line.size() || line[i] != '"') {
+            return false;
+        }
+        for (++i; i < line.size(); ++i) {
+            const char c = line[i];
+            if (c == '"') {
+                ++i;
+                return true;
+            }
+            if (static_cast<unsigned char>(c) < 0x20) {
+                return false;
+            }
+            if (c != '\\') {
+                out.push_back(c);
+                continue;
+            }
+            if (++i >= line.size()) {
+                return false;
+            }
+            switch (line[i]) {
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'u': {
+                if (i + 4 >= line.size()) {
+                    return false;
+                }
+                const unsigned long code = std::stoul(line.substr(i + 1, 4), nullptr, 16);
+                if (code >= 0x80) {
+                    return false; // the program writes only control characters this way
+                }
+                out.push_back(static_cast<char>(code));
+                i += 4;
+                break;
+            }
+            default:
+                out.push_back(line[i]);
+            }
+        }
+        return false;
+    };
+    if (line.empty() || line[i++] != '{') {
+        return fail();
+    }
+    for (;;) {
+        std::string name, value;
+        if (!readString(name) || i >= line.size() || line[i++] != ':' || !readString(value)) {
+            return fail();
+        }
+        fields[name] = value;
+        if (i < line.size() && line[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (i + 1 == line.size() && line[i] == '}') {
+            return fields;
+        }
+        return fail();
+    }
+}
+
+// Every JSON line of an output, keyed by its "old" path (exact bytes, from
+// "old_bytes" where there is one).
+std::map<std::string, std::map<std::string, std::string>> JsonByOld(const std::string& out);
+
+std::string DecodeBase64(const std::string& text);
+
+// A name with a newline in it, and one that is not valid UTF-8 (a Windows-1250 "č").
+inline const std::string kNewlineName = "riadok\nľ.txt";
+inline const std::string kLegacyName = "\xe8"
+                                       "ierny.txt";
+
+} // namespace plavun::test

@@ -1,0 +1,88 @@
+// The listing of plavun-cli is the check command's list, byte for byte and in order.
+
+#include "CliFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace plavun::test {
+namespace {
+
+struct ListingCase {
+    bool recursive, files, dirs;
+};
+
+class CliListing : public testing::TestWithParam<ListingCase> {
+protected:
+    void SetUp() override {
+        tree.File("Čaj.txt");
+        tree.File("plain.txt");
+        tree.File(".skrytý.txt");
+        tree.Dir(".Skrytý");
+        tree.File(".Skrytý/ž.txt");
+        tree.Dir("Účty/Ďalší");
+        tree.File("Účty/ň.txt");
+        tree.File("Účty/plain.txt");
+        tree.File("Účty/Ďalší/š.txt");
+        tree.Dir("plain");
+        tree.File("plain/é.txt");
+        tree.File(kNewlineName);
+        tree.File(kLegacyName);
+    }
+    TempTree tree;
+};
+
+TEST_P(CliListing, IsTheCheckCommandsList) {
+    const ListingCase& c = GetParam();
+    std::vector<std::string> args;
+    if (c.recursive) {
+        args.push_back("-r");
+    }
+    if (!c.files) {
+        args.push_back("--no-files");
+    }
+    if (!c.dirs) {
+        args.push_back("--no-dirs");
+    }
+    args.push_back(tree.Root());
+    const std::vector<std::string> expected =
+        CheckListOf(tree.Root(), c.recursive, c.files, c.dirs);
+    EXPECT_EQ(expected.empty(), !c.files && !c.dirs);
+
+    args.push_back("-0");
+    const CliResult nul = RunCli(args);
+    EXPECT_EQ(nul.Status, 0);
+    EXPECT_EQ(nul.Err, "");
+    EXPECT_EQ(SplitRecords(nul.Out, '\0'), expected);
+
+    args.pop_back();
+    const CliResult lines = RunCli(args);
+    EXPECT_EQ(lines.Status, 0);
+    std::string joined;
+    for (const std::string& path : expected) {
+        joined += path + "\n";
+    }
+    EXPECT_EQ(lines.Out, joined);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliListing,
+    testing::Values(ListingCase{false, true, true}, ListingCase{true, true, true},
+                    ListingCase{true, true, false}, ListingCase{true, false, true},
+                    ListingCase{false, true, false}, ListingCase{false, false, true},
+                    ListingCase{true, false, false}, ListingCase{false, false, false}));
+
+TEST(CliListingDirectory, ATrailingDelimiterAndADirectoryWithDiacritics) {
+    TempTree tree;
+    tree.Dir("Koreň/sub");
+    tree.File("Koreň/plain.txt");
+    tree.File("Koreň/sub/a.txt");
+    const std::string root = tree.Path("Koreň");
+    const CliResult plain = RunCli({"-r", "-0", root});
+    const CliResult slash = RunCli({"-r", "-0", root + "/"});
+    EXPECT_EQ(SplitRecords(plain.Out, '\0'), CheckListOf(root, true, true, true));
+    EXPECT_EQ(SplitRecords(plain.Out, '\0').size(), 3u); // everything, the whole path counts
+    EXPECT_EQ(slash.Out, plain.Out);
+}
+
+} // namespace
+} // namespace plavun::test

@@ -1,0 +1,74 @@
+#include "CliOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace plavun::cli {
+namespace {
+
+TEST(CliOptions, NoOptionsListsTheDirectoryWithTheWindowsDefaults) {
+    const TParseResult r = ParseCommandLine({"dir"});
+    ASSERT_EQ(r.Error, "");
+    const TCliOptions& o = r.Options;
+    EXPECT_EQ(o.Action, TCliAction::Run);
+    EXPECT_EQ(o.Directory, "dir");
+    EXPECT_FALSE(o.Recursive);
+    EXPECT_TRUE(o.CheckFiles);
+    EXPECT_TRUE(o.CheckDirs);
+    EXPECT_FALSE(o.Null || o.DryRun || o.Rename || o.ChildrenFirst || o.Json);
+    EXPECT_FALSE(o.FromList.has_value());
+}
+
+TEST(CliOptions, EveryOptionInLongAndShortForms) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--recursive", "--null", "--dry-run", "--no-files", "--no-dirs", "--rename",
+              "--children-first", "--json", "--from-list", "list", "dir"},
+             {"-r0n", "--no-files", "dir", "--no-dirs", "--rename", "--children-first", "--json",
+              "--from-list=list"},
+         }) {
+        const TParseResult r = ParseCommandLine(args);
+        ASSERT_EQ(r.Error, "");
+        const TCliOptions& o = r.Options;
+        EXPECT_TRUE(o.Recursive && o.Null && o.DryRun && o.Rename && o.ChildrenFirst && o.Json);
+        EXPECT_FALSE(o.CheckFiles || o.CheckDirs);
+        EXPECT_EQ(o.FromList, "list");
+        EXPECT_EQ(o.Directory, "dir");
+    }
+}
+
+TEST(CliOptions, DirectoryNamesThatLookLikeOptions) {
+    EXPECT_EQ(ParseCommandLine({"--", "-r"}).Options.Directory, "-r");
+    EXPECT_FALSE(ParseCommandLine({"--", "-r"}).Options.Recursive);
+    EXPECT_EQ(ParseCommandLine({"-"}).Options.Directory, "-");
+    EXPECT_EQ(ParseCommandLine({"--from-list", "-", "d"}).Options.FromList, "-");
+    // An empty name is a directory that does not exist, not a bad command line.
+    EXPECT_EQ(ParseCommandLine({""}).Error, "");
+}
+
+TEST(CliOptions, HelpAndVersionNeedNoDirectory) {
+    EXPECT_EQ(ParseCommandLine({"--help"}).Options.Action, TCliAction::Help);
+    EXPECT_EQ(ParseCommandLine({"-h"}).Error, "");
+    EXPECT_EQ(ParseCommandLine({"-V"}).Options.Action, TCliAction::Version);
+    EXPECT_EQ(ParseCommandLine({"--version", "--help"}).Options.Action, TCliAction::Help);
+}
+
+TEST(CliOptions, BadCommandLines) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{}, "chýba ADRESÁR"},
+        {{"-r"}, "chýba ADRESÁR"},
+        {{"a", "b"}, "priveľa argumentov: „b“"},
+        {{"--bogus", "d"}, "neznáma voľba „--bogus“"},
+        {{"-rx", "d"}, "neznáma voľba „-x“"},
+        {{"d", "--from-list"}, "voľba „--from-list“ potrebuje názov súboru"},
+        {{"--rename=yes", "d"}, "voľba „--rename“ neberie hodnotu"},
+        {{"--help", "--bogus"}, "neznáma voľba „--bogus“"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseCommandLine(c.args).Error, c.error) << testing::PrintToString(c.args);
+    }
+}
+
+} // namespace
+} // namespace plavun::cli

@@ -1,0 +1,81 @@
+// NUL-separated output and JSON lines carry a name with a newline and a name that is
+// not valid UTF-8 through unharmed.
+
+#include "CliFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace plavun::test {
+namespace {
+
+class CliOutput : public testing::Test {
+protected:
+    void SetUp() override {
+        tree.File(kNewlineName, "n");
+        tree.File(kLegacyName, "l");
+        tree.File("q\"\\.txt\xc3\xa1", "q"); // quote and backslash, then "á"
+    }
+    TempTree tree;
+};
+
+TEST_F(CliOutput, NulRecordsAreTheExactBytes) {
+    const CliResult r = RunCli({"-0", tree.Root()});
+    EXPECT_EQ(r.Status, 0);
+    std::vector<std::string> records = SplitRecords(r.Out, '\0');
+    std::sort(records.begin(), records.end());
+    std::vector<std::string> expected = {tree.Path(kNewlineName), tree.Path(kLegacyName),
+                                         tree.Path("q\"\\.txt\xc3\xa1")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(records, expected);
+
+    const CliResult plan = RunCli({"-0", "-n", tree.Root()});
+    records = SplitRecords(plan.Out, '\0');
+    EXPECT_NE(std::find(records.begin(), records.end(),
+                        tree.Path(kNewlineName) + " -> " + tree.Path("riadok\nl.txt")),
+              records.end());
+}
+
+TEST_F(CliOutput, JsonLinesEscapeNewlinesAndCarryLegacyBytes) {
+    const CliResult r = RunCli({"--json", tree.Root()});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 3) << r.Out;
+    auto records = JsonByOld(r.Out);
+    ASSERT_EQ(records.size(), 3u) << r.Out;
+
+    auto& newline = records[tree.Path(kNewlineName)];
+    EXPECT_EQ(newline.count("old_bytes"), 0u);
+    EXPECT_EQ(newline["new"], tree.Path("riadok\nl.txt"));
+    EXPECT_EQ(newline["kind"], "file");
+    EXPECT_EQ(newline["result"], "listed");
+
+    auto& legacy = records[tree.Path(kLegacyName)];
+    EXPECT_EQ(legacy["old"], tree.Path("čierny.txt")); // the display form
+    EXPECT_EQ(DecodeBase64(legacy["old_bytes"]), tree.Path(kLegacyName));
+    EXPECT_EQ(legacy["new"], tree.Path("cierny.txt"));
+
+    EXPECT_EQ(records[tree.Path("q\"\\.txt\xc3\xa1")]["new"], tree.Path("q\"\\.txta"));
+}
+
+TEST_F(CliOutput, RenamesThemAndSaysSoInJson) {
+    const CliResult r = RunCli({"--rename", "--json", tree.Root()});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    auto records = JsonByOld(r.Out);
+    EXPECT_EQ(records[tree.Path(kNewlineName)]["result"], "renamed");
+    EXPECT_EQ(records[tree.Path(kLegacyName)]["result"], "renamed");
+    EXPECT_EQ(Snapshot(tree.Root()),
+              (std::map<std::string, std::string>{
+                  {"riadok\nl.txt", "n"}, {"cierny.txt", "l"}, {"q\"\\.txta", "q"}}));
+}
+
+TEST(CliOutputMessages, AFailureNamingANewlineStaysOnItsTwoLines) {
+    TempTree tree;
+    tree.File(kNewlineName);
+    tree.File("riadok\nl.txt");
+    const CliResult r = RunCli({"--rename", tree.Root()});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "Nemôžem premenovať súbor " + tree.Path("riadok\xe2\x90\x8aľ.txt") + "\nna " +
+                         tree.Path("riadok\xe2\x90\x8al.txt") + "\n");
+}
+
+} // namespace
+} // namespace plavun::test

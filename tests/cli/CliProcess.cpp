@@ -1,0 +1,110 @@
+#include "CliProcess.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef PLAVUN_CLI_PATH
+#error "PLAVUN_CLI_PATH must name the plavun-cli program"
+#endif
+
+namespace plavun::test {
+
+namespace {
+
+void MustPipe(int fds[2]) {
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input) {
+    int in[2], out[2], err[2];
+    MustPipe(in);
+    MustPipe(out);
+    MustPipe(err);
+    std::vector<char*> argv;
+    std::string program = PLAVUN_CLI_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::abort();
+    }
+    if (pid == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        signal(SIGPIPE, SIG_DFL);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+
+    // Feed standard input and drain both outputs together, so that no pipe fills up.
+    // A program that stops reading early must not end the test: SIGPIPE is ignored
+    // here (the child has set it back to the default before exec).
+    signal(SIGPIPE, SIG_IGN);
+    CliResult result;
+    std::size_t written = 0;
+    int inFd = in[1];
+    if (input.empty()) {
+        close(inFd);
+        inFd = -1;
+    }
+    bool outOpen = true, errOpen = true;
+    while (outOpen || errOpen || inFd >= 0) {
+        pollfd fds[3] = {{outOpen ? out[0] : -1, POLLIN, 0},
+                         {errOpen ? err[0] : -1, POLLIN, 0},
+                         {inFd, POLLOUT, 0}};
+        if (poll(fds, 3, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            std::abort();
+        }
+        char buffer[4096];
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].revents == 0) {
+                continue;
+            }
+            const ssize_t got = read(fds[k].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                (k == 0 ? result.Out : result.Err).append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                close(fds[k].fd);
+                (k == 0 ? outOpen : errOpen) = false;
+            }
+        }
+        if (inFd >= 0 && fds[2].revents != 0) {
+            const ssize_t put = write(inFd, input.data() + written, input.size() - written);
+            if (put > 0) {
+                written += static_cast<std::size_t>(put);
+            }
+            if ((put < 0 && errno != EINTR) || written == input.size()) {
+                close(inFd);
+                inFd = -1;
+            }
+        }
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+} // namespace plavun::test

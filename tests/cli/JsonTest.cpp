@@ -1,0 +1,76 @@
+#include "Json.h"
+
+#include "Records.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::string_literals;
+
+namespace plavun::cli {
+namespace {
+
+TEST(Json, EscapesWhatAJsonStringCannotHold) {
+    const struct {
+        std::string text, json;
+    } cases[] = {
+        {"", R"("")"},
+        {"a/Čaj.txt", "\"a/Čaj.txt\""},
+        {"q\"b\\", R"("q\"b\\")"},
+        {"a\nb\rc\td\be\f", R"("a\nb\rc\td\be\f")"},
+        {"\x01\x1f\x7f"s, R"("\u0001\u001f\u007f")"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendJsonString(out, c.text);
+        EXPECT_EQ(out, c.json);
+    }
+}
+
+TEST(Json, Base64OfTheStandardVectors) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe\x00"s, "//4A"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        EXPECT_EQ(Base64(bytes), text);
+    }
+}
+
+TEST(Json, ANameThatIsNotUtf8ComesWithItsExactBytes) {
+    TJsonObject object;
+    object.Name("old", "d/\xe8"
+                       "aj\n");
+    object.Name("new", "d/caj\n");
+    EXPECT_EQ(object.Line(), "{\"old\":\"d/čaj␊\",\"old_bytes\":\"ZC/oYWoK\","
+                             "\"new\":\"d/caj\\n\"}\n");
+}
+
+TEST(Json, RecordsCarryKindResultAndConflict) {
+    TRecord record;
+    record.Old = "d/š.txt";
+    record.New = "d/s.txt";
+    record.Kind = TEntryKind::Directory;
+    record.Result = TRecordResult::Planned;
+    record.Outcome = TSimOutcome::Clash;
+    record.Conflict = "d/ś.txt";
+    EXPECT_EQ(JsonRecord(record), "{\"old\":\"d/š.txt\",\"new\":\"d/s.txt\",\"kind\":\"dir\","
+                                  "\"result\":\"clash\",\"conflict\":\"d/ś.txt\"}\n");
+    EXPECT_EQ(TextRecord(record, true), "d/š.txt -> d/s.txt  [zlyhá: rovnaký cieľ ako d/ś.txt]\0"s);
+    record.Result = TRecordResult::RenameFailed;
+    EXPECT_EQ(TextRecord(record, false), "");
+    EXPECT_EQ(ResultCode(record), "failed");
+    record.Result = TRecordResult::Renamed;
+    EXPECT_EQ(TextRecord(record, false), "d/š.txt -> d/s.txt\n");
+    record.New = record.Old;
+    EXPECT_EQ(ResultCode(record), "unchanged");
+    EXPECT_EQ(TextRecord(record, false), "");
+}
+
+} // namespace
+} // namespace plavun::cli

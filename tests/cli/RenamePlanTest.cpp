@@ -1,0 +1,42 @@
+#include "RenamePlan.h"
+
+#include "CheckListData.h"
+
+#include <gtest/gtest.h>
+
+namespace plavun::cli {
+namespace {
+
+TEST(RenamePlan, ChildrenFirstChangesOnlyTheLastComponent) {
+    EXPECT_EQ(ChildrenFirstName("/d/Účty/Ďalší"), "/d/Účty/Dalsi");
+    EXPECT_EQ(ChildrenFirstName("/d/Účty/plain.txt"), "/d/Účty/plain.txt");
+    EXPECT_EQ(ChildrenFirstName("Čaj"), "Caj");
+    EXPECT_EQ(PlannedName("/d/Účty/Ďalší", false), "/d/Ucty/Dalsi");
+}
+
+TEST(RenamePlan, WindowOrderOrDeepestFirstOverTheCheckedItems) {
+    TCheckListData list;
+    for (const char* path : {"r/á", "r/Ú", "r/Ú/ž", "r/Ú/Ď", "r/Ú/Ď/ň", "r/Ú/é", "r/ô", "r/í"}) {
+        list.Add(path);
+    }
+    list.CheckAll();
+    list.SetChecked(7, false);
+    const auto items = [&](const std::vector<TPlanStep>& plan) {
+        std::vector<std::string> texts;
+        for (const TPlanStep& step : plan) {
+            texts.emplace_back(list.Text(step.Item));
+        }
+        return texts;
+    };
+    const std::vector<TPlanStep> window = MakePlan(list, false);
+    EXPECT_EQ(items(window), (std::vector<std::string>{"r/á", "r/Ú", "r/Ú/ž", "r/Ú/Ď", "r/Ú/Ď/ň",
+                                                       "r/Ú/é", "r/ô"}));
+    EXPECT_EQ(window[2].NewName, "r/U/z");
+    const std::vector<TPlanStep> deep = MakePlan(list, true);
+    EXPECT_EQ(items(deep), (std::vector<std::string>{"r/Ú/Ď/ň", "r/Ú/ž", "r/Ú/Ď", "r/Ú/é", "r/á",
+                                                     "r/Ú", "r/ô"}));
+    EXPECT_EQ(deep[0].NewName, "r/Ú/Ď/n");
+}
+
+} // namespace
+} // namespace plavun::cli
