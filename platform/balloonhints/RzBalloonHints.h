@@ -22,7 +22,11 @@ class BalloonWindow;
 // shows as plain text: Qt's own tooltip never shows for such a widget. A balloon shows
 // when the mouse has rested HintPause ms over the control (HintShortPause when moving on
 // from a control whose balloon was showing), and goes after HintHidePause ms, at any key
-// press, mouse click or wheel turn, or when the mouse leaves the control.
+// press, mouse click or wheel turn, or when the mouse leaves the control; crossing space
+// without a hint for less than HintPause ms still counts as moving on. The balloon is a
+// rounded box in the tool-tip colours (QPalette::ToolTipBase and ToolTipText) outlined
+// in QPalette::Dark, its text left-aligned in the application font, with a tail of two
+// circles towards the pointer.
 class TRzBalloonHints : public QObject {
     Q_OBJECT
 public:
