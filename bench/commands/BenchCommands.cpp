@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 5; ++i) {
         found = 0;
         scanTimes.push_back(MedianOf(1, [&] { bare.Scan(); }));
-        checkTimes.push_back(MedianOf(1, [&] { plavun::RunCheck(root, true, scanner, list, sink); }));
+        checkTimes.push_back(
+            MedianOf(1, [&] { plavun::RunCheck(root, true, scanner, list, sink); }));
     }
     std::size_t pathBytes = 0;
     for (std::size_t i = 0; i < list.Count(); ++i) {
@@ -144,24 +146,24 @@ int main(int argc, char** argv) {
         (void)shot;
     }
 
-    // Renames: the command over every listed item against a bare renameat2 loop over as
-    // many fresh files.
+    // Renames: the command over every listed item, then a bare renameat2 loop that
+    // puts the same entries back under their old names, in the same directories.
+    std::vector<std::string> oldNames;
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+        oldNames.emplace_back(list.Text(i));
+    }
     const std::size_t toRename = list.Count();
     auto start = Clock::now();
     const std::size_t failures = plavun::RunRename(list, sink);
     const double renameSeconds = Seconds(start);
 
-    const std::string loopDir = root + "/loop";
-    mkdir(loopDir.c_str(), 0755);
-    std::vector<std::string> from, to;
-    for (std::size_t i = 0; i < toRename; ++i) {
-        from.push_back(loopDir + "/Žltý_" + std::to_string(i));
-        to.push_back(loopDir + "/Zlty_" + std::to_string(i));
-        Touch(from.back());
+    std::vector<std::string> newNames;
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+        newNames.emplace_back(list.Text(i));
     }
     start = Clock::now();
     for (std::size_t i = 0; i < toRename; ++i) {
-        syscall(SYS_renameat2, AT_FDCWD, from[i].c_str(), AT_FDCWD, to[i].c_str(), 1u);
+        syscall(SYS_renameat2, AT_FDCWD, newNames[i].c_str(), AT_FDCWD, oldNames[i].c_str(), 1u);
     }
     const double loopSeconds = Seconds(start);
     std::printf("rename: %zu items (%zu failed) at %.0f per second, bare renameat2 %.0f per "
