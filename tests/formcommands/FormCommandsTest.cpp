@@ -1,0 +1,160 @@
+// The check and rename commands driven through the real window: the field typed, the
+// buttons pressed by their Alt keys, every error box answered.
+
+#include "TempTree.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+using plavun::test::TempTree;
+
+namespace {
+
+// Answers every message box that comes up while it lives, recording what each said.
+class BoxAnswerer {
+public:
+    BoxAnswerer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) {
+                return;
+            }
+            QString text = box->text();
+            text.remove(QChar(0x200B)); // break opportunities the box adds to long paths
+            texts.append(text);
+            titles.append(box->windowTitle());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer_.start(5);
+    }
+    QStringList texts;
+    QStringList titles;
+
+private:
+    QTimer timer_;
+};
+
+QString Shown(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+} // namespace
+
+class FormCommandsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form_;
+
+    void TypeDirectory(const std::string& directory) {
+        form_->RzButtonEdit1->setFocus();
+        form_->RzButtonEdit1->selectAll();
+        QTest::keyClick(form_->RzButtonEdit1, Qt::Key_Delete);
+        QTest::keyClicks(form_->RzButtonEdit1, Shown(directory));
+    }
+    void Press(Qt::Key accessKey) { QTest::keyClick(form_.get(), accessKey, Qt::AltModifier); }
+    QStringList Items() const {
+        QStringList items;
+        const TCheckListData& list = form_->RzCheckList1->Items();
+        for (std::size_t i = 0; i < list.Count(); ++i) {
+            items.append(Shown(std::string(list.Text(i))));
+        }
+        items.sort();
+        return items;
+    }
+    int CheckedCount() const {
+        const TCheckListData& list = form_->RzCheckList1->Items();
+        int checked = 0;
+        for (std::size_t i = 0; i < list.Count(); ++i) {
+            checked += list.Checked(i) ? 1 : 0;
+        }
+        return checked;
+    }
+
+private slots:
+    void init() {
+        form_ = std::make_unique<TForm1>();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        QApplication::setActiveWindow(form_.get());
+    }
+    void cleanup() { form_.reset(); }
+
+    void checkListsAndRenameRenamesExactlyTheCheckedEntries() {
+        TempTree t;
+        t.Dir("Účty");
+        t.File("Účty/Žltý kôň.txt", "kon");
+        t.File("Čaj.txt", "caj");
+        t.File("plain.txt", "plain");
+        TypeDirectory(t.Root());
+        Press(Qt::Key_P); // search the subdirectories too
+        QVERIFY(form_->RzCheckBox1->isChecked());
+
+        BoxAnswerer boxes;
+        Press(Qt::Key_S);
+        QCOMPARE(Items(), (QStringList{Shown(t.Path("Čaj.txt")), Shown(t.Path("Účty")),
+                                       Shown(t.Path("Účty/Žltý kôň.txt"))}));
+        QCOMPARE(CheckedCount(), 3);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+
+        // Leave the directory alone: uncheck it with Space on its row.
+        TCheckListData& list = form_->RzCheckList1->Items();
+        int dirRow = 0;
+        while (std::string(list.Text(dirRow)) != t.Path("Účty")) {
+            ++dirRow;
+        }
+        form_->RzCheckList1->setFocus();
+        form_->RzCheckList1->setCurrentIndex(form_->RzCheckList1->model()->index(dirRow, 0));
+        QTest::keyClick(form_->RzCheckList1, Qt::Key_Space);
+        QCOMPARE(CheckedCount(), 2);
+
+        Press(Qt::Key_R);
+        QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join("|")));
+        QCOMPARE(TempTree::Read(t.Path("Caj.txt")), std::string("caj"));
+        QCOMPARE(TempTree::Read(t.Path("Účty/Zlty kon.txt")), std::string("kon"));
+        QVERIFY(TempTree::Exists(t.Path("Účty")));
+        QCOMPARE(TempTree::Read(t.Path("plain.txt")), std::string("plain"));
+        QCOMPARE(Items(), (QStringList{Shown(t.Path("Caj.txt")), Shown(t.Path("Účty")),
+                                       Shown(t.Path("Účty/Zlty kon.txt"))}));
+        QCOMPARE(CheckedCount(), 0);
+    }
+
+    void aMissingDirectoryShowsTheBoxAndChecksTheKeptItems() {
+        TempTree t;
+        t.File("Čaj.txt");
+        TypeDirectory(t.Root());
+        BoxAnswerer boxes;
+        Press(Qt::Key_S);
+        QCOMPARE(form_->RzCheckList1->Items().Count(), std::size_t(1));
+        form_->RzCheckList1->Items().SetChecked(0, false);
+
+        TypeDirectory(t.Path("chýba"));
+        Press(Qt::Key_S);
+        QTRY_COMPARE(boxes.texts, QStringList{"Zadaný adresár neexistuje!"});
+        QCOMPARE(boxes.titles, QStringList{"Error"});
+        QCOMPARE(Items(), QStringList{Shown(t.Path("Čaj.txt"))});
+        QCOMPARE(CheckedCount(), 1);
+    }
+
+    void aRenameThatWouldReplaceAFileFailsWithItsBox() {
+        TempTree t;
+        t.File("č.txt", "with caron");
+        t.File("c.txt", "plain");
+        TypeDirectory(t.Root());
+        BoxAnswerer boxes;
+        Press(Qt::Key_S);
+        Press(Qt::Key_R);
+        QCOMPARE(boxes.texts, QStringList{"Nemôžem premenovať súbor " + Shown(t.Path("č.txt")) +
+                                          "\nna " + Shown(t.Path("c.txt"))});
+        QCOMPARE(TempTree::Read(t.Path("č.txt")), std::string("with caron"));
+        QCOMPARE(TempTree::Read(t.Path("c.txt")), std::string("plain"));
+        QCOMPARE(CheckedCount(), 1);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+};
+
+QTEST_MAIN(FormCommandsTest)
+#include "FormCommandsTest.moc"
