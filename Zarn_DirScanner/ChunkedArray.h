@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -30,7 +31,10 @@ public:
         }
     }
     TChunkedArray(TChunkedArray&& other) noexcept
-        : chunks_(std::move(other.chunks_)), size_(std::exchange(other.size_, 0)) {}
+        : chunks_(std::move(other.chunks_)), size_(std::exchange(other.size_, 0)) {
+        other.chunks_.clear();
+    }
+    ~TChunkedArray() { clear(); }
     TChunkedArray& operator=(const TChunkedArray& other) {
         if (this != &other) {
             TChunkedArray copy(other);
@@ -39,8 +43,12 @@ public:
         return *this;
     }
     TChunkedArray& operator=(TChunkedArray&& other) noexcept {
-        chunks_ = std::move(other.chunks_);
-        size_ = std::exchange(other.size_, 0);
+        if (this != &other) {
+            clear();
+            chunks_ = std::move(other.chunks_);
+            size_ = std::exchange(other.size_, 0);
+            other.chunks_.clear();
+        }
         return *this;
     }
 
@@ -51,11 +59,11 @@ public:
     // Bytes the array itself holds: its chunks and its table of them (not what the
     // elements own elsewhere).
     size_type StorageBytes() const {
-        return capacity() * sizeof(T) + chunks_.capacity() * sizeof(std::unique_ptr<T[]>);
+        return capacity() * sizeof(T) + chunks_.capacity() * sizeof(Chunk);
     }
 
-    T& operator[](size_type i) { return chunks_[i / ChunkSize][i % ChunkSize]; }
-    const T& operator[](size_type i) const { return chunks_[i / ChunkSize][i % ChunkSize]; }
+    T& operator[](size_type i) { return *Address(i); }
+    const T& operator[](size_type i) const { return *Address(i); }
     T& at(size_type i) {
         Check(i);
         return (*this)[i];
@@ -76,19 +84,25 @@ public:
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
 
-    void push_back(const T& value) { Slot() = value; }
-    void push_back(T&& value) { Slot() = std::move(value); }
+    void push_back(const T& value) { emplace_back(value); }
+    void push_back(T&& value) { emplace_back(std::move(value)); }
     template <class... Args> T& emplace_back(Args&&... args) {
-        T& slot = Slot();
-        slot = T(std::forward<Args>(args)...);
-        return slot;
+        if (size_ == capacity()) {
+            chunks_.emplace_back(static_cast<T*>(::operator new(ChunkSize * sizeof(T))));
+        }
+        T* slot = ::new (static_cast<void*>(Address(size_))) T(std::forward<Args>(args)...);
+        ++size_;
+        return *slot;
     }
 
     // Removes every element and gives back all memory.
     void clear() {
+        for (size_type i = size_; i > 0; --i) {
+            Address(i - 1)->~T();
+        }
+        size_ = 0;
         chunks_.clear();
         chunks_.shrink_to_fit();
-        size_ = 0;
     }
 
 private:
@@ -150,18 +164,19 @@ private:
         size_type index_ = 0;
     };
 
-    T& Slot() {
-        if (size_ == capacity()) {
-            chunks_.push_back(std::make_unique<T[]>(ChunkSize));
-        }
-        return (*this)[size_++];
-    }
+    // A chunk's raw memory; its first elements are constructed, up to size().
+    struct FreeRaw {
+        void operator()(T* p) const { ::operator delete(p); }
+    };
+    using Chunk = std::unique_ptr<T, FreeRaw>;
+
+    T* Address(size_type i) const { return chunks_[i / ChunkSize].get() + i % ChunkSize; }
     void Check(size_type i) const {
         if (i >= size_) {
             throw std::out_of_range("TChunkedArray index out of range");
         }
     }
 
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::vector<Chunk> chunks_;
     size_type size_ = 0;
 };

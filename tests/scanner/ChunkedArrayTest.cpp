@@ -82,4 +82,32 @@ TEST(ChunkedArray, ElementsCanBeChangedThroughIterators) {
     EXPECT_EQ(a[8], "0!");
 }
 
+struct Counted {
+    static inline int live = 0;
+    Counted() { ++live; }
+    Counted(const Counted&) { ++live; }
+    Counted& operator=(const Counted&) = default;
+    ~Counted() { --live; }
+};
+
+TEST(ChunkedArray, ConstructsOnlyWhatItHoldsAndDestroysItAll) {
+    {
+        TChunkedArray<Counted, 4> a;
+        a.emplace_back();
+        EXPECT_EQ(Counted::live, 1); // no spare room is filled in
+        for (int i = 0; i < 8; ++i) {
+            a.emplace_back();
+        }
+        const TChunkedArray<Counted, 4> copy = a;
+        EXPECT_EQ(Counted::live, 18);
+        a.clear();
+        EXPECT_EQ(Counted::live, 9);
+        a.emplace_back();
+        TChunkedArray<Counted, 4> other;
+        other = std::move(a);
+        EXPECT_EQ(Counted::live, 10);
+    }
+    EXPECT_EQ(Counted::live, 0);
+}
+
 } // namespace
