@@ -115,12 +115,12 @@ std::int64_t TLocalTimeConverter::LocalSeconds(std::int64_t utcSeconds) {
 }
 
 double TLocalTimeConverter::FileTimeToDateTime(std::int64_t utcSeconds) {
-    TCivilTime local = CivilFromSeconds(LocalSeconds(utcSeconds));
-    if (const auto dos = DosDateTimeFromCivil(local)) {
-        return DateTimeFromDos(*dos);
-    }
-    local.Second -= local.Second % 2;
-    return DateTimeFromCivil(local);
+    // The same value as DateTimeFromDos(*DosDateTimeFromCivil(CivilFromSeconds(local)))
+    // wherever a DOS date-time holds the time, computed without taking it apart.
+    const std::int64_t local = LocalSeconds(utcSeconds);
+    const std::int64_t days = FloorDiv(local, kSecondsPerDay);
+    const std::int64_t secondOfDay = local - days * kSecondsPerDay;
+    return Compose(days + kUnixEpochDays, secondOfDay - secondOfDay % 2);
 }
 
 } // namespace plavun::fs

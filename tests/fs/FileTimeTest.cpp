@@ -122,6 +122,19 @@ TEST(FileTime, LocalTimeMatchesTheCLibraryAcrossDaylightSaving) {
     }
 }
 
+// Within the DOS range the converter gives exactly the value of the DOS date-time
+// (the step is odd, so odd and even seconds take turns).
+TEST(FileTime, TheValueIsThatOfTheDosDateTime) {
+    TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    TLocalTimeConverter clock;
+    for (std::int64_t t = 315532800 - 3600; t < 4354819199 - 86400; t += 2654435) {
+        const std::int64_t local = clock.LocalSeconds(t);
+        const auto dos = DosDateTimeFromCivil(CivilFromSeconds(local));
+        ASSERT_TRUE(dos) << t;
+        ASSERT_EQ(clock.FileTimeToDateTime(t), DateTimeFromDos(*dos)) << t;
+    }
+}
+
 TEST(FileTime, LocalTimeGoesThroughTheDosRounding) {
     TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     TLocalTimeConverter clock;
