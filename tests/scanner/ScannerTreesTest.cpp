@@ -91,6 +91,20 @@ TEST_F(Bushy, ARelativeDirectoryGivesRelativePaths) {
     EXPECT_EQ(Names(rig.Finds()), expected);
 }
 
+TEST(ScannerTrees, ALinkNamedAsTheDirectoryIsFollowedThereOnly) {
+    TempTree tree;
+    tree.Dir("real/sub");
+    tree.File("real/f");
+    ASSERT_EQ(symlink("real", tree.Path("link").c_str()), 0);
+    ASSERT_EQ(symlink("..", tree.Path("real/up").c_str()), 0); // a loop, if it were followed
+    ScannerRig rig;
+    ASSERT_TRUE(rig.Scan(tree.Path("link"), true));
+    const std::set<std::string> expected = {"file:" + tree.Path("link/f"),
+                                            "file:" + tree.Path("link/up"),
+                                            "dir:" + tree.Path("link/sub")};
+    EXPECT_EQ(Names(rig.Finds()), expected);
+}
+
 TEST(ScannerTrees, ADeterministicChainInExactOrder) {
     TempTree tree;
     tree.Dir("d1/d2");
