@@ -211,6 +211,26 @@ private:
         return failures;
     }
 
+    // Counts the renames of the window's command as it unchecks the renamed items.
+    class TRenameCounter : public TCheckListData::Listener {
+    public:
+        TRenameCounter(const TCheckListData& list, TProgress& progress)
+            : list_(list), progress_(progress) {}
+        void ItemsReset() override {}
+        void ItemsAppended(std::size_t, std::size_t) override {}
+        void ItemsChanged(std::size_t first, std::size_t last) override {
+            for (std::size_t i = first; i <= last; ++i) {
+                if (!list_.Checked(i)) {
+                    progress_.Renamed();
+                }
+            }
+        }
+
+    private:
+        const TCheckListData& list_;
+        TProgress& progress_;
+    };
+
     // The window's rename command over the checked items, then one record each.
     std::size_t RenameInWindowOrder() {
         TCheckListData before;
@@ -240,26 +260,6 @@ private:
         }
         return failures;
     }
-
-    // Counts the renames of the window's command as it unchecks the renamed items.
-    class TRenameCounter : public TCheckListData::Listener {
-    public:
-        TRenameCounter(const TCheckListData& list, TProgress& progress)
-            : list_(list), progress_(progress) {}
-        void ItemsReset() override {}
-        void ItemsAppended(std::size_t, std::size_t) override {}
-        void ItemsChanged(std::size_t first, std::size_t last) override {
-            for (std::size_t i = first; i <= last; ++i) {
-                if (!list_.Checked(i)) {
-                    progress_.Renamed();
-                }
-            }
-        }
-
-    private:
-        const TCheckListData& list_;
-        TProgress& progress_;
-    };
 
     // Each entry renamed in its own directory, deepest first, with the window's
     // message for each failure.

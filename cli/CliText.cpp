@@ -34,7 +34,8 @@ súbor alebo adresár sa nikdy neprepíše.
 Výstup:
   -0, --null             oddeľovať cesty znakom NUL namiesto nového riadka (platí aj
                          pre SÚBOR voľby --from-list)
-      --json             riadky JSON s poľami old, new, kind a result
+      --json             riadky JSON s poľami old, new, kind a result (vždy
+                         ukončené novým riadkom, aj s -0)
   -h, --help             zobraziť túto pomoc a skončiť
   -V, --version          zobraziť verziu a skončiť
 
