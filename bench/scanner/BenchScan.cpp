@@ -55,14 +55,12 @@ int main(int argc, char** argv) {
     scanner.Recursive = true;
     scanner.OnFileFind = [](TZarnDirScanner*, const TFileDirInfo&) {};
     scanner.OnDirFind = [](TZarnDirScanner*, const TFileDirInfo&) {};
-    Held held;
-    scanner.OnGetDirList = [&](TZarnDirScanner*, const TFileDirInfoArray& list) {
-        held = Held{};
-        held.Add(list);
-    };
-    scanner.OnGetFileList = [&](TZarnDirScanner*, const TFileDirInfoArray& list) {
-        held.Add(list);
-    };
+    // The list handlers only keep the lists, which stay valid until the next scan;
+    // they are measured once the scan has returned.
+    const TFileDirInfoArray* dirs = nullptr;
+    const TFileDirInfoArray* files = nullptr;
+    scanner.OnGetDirList = [&](TZarnDirScanner*, const TFileDirInfoArray& list) { dirs = &list; };
+    scanner.OnGetFileList = [&](TZarnDirScanner*, const TFileDirInfoArray& list) { files = &list; };
 
     for (int run = 1; run <= runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
@@ -71,6 +69,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        Held held;
+        held.Add(*dirs);
+        held.Add(*files);
         const std::size_t n = held.entries > 0 ? held.entries : 1;
         const long peak = PeakRssKiB();
         std::printf("run %d: %zu entries, %.4f s, %.1f bytes/entry held beyond path bytes "
