@@ -14,6 +14,10 @@ TRzCheckList::TRzCheckList(QWidget* parent)
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setUniformItemSizes(true);
+    // A long list is laid out a batch at a time between events: a million rows paint
+    // at once, and the rest of the layout follows while the window stays responsive.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(LayoutBatch);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideMiddle);

@@ -11,7 +11,9 @@
 // current item, toggles it.
 //
 // Every item is as wide as the list; a text too long for it is shortened in the middle
-// (textElideMode). Only the rows being painted are turned into text.
+// (textElideMode). Only the rows being painted are turned into text. A list longer
+// than LayoutBatch rows is laid out LayoutBatch rows at a time as events are
+// processed, so its first rows paint at once.
 class TRzCheckList : public QListView {
     Q_OBJECT
     Q_PROPERTY(int ItemHeight READ ItemHeight WRITE SetItemHeight)
@@ -25,6 +27,7 @@ public:
 
     // Height of every item in pixels, 15 unless set.
     static constexpr int DefaultItemHeight = 15;
+    static constexpr int LayoutBatch = 10000;
     int ItemHeight() const;
     void SetItemHeight(int height);
 

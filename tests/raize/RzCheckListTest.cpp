@@ -289,10 +289,15 @@ private slots:
         qInfo("1,000,000 items filled and painted in %lld ms", timer.elapsed());
         QVERIFY(!first.isNull());
         QCOMPARE(w.list->model()->rowCount(), 1000000);
+        QVERIFY(w.list->visualRect(w.list->model()->index(13, 0)).isValid());
 
-        w.list->scrollToBottom();
+        // The rows beyond the first batch are laid out as events are processed.
         const QModelIndex last = w.list->model()->index(999999, 0);
+        QTRY_VERIFY(w.list->visualRect(last).isValid());
+        qInfo("layout of every row done after %lld ms", timer.elapsed());
+        w.list->scrollToBottom();
         QVERIFY(w.list->viewport()->rect().intersects(w.list->visualRect(last)));
+        QCOMPARE(w.list->visualRect(last).height(), 15);
         QCOMPARE(ShownText(*w.list, 999999),
                  QStringLiteral("/home/jana/Dokumenty/\u00DA\u010Dty/fakt\u00FAra 999999.pdf"));
         QVERIFY(CheckedInView(*w.list, 999999));
