@@ -13,7 +13,7 @@ constexpr std::uint32_t kBlockSize = 1u << 20;
 TCheckListData::TCheckListData() = default;
 TCheckListData::~TCheckListData() = default;
 
-std::uint64_t TCheckListData::Store(std::string_view text) {
+TCheckListData::Item TCheckListData::Store(std::string_view text) {
     const auto size = static_cast<std::uint32_t>(text.size());
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < size) {
         Block block;
@@ -25,20 +25,19 @@ std::uint64_t TCheckListData::Store(std::string_view text) {
     if (size != 0) {
         std::memcpy(block.data.get() + block.used, text.data(), size);
     }
-    const std::uint64_t where = (std::uint64_t(blocks_.size() - 1) << 32) | block.used;
+    Item item;
+    item.block = static_cast<std::uint32_t>(blocks_.size() - 1);
+    item.offset = block.used;
+    item.length = size;
     block.used += size;
     storedBytes_ += size;
-    return where;
+    return item;
 }
 
 void TCheckListData::Clear() {
     blocks_.clear();
-    where_.clear();
-    length_.clear();
-    checked_.clear();
-    where_.shrink_to_fit();
-    length_.shrink_to_fit();
-    checked_.shrink_to_fit();
+    items_.clear();
+    items_.shrink_to_fit();
     liveBytes_ = storedBytes_ = 0;
     Changed();
     if (listener_ != nullptr && updateDepth_ == 0) {
@@ -47,9 +46,7 @@ void TCheckListData::Clear() {
 }
 
 void TCheckListData::Add(std::string_view text) {
-    where_.push_back(Store(text));
-    length_.push_back(static_cast<std::uint32_t>(text.size()));
-    checked_.push_back(0);
+    items_.push_back(Store(text));
     liveBytes_ += text.size();
     Changed();
     if (listener_ != nullptr && updateDepth_ == 0) {
@@ -58,7 +55,9 @@ void TCheckListData::Add(std::string_view text) {
 }
 
 void TCheckListData::CheckAll() {
-    std::fill(checked_.begin(), checked_.end(), std::uint8_t(1));
+    for (Item& item : items_) {
+        item.checked = true;
+    }
     Changed();
     if (listener_ != nullptr && updateDepth_ == 0 && Count() != 0) {
         listener_->ItemsChanged(0, Count() - 1);
@@ -66,15 +65,15 @@ void TCheckListData::CheckAll() {
 }
 
 std::string_view TCheckListData::Text(std::size_t index) const {
-    const std::uint64_t where = where_[index];
-    const Block& block = blocks_[where >> 32];
-    return {block.data.get() + (where & 0xffffffffu), length_[index]};
+    const Item& item = items_[index];
+    return {blocks_[item.block].data.get() + item.offset, item.length};
 }
 
 void TCheckListData::SetText(std::size_t index, std::string_view text) {
-    liveBytes_ -= length_[index];
-    where_[index] = Store(text);
-    length_[index] = static_cast<std::uint32_t>(text.size());
+    liveBytes_ -= items_[index].length;
+    const bool checked = items_[index].checked;
+    items_[index] = Store(text);
+    items_[index].checked = checked;
     liveBytes_ += text.size();
     CompactIfWasteful();
     Changed();
@@ -84,10 +83,10 @@ void TCheckListData::SetText(std::size_t index, std::string_view text) {
 }
 
 void TCheckListData::SetChecked(std::size_t index, bool checked) {
-    if ((checked_[index] != 0) == checked) {
+    if (items_[index].checked == checked) {
         return;
     }
-    checked_[index] = checked ? 1 : 0;
+    items_[index].checked = checked;
     Changed();
     if (listener_ != nullptr && updateDepth_ == 0) {
         listener_->ItemsChanged(index, index);
@@ -126,9 +125,10 @@ void TCheckListData::CompactIfWasteful() {
     std::vector<Block> old;
     old.swap(blocks_);
     storedBytes_ = 0;
-    for (std::size_t i = 0; i < where_.size(); ++i) {
-        const Block& block = old[where_[i] >> 32];
-        where_[i] = Store({block.data.get() + (where_[i] & 0xffffffffu), length_[i]});
+    for (Item& item : items_) {
+        const bool checked = item.checked;
+        item = Store({old[item.block].data.get() + item.offset, item.length});
+        item.checked = checked;
     }
 }
 
@@ -137,7 +137,6 @@ std::size_t TCheckListData::OverheadBytes() const {
     for (const Block& block : blocks_) {
         blockSpace += block.capacity;
     }
-    return where_.capacity() * sizeof(where_[0]) + length_.capacity() * sizeof(length_[0]) +
-           checked_.capacity() * sizeof(checked_[0]) + blocks_.capacity() * sizeof(Block) +
+    return items_.capacity() * sizeof(Item) + blocks_.capacity() * sizeof(Block) +
            (blockSpace - liveBytes_);
 }

@@ -27,7 +27,7 @@ public:
     TCheckListData(const TCheckListData&) = delete;
     TCheckListData& operator=(const TCheckListData&) = delete;
 
-    std::size_t Count() const { return length_.size(); }
+    std::size_t Count() const { return items_.size(); }
     void Clear();
     // Appends an unchecked item.
     void Add(std::string_view text);
@@ -37,7 +37,7 @@ public:
     std::string_view Text(std::size_t index) const;
     // Replaces the text; the check state stays.
     void SetText(std::size_t index, std::string_view text);
-    bool Checked(std::size_t index) const { return checked_[index] != 0; }
+    bool Checked(std::size_t index) const { return items_[index].checked; }
     void SetChecked(std::size_t index, bool checked);
 
     void BeginUpdate();
@@ -48,19 +48,27 @@ public:
     std::size_t OverheadBytes() const;
 
 private:
+    // One item: where its text lies and its mark, in 16 bytes.
+    struct Item {
+        std::uint32_t block = 0;
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        bool checked = false;
+    };
+
     struct Block {
         std::unique_ptr<char[]> data;
         std::uint32_t capacity = 0;
         std::uint32_t used = 0;
     };
-    std::uint64_t Store(std::string_view text);
+    // Copies the text into the last block (a new one when it does not fit) and gives
+    // an unchecked item that points at it.
+    Item Store(std::string_view text);
     void CompactIfWasteful();
     void Changed();
 
     std::vector<Block> blocks_;
-    std::vector<std::uint64_t> where_; // block index << 32 | offset in the block
-    std::vector<std::uint32_t> length_;
-    std::vector<std::uint8_t> checked_;
+    std::vector<Item> items_;
     std::size_t liveBytes_ = 0;
     std::size_t storedBytes_ = 0;
     int updateDepth_ = 0;
