@@ -1,0 +1,21 @@
+// The help engine in use: the text help engine, unless a test has put another in place.
+
+#include "HelpEngine.h"
+
+#include "TextHelpEngine.h"
+
+namespace {
+HelpEngine* replacement = nullptr;
+}
+
+HelpEngine& HelpEngine::Current() {
+    if (replacement != nullptr) {
+        return *replacement;
+    }
+    static plavun::winhelp::TextHelpEngine engine;
+    return engine;
+}
+
+void HelpEngine::SetCurrent(HelpEngine* engine) {
+    replacement = engine;
+}
