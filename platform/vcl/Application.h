@@ -14,11 +14,22 @@ public:
     QString Title;    // shown by the task bar and the task switcher
     QString HelpFile; // bare name, found by the help engine
 
+    // Sets Title and makes it the name the desktop shows for the program (the task
+    // bar, the task switcher), apart from any window's caption.
+    void SetTitle(const QString& title);
+
     // The default exception box: titled Title, the error icon, the message; the program
     // goes on.
     void ShowException(const QString& message);
 
+    // Delivers every event; F1 asks for context help, and an exception escaping a
+    // handler goes to ShowException.
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    // Shows the help topic of `widget` or the nearest parent with a help context;
+    // false when none of them has one.
+    bool ShowHelpFor(const QWidget* widget) const;
 };
 
 // The help context of a control, kept as the dynamic property "HelpContext"; 0 when

@@ -1,0 +1,63 @@
+// Stand-in for the VCL application object, over QApplication.
+
+#include "Application.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QVariant>
+#include <QWidget>
+#include <exception>
+
+#include "HelpEngine.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // At exit the help engine is told to close its window.
+    connect(this, &QCoreApplication::aboutToQuit, this, [] { HelpEngine::Current().Quit(); });
+}
+
+TApplication::~TApplication() {
+    HelpEngine::Current().Quit();
+}
+
+void TApplication::SetTitle(const QString& title) {
+    Title = title;
+    setApplicationDisplayName(title);
+}
+
+void TApplication::ShowException(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, Title, message, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool TApplication::ShowHelpFor(const QWidget* widget) const {
+    for (; widget != nullptr; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        if (const int context = HelpContextOf(widget); context != 0) {
+            HelpEngine::Current().ShowContext(HelpFile, context);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        if (event->type() == QEvent::KeyPress && receiver->isWidgetType()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier &&
+                ShowHelpFor(static_cast<QWidget*>(receiver))) {
+                return true;
+            }
+        }
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowException(QStringLiteral("An unknown exception occurred."));
+    }
+    return false;
+}
+
+int HelpContextOf(const QWidget* widget) {
+    return widget != nullptr ? widget->property("HelpContext").toInt() : 0;
+}

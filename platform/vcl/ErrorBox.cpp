@@ -1,0 +1,139 @@
+// The error box, standing in for the Windows message box the program shows its
+// failures in: a QMessageBox sized and placed the way that box is.
+
+#include "ErrorBox.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+constexpr QChar kBreakOpportunity(0x200B); // zero-width space
+
+// A carriage return starts a new line: CR LF and a lone CR become LF.
+QString WithLineFeeds(const QString& text) {
+    QString lines;
+    lines.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\r')) {
+            lines += QLatin1Char('\n');
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+                ++i;
+            }
+        } else {
+            lines += text[i];
+        }
+    }
+    return lines;
+}
+
+bool IsSpace(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\t');
+}
+
+// Word wrap breaks lines only between words; a run with no space in it (a long path)
+// wider than `width` gets break opportunities: after each path separator, and where
+// the piece since the last one would grow wider than `width`, before its next letter.
+QString BreakWideRuns(const QString& text, const QFontMetrics& metrics, int width) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !IsSpace(text[end])) {
+            ++end;
+        }
+        const QString run = text.mid(start, end - start);
+        if (metrics.horizontalAdvance(run) <= width) {
+            out += run;
+        } else {
+            QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme, run);
+            QString piece;
+            qsizetype from = 0;
+            for (qsizetype to = letters.toNextBoundary(); to != -1; to = letters.toNextBoundary()) {
+                const QString letter = run.mid(from, to - from);
+                from = to;
+                if (!piece.isEmpty() && metrics.horizontalAdvance(piece + letter) > width) {
+                    out += kBreakOpportunity;
+                    piece.clear();
+                }
+                out += letter;
+                piece += letter;
+                if (letter == QLatin1String("\\") || letter == QLatin1String("/")) {
+                    out += kBreakOpportunity;
+                    piece.clear();
+                }
+            }
+        }
+        if (end < text.size()) {
+            out += text[end];
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+class TErrorBox final : public QMessageBox {
+public:
+    TErrorBox(const QString& text, QWidget* parent)
+        : QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), QString(), QMessageBox::Ok,
+                      parent) {
+        const QScreen* screen = parent != nullptr ? parent->screen() : nullptr;
+        screen_ = (screen != nullptr ? screen : QGuiApplication::primaryScreen())->geometry();
+        wrapWidth_ = std::max(1, screen_.width() / 2);
+        setTextFormat(Qt::PlainText);
+        const QLabel* label = Label();
+        setText(BreakWideRuns(WithLineFeeds(text),
+                              label != nullptr ? label->fontMetrics() : fontMetrics(), wrapWidth_));
+        setDefaultButton(QMessageBox::Ok);
+        setEscapeButton(QMessageBox::Ok);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (QLabel* label = Label(); label != nullptr) {
+            // Lines wrap at half the screen's width; a box with shorter lines is as wide
+            // as its longest line.
+            int longest = 1;
+            for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+                longest = std::max(longest, label->fontMetrics().horizontalAdvance(line) + 1);
+            }
+            label->setWordWrap(true);
+            label->setFixedWidth(std::min(longest, wrapWidth_));
+        }
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (QLayout* box = layout(); box != nullptr) {
+            box->invalidate();
+            box->activate();
+            const int width = box->totalSizeHint().width();
+            const int height = box->hasHeightForWidth() ? box->totalHeightForWidth(width)
+                                                        : box->totalSizeHint().height();
+            setFixedSize(width, height);
+        }
+        // The whole window, frame and all, goes to the middle of the screen.
+        const QSize frame = frameGeometry().size();
+        move(screen_.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+
+private:
+    QLabel* Label() const { return findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); }
+
+    QRect screen_;
+    int wrapWidth_ = 1;
+};
+
+} // namespace
+
+void ShowErrorBox(const QString& text, QWidget* parent) {
+    TErrorBox box(text, parent);
+    box.exec();
+}
