@@ -1,0 +1,103 @@
+// The error box: title, icon, button, keys, plain text, line breaks, wrapping at half
+// the screen's width and its place in the middle of the screen.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include "ErrorBox.h"
+#include "ModalBox.h"
+
+using plavun::test::CloseNextBoxWith;
+
+namespace {
+
+constexpr QChar kBreakOpportunity(0x200B);
+
+QRect Screen() {
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
+} // namespace
+
+class ErrorBoxTest : public QObject {
+    Q_OBJECT
+private slots:
+    void okEnterAndEscClose_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+    void okEnterAndEscClose() {
+        QFETCH(int, key);
+        const auto seen = CloseNextBoxWith(key);
+        ShowErrorBox(QStringLiteral("Zadaný adresár neexistuje!"));
+        QVERIFY(seen->seen);
+        QVERIFY(seen->closedByKey);
+        QCOMPARE(seen->title, QStringLiteral("Error"));
+        QCOMPARE(seen->icon, QMessageBox::Critical);
+        QCOMPARE(seen->buttons, QStringList{QStringLiteral("OK")});
+    }
+
+    void textIsPlainWithCarriageReturnsAsLineBreaks_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("markup") << QStringLiteral("<b>x</b>.txt") << QStringLiteral("<b>x</b>.txt");
+        QTest::newRow("entity") << QStringLiteral("a &amp; b") << QStringLiteral("a &amp; b");
+        QTest::newRow("CR") << QStringLiteral("first\rsecond") << QStringLiteral("first\nsecond");
+        QTest::newRow("CR LF") << QStringLiteral("first\r\nsecond")
+                               << QStringLiteral("first\nsecond");
+        QTest::newRow("CR CR") << QStringLiteral("a\r\rb") << QStringLiteral("a\n\nb");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void textIsPlainWithCarriageReturnsAsLineBreaks() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const auto seen = CloseNextBoxWith();
+        ShowErrorBox(text);
+        QVERIFY(seen->seen);
+        QCOMPARE(seen->format, Qt::PlainText);
+        QCOMPARE(seen->text, shown);
+    }
+
+    void shortTextStaysOnOneLineAndIsCentred() {
+        const auto seen = CloseNextBoxWith();
+        ShowErrorBox(QStringLiteral("Krátka správa"));
+        QVERIFY(seen->seen);
+        QVERIFY(seen->labelGeometry.height() < 2 * QFontMetrics(QFont()).lineSpacing());
+        QVERIFY(qAbs(seen->geometry.center().x() - Screen().center().x()) <= 1);
+        QVERIFY(qAbs(seen->geometry.center().y() - Screen().center().y()) <= 1);
+    }
+
+    // A sentence wraps between words; a long path with no spaces gets break
+    // opportunities at its separators so it wraps as well.
+    void longLinesWrapAtHalfTheScreen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("breaksAdded");
+        QTest::newRow("words") << QStringLiteral("Súbor sa nepodarilo premenovať. ").repeated(12)
+                               << false;
+        QTest::newRow("path") << QStringLiteral("/dlhý adresár/") +
+                                     QStringLiteral("podadresár/").repeated(20) +
+                                     QStringLiteral("súbor.txt")
+                              << true;
+        QTest::newRow("no separator") << QStringLiteral("x").repeated(400) << true;
+    }
+    void longLinesWrapAtHalfTheScreen() {
+        QFETCH(QString, text);
+        QFETCH(bool, breaksAdded);
+        const auto seen = CloseNextBoxWith();
+        ShowErrorBox(text);
+        QVERIFY(seen->seen);
+        QVERIFY(seen->labelGeometry.width() <= Screen().width() / 2);
+        QVERIFY(seen->labelGeometry.width() > Screen().width() / 2 - 60);
+        QVERIFY(seen->labelGeometry.height() > 2 * QFontMetrics(QFont()).lineSpacing());
+        QVERIFY(seen->geometry.width() < Screen().width());
+        QString withoutBreaks = seen->text;
+        withoutBreaks.remove(kBreakOpportunity);
+        QCOMPARE(withoutBreaks, text);
+        QCOMPARE(seen->text.contains(kBreakOpportunity), breaksAdded);
+    }
+};
+
+QTEST_MAIN(ErrorBoxTest)
+#include "ErrorBoxTest.moc"

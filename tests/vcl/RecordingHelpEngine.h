@@ -1,0 +1,29 @@
+#pragma once
+// A help engine that only records what it is asked, put in place of the real one for
+// as long as it lives.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include "HelpEngine.h"
+
+namespace plavun::test {
+
+class RecordingHelpEngine final : public HelpEngine {
+public:
+    RecordingHelpEngine() { HelpEngine::SetCurrent(this); }
+    ~RecordingHelpEngine() override { HelpEngine::SetCurrent(nullptr); }
+    RecordingHelpEngine(const RecordingHelpEngine&) = delete;
+    RecordingHelpEngine& operator=(const RecordingHelpEngine&) = delete;
+
+    void ShowContext(const QString& helpFile, int context) override {
+        shown.append({helpFile, context});
+    }
+    void Quit() override { ++quits; }
+
+    QList<QPair<QString, int>> shown; // help file and context, per request
+    int quits = 0;
+};
+
+} // namespace plavun::test
