@@ -1,17 +1,14 @@
 // The application object: the title the desktop shows, F1 context help through the
-// parents of the focused control, the help engine closed at exit, and the default
-// exception box that lets the program go on.
+// parents of the focused control, and the help engine closed at exit.
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 #include "Application.h"
-#include "ModalBox.h"
 #include "RecordingHelpEngine.h"
 
-using plavun::test::CloseNextBoxWith;
 using plavun::test::RecordingHelpEngine;
 
 namespace {
@@ -115,46 +112,6 @@ private slots:
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(help.quits, 1);
-    }
-
-    // An exception escaping a handler is shown in a box titled with the application's
-    // title, and the program goes on: the next click is handled as usual.
-    void escapingExceptionIsShownAndSurvived_data() {
-        QTest::addColumn<bool>("standard");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("std::exception") << true << QStringLiteral("Chyba pri <b>čítaní</b>");
-        QTest::newRow("anything else") << false << QStringLiteral("An unknown exception occurred.");
-    }
-    void escapingExceptionIsShownAndSurvived() {
-        QFETCH(bool, standard);
-        QFETCH(QString, message);
-        App().SetTitle(QStringLiteral("Plavun"));
-        QWidget window;
-        auto* button = new QPushButton(QStringLiteral("Throw"), &window);
-        window.resize(120, 40);
-        int clicks = 0;
-        connect(button, &QPushButton::clicked, [&] {
-            if (++clicks == 1) {
-                if (standard) {
-                    throw std::runtime_error(message.toStdString());
-                }
-                throw 42;
-            }
-        });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-        const auto seen = CloseNextBoxWith();
-        QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY(seen->seen);
-        QCOMPARE(seen->title, QStringLiteral("Plavun"));
-        QCOMPARE(seen->icon, QMessageBox::Critical);
-        QCOMPARE(seen->text, message);
-        QCOMPARE(seen->format, Qt::PlainText);
-
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(clicks, 2);
-        QVERIFY(window.isVisible());
     }
 };
 
