@@ -5,7 +5,9 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -41,6 +43,11 @@ QString Shown(const std::string& utf8) {
     return QString::fromStdString(utf8);
 }
 
+QStringList Sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
 } // namespace
 
 class FormCommandsTest : public QObject {
@@ -53,9 +60,23 @@ private:
         form_->RzButtonEdit1->setFocus();
         form_->RzButtonEdit1->selectAll();
         QTest::keyClick(form_->RzButtonEdit1, Qt::Key_Delete);
-        QTest::keyClicks(form_->RzButtonEdit1, Shown(directory));
+        // Typed character by character, as key events carrying their text, so that
+        // letters beyond ASCII are typed too.
+        for (const QChar c : Shown(directory)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(form_->RzButtonEdit1, &press);
+            QApplication::sendEvent(form_->RzButtonEdit1, &release);
+        }
     }
-    void Press(Qt::Key accessKey) { QTest::keyClick(form_.get(), accessKey, Qt::AltModifier); }
+    // Presses a control by its access key, sent where the user's keys go (the focused
+    // control), and waits for the click it brings, which runs the control's command.
+    bool Press(QAbstractButton* control, Qt::Key accessKey) {
+        QSignalSpy clicks(control, &QAbstractButton::clicked);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused != nullptr ? focused : form_.get(), accessKey, Qt::AltModifier);
+        return clicks.wait(2000) || clicks.size() == 1;
+    }
     QStringList Items() const {
         QStringList items;
         const TCheckListData& list = form_->RzCheckList1->Items();
@@ -78,8 +99,8 @@ private slots:
     void init() {
         form_ = std::make_unique<TForm1>();
         form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        QApplication::setActiveWindow(form_.get());
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
     void cleanup() { form_.reset(); }
 
@@ -90,35 +111,35 @@ private slots:
         t.File("Čaj.txt", "caj");
         t.File("plain.txt", "plain");
         TypeDirectory(t.Root());
-        Press(Qt::Key_P); // search the subdirectories too
+        QVERIFY(Press(form_->RzCheckBox1, Qt::Key_P)); // search the subdirectories too
         QVERIFY(form_->RzCheckBox1->isChecked());
 
         BoxAnswerer boxes;
-        Press(Qt::Key_S);
-        QCOMPARE(Items(), (QStringList{Shown(t.Path("Čaj.txt")), Shown(t.Path("Účty")),
-                                       Shown(t.Path("Účty/Žltý kôň.txt"))}));
+        QVERIFY(Press(form_->RzButton1, Qt::Key_S));
+        QCOMPARE(Items(), Sorted({Shown(t.Path("Čaj.txt")), Shown(t.Path("Účty")),
+                                  Shown(t.Path("Účty/Žltý kôň.txt"))}));
         QCOMPARE(CheckedCount(), 3);
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
-        // Leave the directory alone: uncheck it with Space on its row.
+        // Leave the file in the directory alone: uncheck it with Space on its row.
         TCheckListData& list = form_->RzCheckList1->Items();
-        int dirRow = 0;
-        while (std::string(list.Text(dirRow)) != t.Path("Účty")) {
-            ++dirRow;
+        int row = 0;
+        while (std::string(list.Text(row)) != t.Path("Účty/Žltý kôň.txt")) {
+            ++row;
         }
         form_->RzCheckList1->setFocus();
-        form_->RzCheckList1->setCurrentIndex(form_->RzCheckList1->model()->index(dirRow, 0));
+        form_->RzCheckList1->setCurrentIndex(form_->RzCheckList1->model()->index(row, 0));
         QTest::keyClick(form_->RzCheckList1, Qt::Key_Space);
         QCOMPARE(CheckedCount(), 2);
 
-        Press(Qt::Key_R);
+        QVERIFY(Press(form_->RzButton2, Qt::Key_R));
         QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join("|")));
         QCOMPARE(TempTree::Read(t.Path("Caj.txt")), std::string("caj"));
-        QCOMPARE(TempTree::Read(t.Path("Účty/Zlty kon.txt")), std::string("kon"));
-        QVERIFY(TempTree::Exists(t.Path("Účty")));
+        QCOMPARE(TempTree::Read(t.Path("Ucty/Žltý kôň.txt")), std::string("kon"));
+        QVERIFY(!TempTree::Exists(t.Path("Účty")));
         QCOMPARE(TempTree::Read(t.Path("plain.txt")), std::string("plain"));
-        QCOMPARE(Items(), (QStringList{Shown(t.Path("Caj.txt")), Shown(t.Path("Účty")),
-                                       Shown(t.Path("Účty/Zlty kon.txt"))}));
+        QCOMPARE(Items(), Sorted({Shown(t.Path("Caj.txt")), Shown(t.Path("Ucty")),
+                                  Shown(t.Path("Účty/Žltý kôň.txt"))}));
         QCOMPARE(CheckedCount(), 0);
     }
 
@@ -127,13 +148,13 @@ private slots:
         t.File("Čaj.txt");
         TypeDirectory(t.Root());
         BoxAnswerer boxes;
-        Press(Qt::Key_S);
+        QVERIFY(Press(form_->RzButton1, Qt::Key_S));
         QCOMPARE(form_->RzCheckList1->Items().Count(), std::size_t(1));
         form_->RzCheckList1->Items().SetChecked(0, false);
 
         TypeDirectory(t.Path("chýba"));
-        Press(Qt::Key_S);
-        QTRY_COMPARE(boxes.texts, QStringList{"Zadaný adresár neexistuje!"});
+        QVERIFY(Press(form_->RzButton1, Qt::Key_S));
+        QCOMPARE(boxes.texts, QStringList{"Zadaný adresár neexistuje!"});
         QCOMPARE(boxes.titles, QStringList{"Error"});
         QCOMPARE(Items(), QStringList{Shown(t.Path("Čaj.txt"))});
         QCOMPARE(CheckedCount(), 1);
@@ -145,8 +166,8 @@ private slots:
         t.File("c.txt", "plain");
         TypeDirectory(t.Root());
         BoxAnswerer boxes;
-        Press(Qt::Key_S);
-        Press(Qt::Key_R);
+        QVERIFY(Press(form_->RzButton1, Qt::Key_S));
+        QVERIFY(Press(form_->RzButton2, Qt::Key_R));
         QCOMPARE(boxes.texts, QStringList{"Nemôžem premenovať súbor " + Shown(t.Path("č.txt")) +
                                           "\nna " + Shown(t.Path("c.txt"))});
         QCOMPARE(TempTree::Read(t.Path("č.txt")), std::string("with caron"));
