@@ -6,7 +6,7 @@
 # unpacked plavun-cli runs and renames a small tree. The package stays in the folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$here/build-deb}
+build=$(realpath -m "${1:-$here/build-deb}")
 
 fail() {
     echo "check-deb: $*" >&2
