@@ -2,32 +2,18 @@
 # the window program, plavun-cli, the help book, the desktop entry with the icons, and
 # the manual page of plavun-cli.
 
-if(TARGET plavun)
-    install(TARGETS plavun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-if(TARGET plavun-cli)
-    install(TARGETS plavun-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS plavun plavun-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The help book, where the window's help engine looks after the program's own folder.
-if(EXISTS ${PROJECT_SOURCE_DIR}/app/help/plavun.html)
-    install(FILES ${PROJECT_SOURCE_DIR}/app/help/plavun.html
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/plavun)
-endif()
+install(FILES ${PROJECT_SOURCE_DIR}/app/help/plavun.html DESTINATION ${CMAKE_INSTALL_DATADIR}/plavun)
 
 # The desktop entry and the icon it names, so that the program shows in the menus.
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/plavun.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 16 32)
-    foreach(candidate ${size}x${size}/plavun.png plavun-${size}x${size}.png plavun-${size}.png
-                      plavun${size}.png)
-        if(EXISTS ${PROJECT_SOURCE_DIR}/app/icons/${candidate})
-            install(FILES ${PROJECT_SOURCE_DIR}/app/icons/${candidate}
-                    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-                    RENAME plavun.png)
-            break()
-        endif()
-    endforeach()
+    install(FILES ${PROJECT_SOURCE_DIR}/app/icons/plavun${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME plavun.png)
 endforeach()
 
 # The manual page, with the version and the help book's folder filled in, compressed

@@ -1,6 +1,7 @@
 // Folder selection in the main window: what opens the folder browser, what it opens
 // at, and what OK and Cancel leave in the directory field.
 
+#include "BrowserDriver.h"
 #include "FolderBrowser.h"
 #include "TempTree.h"
 #include "Unit1.h"
@@ -30,23 +31,15 @@ struct Opening {
 std::optional<Opening> Open(const std::function<void()>& trigger,
                             const std::function<void(FolderBrowserDialog*)>& step = {}) {
     std::optional<Opening> opening;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<FolderBrowserDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            if (QWidget* other = QApplication::activeModalWidget()) {
-                other->close();
+    plavun::test::DriveBrowser(
+        [&](FolderBrowserDialog* dialog) {
+            opening =
+                Opening{dialog->windowTitle(), dialog->Prompt()->text(), dialog->CurrentPath()};
+            if (step) {
+                step(dialog);
             }
-            return;
-        }
-        opening = Opening{dialog->windowTitle(), dialog->Prompt()->text(), dialog->CurrentPath()};
-        if (step) {
-            step(dialog);
-        }
-        if (dialog->isVisible()) {
-            dialog->reject();
-        }
-    });
-    trigger();
+        },
+        trigger);
     QCoreApplication::processEvents(); // the timer fires here when nothing opened
     return opening;
 }

@@ -1,6 +1,7 @@
 // The folder-browse component: its settings reach the browser, and what OK, Cancel
 // and OK on My Computer leave in SelectedFolder.
 
+#include "BrowserDriver.h"
 #include "FolderBrowser.h"
 #include "LMDBrowseDlg.h"
 #include "TempTree.h"
@@ -22,20 +23,7 @@ namespace {
 // browser is cancelled afterwards if the step left it open.
 bool Execute(TLMDBrowseDlg& dlg, QWidget* owner,
              const std::function<void(FolderBrowserDialog*)>& step) {
-    QTimer::singleShot(0, [step] {
-        auto* dialog = qobject_cast<FolderBrowserDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            if (QWidget* other = QApplication::activeModalWidget()) {
-                other->close();
-            }
-            return;
-        }
-        step(dialog);
-        if (dialog->isVisible()) {
-            dialog->reject();
-        }
-    });
-    return dlg.Execute(owner);
+    return plavun::test::DriveBrowser(step, [&] { return dlg.Execute(owner); });
 }
 
 void Press(FolderBrowserDialog* dialog, Qt::Key key) {

@@ -1,6 +1,7 @@
 // The folder browser dialog driven through its real widgets: what it opens at, what
 // OK, Cancel and the keys give back, the status line and the names in the tree.
 
+#include "BrowserDriver.h"
 #include "BrowserPlacement.h"
 #include "FolderBrowser.h"
 #include "FolderTreeModel.h"
@@ -39,20 +40,7 @@ BrowseOptions Options(const std::string& initial = {}) {
 BrowseResult Browse(const BrowseOptions& options,
                     const std::function<void(FolderBrowserDialog*)>& step,
                     QWidget* owner = nullptr) {
-    QTimer::singleShot(0, [step] {
-        auto* dialog = qobject_cast<FolderBrowserDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            if (QWidget* other = QApplication::activeModalWidget()) {
-                other->close();
-            }
-            return;
-        }
-        step(dialog);
-        if (dialog->isVisible()) {
-            dialog->reject();
-        }
-    });
-    return BrowseForFolder(owner, options);
+    return plavun::test::DriveBrowser(step, [&] { return BrowseForFolder(owner, options); });
 }
 
 void Key(FolderBrowserDialog* dialog, Qt::Key key) {
