@@ -72,6 +72,9 @@ void RunOver(benchmark::State& state, const std::vector<std::string>& corpus) {
     for (const std::string& path : corpus) {
         bytes += path.size();
     }
+    // The first name beyond Windows-1250 makes ICU build its transliterator, once per
+    // thread; that is start-up work, not the rate.
+    benchmark::DoNotOptimize(plavun::HostRemoveDiacritics("\u0416"));
     for (auto _ : state) {
         for (const std::string& path : corpus) {
             benchmark::DoNotOptimize(plavun::HostRemoveDiacritics(path));
