@@ -114,8 +114,19 @@ private slots:
         QVERIFY(Press(form_->RzCheckBox1, Qt::Key_P)); // search the subdirectories too
         QVERIFY(form_->RzCheckBox1->isChecked());
 
+        // The busy cursor shows while the scan runs.
+        QList<Qt::CursorShape> cursors;
+        const TFindEvent listFile = form_->ZarnDirScanner1.OnFileFind;
+        form_->ZarnDirScanner1.OnFileFind = [&](TZarnDirScanner* sender, const TFileDirInfo& info) {
+            const QCursor* cursor = QApplication::overrideCursor();
+            cursors.append(cursor != nullptr ? cursor->shape() : Qt::ArrowCursor);
+            listFile(sender, info);
+        };
+
         BoxAnswerer boxes;
         QVERIFY(Press(form_->RzButton1, Qt::Key_S));
+        QVERIFY(!cursors.isEmpty());
+        QCOMPARE(cursors, QList<Qt::CursorShape>(cursors.size(), Qt::WaitCursor));
         QCOMPARE(Items(), Sorted({Shown(t.Path("Čaj.txt")), Shown(t.Path("Účty")),
                                   Shown(t.Path("Účty/Žltý kôň.txt"))}));
         QCOMPARE(CheckedCount(), 3);
