@@ -12,6 +12,7 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -197,19 +198,8 @@ FastPath AppendWindows1250Component(std::string_view component, std::string& out
     return FastPath::Done;
 }
 
-void AppendComponent(std::string_view component, std::string& out) {
-    if (IsAsciiName(component)) {
-        out.append(component);
-        return;
-    }
-    const FastPath fast = AppendWindows1250Component(component, out);
-    if (fast == FastPath::Done) {
-        return;
-    }
-    if (fast == FastPath::IllFormed || !IsValidUtf8(component)) {
-        out.append(RemoveDiacritics(component));
-        return;
-    }
+// Appends the plain-ASCII form of a valid UTF-8 component that needs ICU.
+void AppendUnicodeComponent(std::string_view component, std::string& out) {
     if (component.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
         // Beyond what ICU's normaliser takes; no file system has such names.
         AppendNormalisedComponent(component, out);
@@ -229,6 +219,31 @@ void AppendComponent(std::string_view component, std::string& out) {
     nfc.normalizeUTF8(0, piece, sink, nullptr, status);
     ThrowOnIcuFailure(status, "NFC normalisation failed");
     AppendNormalisedComponent(composed, out);
+}
+
+void AppendComponent(std::string_view component, std::string& out) {
+    if (IsAsciiName(component)) {
+        out.append(component);
+        return;
+    }
+    const FastPath fast = AppendWindows1250Component(component, out);
+    if (fast == FastPath::Done) {
+        return;
+    }
+    if (fast == FastPath::IllFormed || !IsValidUtf8(component)) {
+        out.append(RemoveDiacritics(component));
+        return;
+    }
+    const std::size_t mark = out.size();
+    AppendUnicodeComponent(component, out);
+    // ICU writes a few characters as dots (U+2025 as "..") or as nothing (a virama);
+    // a component must not become "", "." or "..", which would name another directory.
+    const std::string_view made = std::string_view(out).substr(mark);
+    if (made.empty() || made == "." || made == "..") {
+        const std::size_t spaces = std::max<std::size_t>(made.size(), 1);
+        out.resize(mark);
+        out.append(spaces, ' ');
+    }
 }
 
 // Calls onComponent for each '/'-delimited component and onDelimiter for each '/'.

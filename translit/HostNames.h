@@ -15,7 +15,8 @@ bool IsValidUtf8(std::string_view bytes);
 // and DiacriticsTable, or through ICU's "Any-Latin; Latin-ASCII" where Windows-1250
 // lacks it; an invalid UTF-8 component is taken byte for byte as Windows-1250.
 // Bytes below 0x80 stay; anything put in place of another character is printable
-// ASCII and never '/'; the result never contains '/' or NUL.
+// ASCII and never '/'; the result never contains '/' or NUL, and a component that is
+// not already "", "." or ".." never becomes one of them.
 std::string HostRemoveDiacriticsComponent(std::string_view component);
 
 // The plain-ASCII form of a whole host path, component by component; the '/'

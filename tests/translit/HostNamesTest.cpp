@@ -101,6 +101,25 @@ TEST(HostRemoveDiacritics, IdeographsGivePrintableAsciiWithoutDelimiters) {
     EXPECT_EQ(HostRemoveDiacritics("北京.txt"), "bei jing.txt");
 }
 
+// ICU writes some characters as dots (U+2025 as "..", U+3002 as ".") and some as
+// nothing (the virama U+094D); a component made of them alone must still be a name of
+// its own, or the new path would point into another directory.
+TEST(HostRemoveDiacriticsComponent, NeverGivesNothingOrADotDirectory) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"\u2025", "  "},
+        {"\u3002", " "},
+        {"\uFF0E\uFF0E", "  "},
+        {"\u094D", " "},
+        {"\u2025x", "..x"},
+        {".\u3002", "  "},
+        {"/a/\u2025/\u017E", "/a/  /z"},
+        {"a/\u094D/b", "a/ /b"},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(HostRemoveDiacritics(input), expected) << input;
+    }
+}
+
 TEST(HostRemoveDiacriticsComponent, MatchesThePathFormForOneComponent) {
     for (const char* name : {"", "plain", "Žltý kôň.txt", "\xC8\x61j.txt", "Привет", "½"}) {
         EXPECT_EQ(HostRemoveDiacriticsComponent(name), HostRemoveDiacritics(name)) << name;
