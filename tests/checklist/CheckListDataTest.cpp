@@ -20,7 +20,9 @@ struct Recorder : TCheckListData::Listener {
 
 TEST(CheckListData, ItemsKeepTheirExactBytesAndStates) {
     TCheckListData list;
-    const std::string legacy("/tmp/\xC8" "aj\n.txt", 13);
+    const std::string legacy("/tmp/\xC8"
+                             "aj\n.txt",
+                             13);
     list.Add("/tmp/Žltý kôň.txt");
     list.Add(legacy);
     list.Add("");
@@ -88,9 +90,8 @@ TEST(CheckListData, TellsItsListenerOfEachChangeOrOnceAfterAnUpdate) {
     list.SetText(0, "c");
     list.CheckAll();
     list.Clear();
-    EXPECT_EQ(recorder.calls,
-              (std::vector<std::string>{"append 0-0", "append 1-1", "change 1-1", "change 0-0",
-                                        "change 0-1", "reset"}));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"append 0-0", "append 1-1", "change 1-1",
+                                                        "change 0-0", "change 0-1", "reset"}));
 
     recorder.calls.clear();
     list.BeginUpdate();

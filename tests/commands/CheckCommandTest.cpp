@@ -65,23 +65,21 @@ TEST_P(CheckOptions, ListsWhatTheOptionsExamineInScannerOrderAllChecked) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllCombinations, CheckOptions,
-    ::testing::Values(
-        OptionCase{false, true, true, {"Čaj.txt", ".skrytý.txt", "Účty"}},
-        OptionCase{false, true, false, {"Čaj.txt", ".skrytý.txt"}},
-        OptionCase{false, false, true, {"Účty"}},
-        OptionCase{false, false, false, {}},
-        OptionCase{true,
-                   true,
-                   true,
-                   {"Čaj.txt", ".skrytý.txt", "Účty", "Účty/list.txt", "Účty/Žltý.txt",
-                    "Účty/Kôň", "Účty/Kôň/a.txt", "docs/návod.txt"}},
-        OptionCase{true,
-                   true,
-                   false,
-                   {"Čaj.txt", ".skrytý.txt", "Účty/list.txt", "Účty/Žltý.txt",
-                    "Účty/Kôň/a.txt", "docs/návod.txt"}},
-        OptionCase{true, false, true, {"Účty", "Účty/Kôň"}},
-        OptionCase{true, false, false, {}}));
+    ::testing::Values(OptionCase{false, true, true, {"Čaj.txt", ".skrytý.txt", "Účty"}},
+                      OptionCase{false, true, false, {"Čaj.txt", ".skrytý.txt"}},
+                      OptionCase{false, false, true, {"Účty"}}, OptionCase{false, false, false, {}},
+                      OptionCase{true,
+                                 true,
+                                 true,
+                                 {"Čaj.txt", ".skrytý.txt", "Účty", "Účty/list.txt",
+                                  "Účty/Žltý.txt", "Účty/Kôň", "Účty/Kôň/a.txt", "docs/návod.txt"}},
+                      OptionCase{true,
+                                 true,
+                                 false,
+                                 {"Čaj.txt", ".skrytý.txt", "Účty/list.txt", "Účty/Žltý.txt",
+                                  "Účty/Kôň/a.txt", "docs/návod.txt"}},
+                      OptionCase{true, false, true, {"Účty", "Účty/Kôň"}},
+                      OptionCase{true, false, false, {}}));
 
 TEST(CheckCommand, ADirectoryWithDiacriticsListsEverythingBelowIt) {
     TempTree t;

@@ -116,10 +116,13 @@ TEST(RenameCommand, AnItemAlreadyInPlainAsciiIsUncheckedWithoutABox) {
 
 TEST(RenameCommand, ALegacyNameIsRenamedFromItsExactBytesAndShownDecoded) {
     TempTree t;
-    const std::string legacy = "\xC8" "aj.txt"; // Čaj.txt written in Windows-1250
+    const std::string legacy = "\xC8"
+                               "aj.txt"; // Čaj.txt written in Windows-1250
     t.File(legacy, "old archive");
     t.File("Caj.txt", "taken");
-    t.File("\xE8" "aj2.txt", "second");
+    t.File("\xE8"
+           "aj2.txt",
+           "second");
     CommandRig rig;
     ASSERT_TRUE(rig.Check(t.Root()));
     ASSERT_EQ(rig.list.Count(), 2u);

@@ -13,7 +13,8 @@ namespace plavun::test {
 class TempTree {
 public:
     TempTree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "plavun-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "plavun-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
