@@ -21,7 +21,9 @@ TApplication::~TApplication() {
 
 void TApplication::SetTitle(const QString& title) {
     Title = title;
-    setApplicationDisplayName(title);
+    // The application name, not a display name of its own: Qt would append that to every
+    // window's caption.
+    setApplicationName(title);
 }
 
 void TApplication::ShowException(const QString& message) {

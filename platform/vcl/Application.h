@@ -15,7 +15,8 @@ public:
     QString HelpFile; // bare name, found by the help engine
 
     // Sets Title and makes it the name the desktop shows for the program (the task
-    // bar, the task switcher), apart from any window's caption.
+    // bar, the task switcher, through the window class), leaving every window's caption
+    // as it is.
     void SetTitle(const QString& title);
 
     // The default exception box: titled Title, the error icon, the message; the program

@@ -67,6 +67,18 @@ private slots:
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Plavun"));
     }
 
+    // Qt appends a display name that was set on its own to every caption the window
+    // system shows ("Plavun 1.0 — Plavun", "Error — Plavun"); the title must leave the
+    // windows' captions as they are, so the display name has to follow the application
+    // name rather than be set.
+    void titleLeavesWindowCaptionsAsTheyAre() {
+        App().SetTitle(QStringLiteral("Plavun"));
+        QCoreApplication::setApplicationName(QStringLiteral("probe"));
+        const QString followed = QGuiApplication::applicationDisplayName();
+        App().SetTitle(QStringLiteral("Plavun"));
+        QCOMPARE(followed, QStringLiteral("probe"));
+    }
+
     void f1AsksForTheNearestHelpContext_data() {
         QTest::addColumn<int>("windowContext");
         QTest::addColumn<int>("groupContext");
