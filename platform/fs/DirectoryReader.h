@@ -100,8 +100,6 @@ public:
     // read. False when nothing could be read at all.
     bool Read(int dirFd, TDirectoryContents& out);
 
-    TLocalTimeConverter& Clock() { return clock_; }
-
 private:
     bool Wanted(unsigned attributes) const;
 
