@@ -281,6 +281,12 @@ void AppendDisplayComponent(std::string_view component, std::string& out) {
             AppendDisplayAscii(b, out);
         } else if (!utf8) {
             AppendUtf8(windows1250::ToUnicode(b), out);
+        } else if (b == 0xC2 && i + 1 < component.size() &&
+                   static_cast<unsigned char>(component[i + 1]) < 0xA0) {
+            // The C1 controls (U+0080..U+009F) have no picture and may steer a
+            // terminal: shown as the replacement character.
+            AppendUtf8(0xFFFD, out);
+            i += 1;
         } else if (b == 0xE2 && component.substr(i + 1, 1) == "\x80" &&
                    (component.substr(i + 2, 1) == "\xA8" || component.substr(i + 2, 1) == "\xA9")) {
             // The line and paragraph separators would break the line like a newline.

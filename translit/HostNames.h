@@ -25,7 +25,8 @@ std::string HostRemoveDiacritics(std::string_view hostPath);
 
 // UTF-8 text to show a host path to the user: valid UTF-8 components as they are, a
 // legacy component decoded as Windows-1250, control characters shown as their
-// visible pictures (U+2400..U+2421) so a name never breaks a line.
+// visible pictures (U+2400..U+2421) and the line and paragraph separators as U+2424,
+// so a name never breaks a line; the C1 controls show as U+FFFD.
 std::string DisplayUtf8(std::string_view hostPath);
 
 } // namespace plavun

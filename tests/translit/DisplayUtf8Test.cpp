@@ -38,6 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"HighBytes", "\xFF\xFE", "˙ţ"}, Case{"Newline", "a\nb", "a\u240Ab"},
                     Case{"LegacyNewline", "\xC8\n", "Č\u240A"},
                     Case{"LineSeparators", "a\u2028b\u2029c", "a\u2424b\u2424c"},
+                    Case{"C1Controls", "a\u0085b\u009B[31m\u00A0", "a\uFFFDb\uFFFD[31m\u00A0"},
                     Case{"Controls", std::string("\0\x01\t\r\x1F\x7F", 6),
                          "\u2400\u2401\u2409\u240D\u241F\u2421"}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
