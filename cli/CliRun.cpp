@@ -18,15 +18,15 @@
 
 namespace plavun::cli {
 
-std::string ErrorLines(const std::string& message) {
-    std::string lines = message;
-    for (char& c : lines) {
+std::string ErrorLine(const std::string& message) {
+    std::string line = message;
+    for (char& c : line) {
         if (c == '\r') {
-            c = '\n';
+            c = ' ';
         }
     }
-    lines.push_back('\n');
-    return lines;
+    line.push_back('\n');
+    return line;
 }
 
 namespace {
@@ -88,7 +88,7 @@ public:
             return kExitUsage;
         }
         const TErrorSink checkError = [this](const std::string& message) {
-            Err(ErrorLines(message));
+            Err(ErrorLine(message));
         };
         if (!RunCheck(options_.Directory, options_.Recursive, scanner_, list_, checkError)) {
             return kExitUsage;
@@ -242,7 +242,7 @@ private:
         list_.SetListener(&counter);
         const TErrorSink renameError = [this](const std::string& message) {
             progress_.Failed();
-            Err(ErrorLines(message));
+            Err(ErrorLine(message));
         };
         const std::size_t failures = RunRename(list_, renameError);
         list_.SetListener(nullptr);
@@ -276,7 +276,7 @@ private:
             } else {
                 ++failures;
                 progress_.Failed();
-                Err(ErrorLines(RenameFailedMessage(oldName, step.NewName)));
+                Err(ErrorLine(RenameFailedMessage(oldName, step.NewName)));
                 Print(Record(step.Item, step.NewName, TRecordResult::RenameFailed));
             }
         }

@@ -23,8 +23,8 @@ struct TCliIo {
 // read for "--from-list -".
 int RunCli(const std::vector<std::string>& args, const TCliIo& io);
 
-// The error text for standard error: each carriage return (a new line in the
-// window's error box) becomes a newline, and a newline ends it.
-std::string ErrorLines(const std::string& message);
+// The error text for standard error, one line a failure: each carriage return (a new
+// line in the window's error box) becomes a space, and a newline ends it.
+std::string ErrorLine(const std::string& message);
 
 } // namespace plavun::cli

@@ -67,13 +67,13 @@ TEST_F(CliOutput, RenamesThemAndSaysSoInJson) {
                   {"riadok\nl.txt", "n"}, {"cierny.txt", "l"}, {"q\"\\.txta", "q"}}));
 }
 
-TEST(CliOutputMessages, AFailureNamingANewlineStaysOnItsTwoLines) {
+TEST(CliOutputMessages, AFailureNamingANewlineStaysOnItsLine) {
     TempTree tree;
     tree.File(kNewlineName);
     tree.File("riadok\nl.txt");
     const CliResult r = RunCli({"--rename", tree.Root()});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "Nemôžem premenovať súbor " + tree.Path("riadok\xe2\x90\x8aľ.txt") + "\nna " +
+    EXPECT_EQ(r.Err, "Nemôžem premenovať súbor " + tree.Path("riadok\xe2\x90\x8aľ.txt") + " na " +
                          tree.Path("riadok\xe2\x90\x8al.txt") + "\n");
 }
 

@@ -158,7 +158,7 @@ TEST(CliRenameMessages, EachFailureInTheWindowsWordsOnTwoLinesAndTheRenamesOnStd
     tree.File("ô.txt", "3");
     const CliResult r = RunCli({"--rename", tree.Root()});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "Nemôžem premenovať súbor " + tree.Path("č.txt") + "\nna " +
+    EXPECT_EQ(r.Err, "Nemôžem premenovať súbor " + tree.Path("č.txt") + " na " +
                          tree.Path("c.txt") + "\n");
     EXPECT_EQ(r.Out, tree.Path("ô.txt") + " -> " + tree.Path("o.txt") + "\n");
 
