@@ -17,7 +17,12 @@ bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& sca
     if (!exists) {
         error(std::string(kNoSuchDirectory));
     }
-    list.BeginUpdate();
+    // The view catches up once, at the end, even when the scan throws.
+    struct Update {
+        TCheckListData& list;
+        explicit Update(TCheckListData& l) : list(l) { list.BeginUpdate(); }
+        ~Update() { list.EndUpdate(); }
+    } update(list);
     if (exists) {
         list.Clear();
         scanner.Directory = directory;
@@ -25,7 +30,6 @@ bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& sca
         scanner.Scan();
     }
     list.CheckAll();
-    list.EndUpdate();
     return exists;
 }
 

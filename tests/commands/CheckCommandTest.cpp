@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace plavun::test {
 namespace {
@@ -113,6 +114,27 @@ TEST(CheckCommand, AMissingDirectoryShowsTheBoxKeepsTheItemsAndChecksThemAll) {
         EXPECT_EQ(rig.Texts(), before);
         EXPECT_EQ(rig.States(), (std::vector<bool>{true, true}));
     }
+}
+
+TEST(CheckCommand, AHandlerThatThrowsLeavesTheListTellingItsViewAgain) {
+    struct Resets : TCheckListData::Listener {
+        int resets = 0;
+        void ItemsReset() override { ++resets; }
+        void ItemsAppended(std::size_t, std::size_t) override {}
+        void ItemsChanged(std::size_t, std::size_t) override {}
+    } view;
+    TempTree t;
+    t.File("Čaj.txt");
+    CommandRig rig;
+    rig.list.SetListener(&view);
+    rig.scanner.OnFileFind = [](TZarnDirScanner*, const TFileDirInfo&) {
+        throw std::runtime_error("out of memory");
+    };
+    EXPECT_THROW(rig.Check(t.Root()), std::runtime_error);
+    EXPECT_EQ(view.resets, 1);
+    rig.list.Add("/x");
+    EXPECT_EQ(view.resets, 1) << "the list is out of its update and tells each change again";
+    rig.list.SetListener(nullptr);
 }
 
 } // namespace
