@@ -1,5 +1,7 @@
 #include "RenameSimulator.h"
 
+#include "HostNames.h"
+
 #include <sys/stat.h>
 #include <unordered_map>
 #include <vector>
@@ -80,25 +82,22 @@ TRenameSimulator::Node* TRenameSimulator::Walk(std::string_view path, const Node
         !path.empty() && path.front() == '/' ? absoluteRoot_.get() : relativeRoot_.get();
     *blocker = nullptr;
     *parent = nullptr;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) {
-            end = path.size();
-        }
-        const std::string_view name = path.substr(start, end - start);
-        start = end + 1;
+    const bool reached = ForEachPathName(path, [&](std::string_view name) {
         if (name.empty() || name == ".") {
-            continue; // "a//b" and "a/./b" are "a/b"
+            return true; // "a//b" and "a/./b" are "a/b"
         }
         Resolve(*current);
         if (!current->exists || !current->directory || current == avoid) {
             *blocker = current;
-            return nullptr;
+            return false;
         }
         *parent = current;
         *last = name;
         current = Child(*current, name);
+        return true;
+    });
+    if (!reached) {
+        return nullptr;
     }
     Resolve(*current);
     return current;

@@ -246,20 +246,21 @@ void AppendComponent(std::string_view component, std::string& out) {
     }
 }
 
-// Calls onComponent for each '/'-delimited component and onDelimiter for each '/'.
-template <typename OnComponent, typename OnDelimiter>
-void ForEachComponent(std::string_view path, OnComponent onComponent, OnDelimiter onDelimiter) {
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) {
-            onComponent(path.substr(start));
-            return;
+// The path with each component put through append(component, out), the '/'
+// delimiters kept where they are.
+template <typename Append> std::string MapComponents(std::string_view path, Append append) {
+    std::string out;
+    out.reserve(path.size());
+    bool first = true;
+    ForEachPathName(path, [&](std::string_view component) {
+        if (!first) {
+            out.push_back('/');
         }
-        onComponent(path.substr(start, slash - start));
-        onDelimiter();
-        start = slash + 1;
-    }
+        first = false;
+        append(component, out);
+        return true;
+    });
+    return out;
 }
 
 // Appends one byte below 0x80 for display: control characters as their pictures.
@@ -339,21 +340,11 @@ std::string HostRemoveDiacritics(std::string_view hostPath) {
     if (IsAsciiName(hostPath)) {
         return std::string(hostPath);
     }
-    std::string out;
-    out.reserve(hostPath.size());
-    ForEachComponent(
-        hostPath, [&](std::string_view component) { AppendComponent(component, out); },
-        [&] { out.push_back('/'); });
-    return out;
+    return MapComponents(hostPath, AppendComponent);
 }
 
 std::string DisplayUtf8(std::string_view hostPath) {
-    std::string out;
-    out.reserve(hostPath.size());
-    ForEachComponent(
-        hostPath, [&](std::string_view component) { AppendDisplayComponent(component, out); },
-        [&] { out.push_back('/'); });
-    return out;
+    return MapComponents(hostPath, AppendDisplayComponent);
 }
 
 } // namespace plavun

@@ -7,6 +7,23 @@
 
 namespace plavun {
 
+// Calls onName with each '/'-delimited name of a path, first to last, empty names
+// included ("/a//b" gives "", "a", "", "b"), until onName returns false. Returns
+// whether it went through the whole path.
+template <typename OnName> bool ForEachPathName(std::string_view path, OnName&& onName) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) {
+            return onName(path.substr(start));
+        }
+        if (!onName(path.substr(start, slash - start))) {
+            return false;
+        }
+        start = slash + 1;
+    }
+}
+
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 

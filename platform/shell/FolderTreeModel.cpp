@@ -33,13 +33,7 @@ std::string JoinPath(const std::string& parent, std::string_view name) {
 // back the name before it.
 std::vector<std::string> PathNames(std::string_view path) {
     std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string_view::npos) {
-            end = path.size();
-        }
-        const std::string_view name = path.substr(start, end - start);
+    ForEachPathName(path, [&](std::string_view name) {
         if (name == "..") {
             if (!names.empty()) {
                 names.pop_back();
@@ -47,8 +41,8 @@ std::vector<std::string> PathNames(std::string_view path) {
         } else if (!name.empty() && name != ".") {
             names.emplace_back(name);
         }
-        start = end + 1;
-    }
+        return true;
+    });
     return names;
 }
 
