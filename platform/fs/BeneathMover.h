@@ -1,0 +1,39 @@
+#pragma once
+// Stand-in for the move-file operation as the rename command uses it: renames an entry
+// that a scan found below a chosen directory, acting only on that entry. The chosen
+// directory (the old base) and the leading part the new paths start with in its place
+// (the new base) are taken as they stand, symbolic links and all; every component
+// below them is resolved without following a link, so a directory swapped for a link
+// after the scan makes the rename fail instead of reaching outside. Nothing existing
+// is ever replaced.
+
+#include "FileSystem.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace plavun::fs {
+
+class BeneathMover {
+public:
+    // oldBase: the directory the old paths lie below, as the user gave it (a trailing
+    // '/' is allowed; empty means the root directory). newBase: what the new paths
+    // begin with in its place (the old base made plain, or the old base itself).
+    BeneathMover(std::string oldBase, std::string newBase);
+    ~BeneathMover();
+    BeneathMover(const BeneathMover&) = delete;
+    BeneathMover& operator=(const BeneathMover&) = delete;
+
+    // Renames oldPath to newPath. oldPath must be the old base, a '/', and a relative
+    // path below it; newPath the same below the new base. Fails (without touching
+    // anything) when a path does not lie below its base, when a component below a
+    // base is a symbolic link or missing, when newPath exists, or as MoveFile does.
+    RenameResult Move(std::string_view oldPath, std::string_view newPath);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace plavun::fs
