@@ -368,6 +368,11 @@ std::string PortableComponent(std::string_view marked) {
     return name;
 }
 
+const NameRules& DefaultRules() {
+    static const NameRules rules;
+    return rules;
+}
+
 void AppendRenamedComponent(std::string_view component, const NameRules& rules, std::string& out) {
     if (IsAsciiName(component)) {
         out.append(component);
@@ -505,7 +510,7 @@ bool IsReservedDeviceName(std::string_view name) {
 }
 
 std::string HostRemoveDiacriticsComponent(std::string_view component) {
-    return HostRemoveDiacriticsComponent(component, NameRules{});
+    return HostRemoveDiacriticsComponent(component, DefaultRules());
 }
 
 std::string HostRemoveDiacriticsComponent(std::string_view component, const NameRules& rules) {
@@ -516,7 +521,7 @@ std::string HostRemoveDiacriticsComponent(std::string_view component, const Name
 }
 
 std::string HostRemoveDiacritics(std::string_view hostPath) {
-    return HostRemoveDiacritics(hostPath, NameRules{});
+    return HostRemoveDiacritics(hostPath, DefaultRules());
 }
 
 std::string HostRemoveDiacritics(std::string_view hostPath, const NameRules& rules) {
@@ -552,7 +557,7 @@ bool IsShownAsCode(char32_t cp) {
 }
 
 std::string DisplayUtf8(std::string_view hostPath) {
-    return DisplayUtf8(hostPath, LegacyCharset::Windows1250());
+    return DisplayUtf8(hostPath, DefaultRules().charset);
 }
 
 std::string DisplayUtf8(std::string_view hostPath, const LegacyCharset& charset) {
