@@ -125,10 +125,9 @@ icu::Transliterator& ToLatinAscii() {
     return *transliterator;
 }
 
-// In a component being made, a space that the transliteration made (for a character
-// without a letter) is written as this byte; so is every control character, which the
-// finished name has as a space too. The portable form tells those spaces from the
-// name's own; the plain form turns them all into spaces.
+// A space that the transliteration makes (for a character without a letter, or a
+// control character) is written as `made`: a space for the plain form, kMadeSpace
+// while a portable name is being made, which tells those spaces from the name's own.
 constexpr char kMadeSpace = '\x01';
 
 bool IsMadeSpace(char c) {
@@ -137,9 +136,14 @@ bool IsMadeSpace(char c) {
 }
 
 // The output of the table for the Windows-1250 byte b above 0x7F.
-char TableByte(int b) {
+char TableByte(int b, char made) {
     const unsigned char out = DiacriticsTable[b - 0x80];
-    return out == ' ' ? kMadeSpace : static_cast<char>(out);
+    return out == ' ' ? made : static_cast<char>(out);
+}
+
+// An ASCII character of a renamed component: a control character is a made space.
+char AsciiByte(unsigned char b, char made) {
+    return b < 0x20 || b == 0x7F ? made : static_cast<char>(b);
 }
 
 // A run is flushed before it grows past this many UTF-16 units, which keeps it well
@@ -150,20 +154,20 @@ constexpr int32_t maxRunLength = 1 << 16;
 // Windows-1250 has through the table, runs of the others through ICU.
 class Writer {
 public:
-    explicit Writer(std::string& out) : out_(out) {}
+    Writer(std::string& out, char made) : out_(out), made_(made) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
     void Add(char32_t cp) {
         if (cp < 0x80) {
             Flush();
-            out_.push_back(static_cast<char>(cp));
+            out_.push_back(AsciiByte(static_cast<unsigned char>(cp), made_));
             return;
         }
         const int byte = windows1250::FromUnicode(cp);
         if (byte >= 0) {
             Flush();
-            out_.push_back(TableByte(byte));
+            out_.push_back(TableByte(byte, made_));
             return;
         }
         run_.append(static_cast<UChar32>(cp));
@@ -174,7 +178,7 @@ public:
 
     void AddMadeSpace() {
         Flush();
-        out_.push_back(kMadeSpace);
+        out_.push_back(made_);
     }
 
     // Transliterates the run of characters Windows-1250 lacks and appends the result,
@@ -189,20 +193,21 @@ public:
             const UChar32 c = run_.char32At(i);
             i += U16_LENGTH(c);
             const bool keep = c > 0x20 && c <= 0x7E && c != '/';
-            out_.push_back(keep ? static_cast<char>(c) : kMadeSpace);
+            out_.push_back(keep ? static_cast<char>(c) : made_);
         }
         run_.remove();
     }
 
 private:
     std::string& out_;
+    char made_;
     icu::UnicodeString run_;
 };
 
 // Appends the plain-ASCII form of a valid UTF-8 component that is already in NFC.
-void AppendNormalisedComponent(std::string_view component, std::string& out) {
+void AppendNormalisedComponent(std::string_view component, char made, std::string& out) {
     const unsigned char* data = Bytes(component);
-    Writer writer(out);
+    Writer writer(out, made);
     for (std::size_t i = 0; i < component.size();) {
         writer.Add(NextCodePoint(data, component.size(), i));
     }
@@ -212,19 +217,22 @@ void AppendNormalisedComponent(std::string_view component, std::string& out) {
 // Appends the plain-ASCII form of a component that is not valid UTF-8, read in a code
 // page: Windows-1250 byte for byte through the table, any other through the Windows-1250
 // byte of each character where it has one, else ICU.
-void AppendLegacyComponent(std::string_view component, const LegacyCharset& charset,
+void AppendLegacyComponent(std::string_view component, const LegacyCharset& charset, char made,
                            std::string& out) {
     if (charset.IsWindows1250()) {
         const std::size_t mark = out.size();
         out.append(RemoveDiacritics(component));
         for (std::size_t i = 0; i < component.size(); ++i) {
-            if (static_cast<unsigned char>(component[i]) >= 0x80 && out[mark + i] == ' ') {
-                out[mark + i] = kMadeSpace;
+            const auto b = static_cast<unsigned char>(component[i]);
+            if (b < 0x80) {
+                out[mark + i] = AsciiByte(b, made);
+            } else if (out[mark + i] == ' ') {
+                out[mark + i] = made;
             }
         }
         return;
     }
-    Writer writer(out);
+    Writer writer(out, made);
     for (const char c : component) {
         const char32_t cp = charset.ToUnicode(static_cast<unsigned char>(c));
         if (cp == LegacyCharset::kUnassigned) {
@@ -241,7 +249,7 @@ enum class FastPath { Done, IllFormed, NeedsIcu };
 // The common case in one pass: valid UTF-8 made only of characters Windows-1250 has.
 // Such text is already in NFC: each of those characters passes the NFC quick check and
 // has combining class 0. Leaves out as it was unless the result is Done.
-FastPath AppendWindows1250Component(std::string_view component, std::string& out) {
+FastPath AppendWindows1250Component(std::string_view component, char made, std::string& out) {
     const std::span<const std::uint8_t> byCodePoint = windows1250::UpperHalfByCodePoint();
     const std::size_t mark = out.size();
     // No character takes fewer bytes in UTF-8 than its one output byte.
@@ -250,7 +258,7 @@ FastPath AppendWindows1250Component(std::string_view component, std::string& out
     const unsigned char* data = Bytes(component);
     for (std::size_t i = 0; i < component.size();) {
         if (data[i] < 0x80) {
-            *next++ = static_cast<char>(data[i++]);
+            *next++ = AsciiByte(data[i++], made);
             continue;
         }
         const char32_t cp = NextCodePoint(data, component.size(), i);
@@ -259,17 +267,17 @@ FastPath AppendWindows1250Component(std::string_view component, std::string& out
             out.resize(mark);
             return cp == invalidCodePoint ? FastPath::IllFormed : FastPath::NeedsIcu;
         }
-        *next++ = TableByte(byte);
+        *next++ = TableByte(byte, made);
     }
     out.resize(static_cast<std::size_t>(next - out.data()));
     return FastPath::Done;
 }
 
 // Appends the plain-ASCII form of a valid UTF-8 component that needs ICU.
-void AppendUnicodeComponent(std::string_view component, std::string& out) {
+void AppendUnicodeComponent(std::string_view component, char made, std::string& out) {
     if (component.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
         // Beyond what ICU's normaliser takes; no file system has such names.
-        AppendNormalisedComponent(component, out);
+        AppendNormalisedComponent(component, made, out);
         return;
     }
     const icu::Normalizer2& nfc = Nfc();
@@ -278,37 +286,37 @@ void AppendUnicodeComponent(std::string_view component, std::string& out) {
     const bool normalised = nfc.isNormalizedUTF8(piece, status);
     ThrowOnIcuFailure(status, "NFC check failed");
     if (normalised) {
-        AppendNormalisedComponent(component, out);
+        AppendNormalisedComponent(component, made, out);
         return;
     }
     std::string composed;
     icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(component.size()));
     nfc.normalizeUTF8(0, piece, sink, nullptr, status);
     ThrowOnIcuFailure(status, "NFC normalisation failed");
-    AppendNormalisedComponent(composed, out);
+    AppendNormalisedComponent(composed, made, out);
 }
 
 // Appends the plain form of a component that is not ASCII only, each space the
-// transliteration made and each control character as a byte below 0x20 or DEL.
-void AppendMarkedComponent(std::string_view component, const LegacyCharset& charset,
+// transliteration makes as `made`.
+void AppendMarkedComponent(std::string_view component, const LegacyCharset& charset, char made,
                            std::string& out) {
-    const FastPath fast = AppendWindows1250Component(component, out);
+    const FastPath fast = AppendWindows1250Component(component, made, out);
     if (fast == FastPath::Done) {
         return;
     }
     if (fast == FastPath::IllFormed || !IsValidUtf8(component)) {
-        AppendLegacyComponent(component, charset, out);
+        AppendLegacyComponent(component, charset, made, out);
         return;
     }
     const std::size_t mark = out.size();
-    AppendUnicodeComponent(component, out);
+    AppendUnicodeComponent(component, made, out);
     // ICU writes a few characters as dots (U+2025 as "..") or as nothing (a virama);
     // a component must not become "", "." or "..", which would name another directory.
-    const std::string_view made = std::string_view(out).substr(mark);
-    if (made.empty() || made == "." || made == "..") {
-        const std::size_t spaces = std::max<std::size_t>(made.size(), 1);
+    const std::string_view name = std::string_view(out).substr(mark);
+    if (name.empty() || name == "." || name == "..") {
+        const std::size_t spaces = std::max<std::size_t>(name.size(), 1);
         out.resize(mark);
-        out.append(spaces, kMadeSpace);
+        out.append(spaces, made);
     }
 }
 
@@ -378,19 +386,15 @@ void AppendRenamedComponent(std::string_view component, const NameRules& rules, 
         out.append(component);
         return;
     }
-    const std::size_t mark = out.size();
-    AppendMarkedComponent(component, rules.charset, out);
-    if (rules.portable) {
-        const std::string portable = PortableComponent(std::string_view(out).substr(mark));
-        out.resize(mark);
-        out.append(portable);
+    if (!rules.portable) {
+        AppendMarkedComponent(component, rules.charset, ' ', out);
         return;
     }
-    for (std::size_t i = mark; i < out.size(); ++i) {
-        if (IsMadeSpace(out[i])) {
-            out[i] = ' ';
-        }
-    }
+    const std::size_t mark = out.size();
+    AppendMarkedComponent(component, rules.charset, kMadeSpace, out);
+    const std::string portable = PortableComponent(std::string_view(out).substr(mark));
+    out.resize(mark);
+    out.append(portable);
 }
 
 // The path with each component put through append(component, out), the '/'
