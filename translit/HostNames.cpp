@@ -570,10 +570,6 @@ std::string DisplayUtf8(std::string_view hostPath, const LegacyCharset& charset)
     });
 }
 
-std::string ForceLeftToRight(std::string_view displayText) {
-    return "\u202D" + std::string(displayText) + "\u202C";
-}
-
 std::string TerminalText(std::string_view hostPath, const LegacyCharset& charset,
                          bool utf8Terminal) {
     std::string shown = DisplayUtf8(hostPath, charset);

@@ -1,6 +1,7 @@
 #pragma once
 // Names as Linux gives them: byte strings, UTF-8 by convention, legacy 8-bit names
-// (taken as Windows-1250) where a component is not valid UTF-8.
+// (read in a legacy code page, Windows-1250 unless told) where a component is not
+// valid UTF-8.
 
 #include "LegacyCharset.h"
 
@@ -81,18 +82,14 @@ std::string HostRemoveDiacritics(std::string_view hostPath, const NameRules& rul
 // ignorable characters (Hangul fillers, the combining grapheme joiner...) except the
 // variation selectors. A byte the code page has no character for shows as
 // "‹" "0x81›". The result is valid UTF-8 and holds none of those characters,
-// so a name can neither reorder the text around it nor break its line; what is left to
-// a widget is to lay the whole of it out left to right (ForceLeftToRight).
+// so a name can neither reorder the text around it nor break its line. What is left to
+// a window is letters of right-to-left scripts: the widgets paint names inside a
+// LEFT-TO-RIGHT OVERRIDE, so every character shows in the order it is stored.
 std::string DisplayUtf8(std::string_view hostPath);
 std::string DisplayUtf8(std::string_view hostPath, const LegacyCharset& charset);
 
 // True for a character that the display form shows as its code.
 bool IsShownAsCode(char32_t cp);
-
-// Display text wrapped between LEFT-TO-RIGHT OVERRIDE and POP DIRECTIONAL FORMATTING:
-// for a widget that runs the bidirectional algorithm, so that every character of it,
-// letters of right-to-left scripts too, is painted in the order it is stored.
-std::string ForceLeftToRight(std::string_view displayText);
 
 // The display form for a terminal. With utf8Terminal it is DisplayUtf8 itself: no byte
 // of it below 0x20, no DEL, and bytes 0x80..0x9F only inside UTF-8 sequences, so a

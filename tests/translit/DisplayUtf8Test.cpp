@@ -108,8 +108,4 @@ TEST(TerminalText, NeverSendsAControlByte) {
     }
 }
 
-TEST(ForceLeftToRight, WrapsTheTextInAnOverride) {
-    EXPECT_EQ(plavun::ForceLeftToRight("a/b"), "\u202Da/b\u202C");
-}
-
 } // namespace
