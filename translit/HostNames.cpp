@@ -10,6 +10,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -124,49 +125,123 @@ icu::Transliterator& ToLatinAscii() {
     return *transliterator;
 }
 
-// Transliterates a run of characters Windows-1250 lacks and appends the result, each
-// character that is not printable ASCII, and each '/', as a space.
-void FlushRun(icu::UnicodeString& run, std::string& out) {
-    if (run.isEmpty()) {
-        return;
-    }
-    ToLatinAscii().transliterate(run);
-    for (int32_t i = 0; i < run.length();) {
-        const UChar32 c = run.char32At(i);
-        i += U16_LENGTH(c);
-        const bool keep = c >= 0x20 && c <= 0x7E && c != '/';
-        out.push_back(keep ? static_cast<char>(c) : ' ');
-    }
-    run.remove();
+// A space that the transliteration makes (for a character without a letter, or a
+// control character) is written as `made`: a space for the plain form, kMadeSpace
+// while a portable name is being made, which tells those spaces from the name's own.
+constexpr char kMadeSpace = '\x01';
+
+bool IsMadeSpace(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+}
+
+// The output of the table for the Windows-1250 byte b above 0x7F.
+char TableByte(int b, char made) {
+    const unsigned char out = DiacriticsTable[b - 0x80];
+    return out == ' ' ? made : static_cast<char>(out);
+}
+
+// An ASCII character of a renamed component: a control character is a made space.
+char AsciiByte(unsigned char b, char made) {
+    return b < 0x20 || b == 0x7F ? made : static_cast<char>(b);
 }
 
 // A run is flushed before it grows past this many UTF-16 units, which keeps it well
 // inside what ICU's strings can hold whatever the input.
 constexpr int32_t maxRunLength = 1 << 16;
 
-// Appends the plain-ASCII form of a valid UTF-8 component that is already in NFC.
-void AppendNormalisedComponent(std::string_view component, std::string& out) {
-    const unsigned char* data = Bytes(component);
-    icu::UnicodeString run;
-    for (std::size_t i = 0; i < component.size();) {
-        const char32_t cp = NextCodePoint(data, component.size(), i);
+// Appends the plain-ASCII form of a sequence of characters: ASCII as it is, characters
+// Windows-1250 has through the table, runs of the others through ICU.
+class Writer {
+public:
+    Writer(std::string& out, char made) : out_(out), made_(made) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void Add(char32_t cp) {
         if (cp < 0x80) {
-            FlushRun(run, out);
-            out.push_back(static_cast<char>(cp));
-            continue;
+            Flush();
+            out_.push_back(AsciiByte(static_cast<unsigned char>(cp), made_));
+            return;
         }
         const int byte = windows1250::FromUnicode(cp);
         if (byte >= 0) {
-            FlushRun(run, out);
-            out.push_back(static_cast<char>(DiacriticsTable[byte - 0x80]));
-            continue;
+            Flush();
+            out_.push_back(TableByte(byte, made_));
+            return;
         }
-        run.append(static_cast<UChar32>(cp));
-        if (run.length() >= maxRunLength) {
-            FlushRun(run, out);
+        run_.append(static_cast<UChar32>(cp));
+        if (run_.length() >= maxRunLength) {
+            Flush();
         }
     }
-    FlushRun(run, out);
+
+    void AddMadeSpace() {
+        Flush();
+        out_.push_back(made_);
+    }
+
+    // Transliterates the run of characters Windows-1250 lacks and appends the result,
+    // each character that is not printable ASCII, each '/' and each space as a made
+    // space.
+    void Flush() {
+        if (run_.isEmpty()) {
+            return;
+        }
+        ToLatinAscii().transliterate(run_);
+        for (int32_t i = 0; i < run_.length();) {
+            const UChar32 c = run_.char32At(i);
+            i += U16_LENGTH(c);
+            const bool keep = c > 0x20 && c <= 0x7E && c != '/';
+            out_.push_back(keep ? static_cast<char>(c) : made_);
+        }
+        run_.remove();
+    }
+
+private:
+    std::string& out_;
+    char made_;
+    icu::UnicodeString run_;
+};
+
+// Appends the plain-ASCII form of a valid UTF-8 component that is already in NFC.
+void AppendNormalisedComponent(std::string_view component, char made, std::string& out) {
+    const unsigned char* data = Bytes(component);
+    Writer writer(out, made);
+    for (std::size_t i = 0; i < component.size();) {
+        writer.Add(NextCodePoint(data, component.size(), i));
+    }
+    writer.Flush();
+}
+
+// Appends the plain-ASCII form of a component that is not valid UTF-8, read in a code
+// page: Windows-1250 byte for byte through the table, any other through the Windows-1250
+// byte of each character where it has one, else ICU.
+void AppendLegacyComponent(std::string_view component, const LegacyCharset& charset, char made,
+                           std::string& out) {
+    if (charset.IsWindows1250()) {
+        const std::size_t mark = out.size();
+        out.append(RemoveDiacritics(component));
+        for (std::size_t i = 0; i < component.size(); ++i) {
+            const auto b = static_cast<unsigned char>(component[i]);
+            if (b < 0x80) {
+                out[mark + i] = AsciiByte(b, made);
+            } else if (out[mark + i] == ' ') {
+                out[mark + i] = made;
+            }
+        }
+        return;
+    }
+    Writer writer(out, made);
+    for (const char c : component) {
+        const char32_t cp = charset.ToUnicode(static_cast<unsigned char>(c));
+        if (cp == LegacyCharset::kUnassigned) {
+            writer.AddMadeSpace();
+        } else {
+            writer.Add(cp);
+        }
+    }
+    writer.Flush();
 }
 
 enum class FastPath { Done, IllFormed, NeedsIcu };
@@ -174,7 +249,7 @@ enum class FastPath { Done, IllFormed, NeedsIcu };
 // The common case in one pass: valid UTF-8 made only of characters Windows-1250 has.
 // Such text is already in NFC: each of those characters passes the NFC quick check and
 // has combining class 0. Leaves out as it was unless the result is Done.
-FastPath AppendWindows1250Component(std::string_view component, std::string& out) {
+FastPath AppendWindows1250Component(std::string_view component, char made, std::string& out) {
     const std::span<const std::uint8_t> byCodePoint = windows1250::UpperHalfByCodePoint();
     const std::size_t mark = out.size();
     // No character takes fewer bytes in UTF-8 than its one output byte.
@@ -183,7 +258,7 @@ FastPath AppendWindows1250Component(std::string_view component, std::string& out
     const unsigned char* data = Bytes(component);
     for (std::size_t i = 0; i < component.size();) {
         if (data[i] < 0x80) {
-            *next++ = static_cast<char>(data[i++]);
+            *next++ = AsciiByte(data[i++], made);
             continue;
         }
         const char32_t cp = NextCodePoint(data, component.size(), i);
@@ -192,17 +267,17 @@ FastPath AppendWindows1250Component(std::string_view component, std::string& out
             out.resize(mark);
             return cp == invalidCodePoint ? FastPath::IllFormed : FastPath::NeedsIcu;
         }
-        *next++ = static_cast<char>(DiacriticsTable[byte - 0x80]);
+        *next++ = TableByte(byte, made);
     }
     out.resize(static_cast<std::size_t>(next - out.data()));
     return FastPath::Done;
 }
 
 // Appends the plain-ASCII form of a valid UTF-8 component that needs ICU.
-void AppendUnicodeComponent(std::string_view component, std::string& out) {
+void AppendUnicodeComponent(std::string_view component, char made, std::string& out) {
     if (component.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
         // Beyond what ICU's normaliser takes; no file system has such names.
-        AppendNormalisedComponent(component, out);
+        AppendNormalisedComponent(component, made, out);
         return;
     }
     const icu::Normalizer2& nfc = Nfc();
@@ -211,39 +286,115 @@ void AppendUnicodeComponent(std::string_view component, std::string& out) {
     const bool normalised = nfc.isNormalizedUTF8(piece, status);
     ThrowOnIcuFailure(status, "NFC check failed");
     if (normalised) {
-        AppendNormalisedComponent(component, out);
+        AppendNormalisedComponent(component, made, out);
         return;
     }
     std::string composed;
     icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(component.size()));
     nfc.normalizeUTF8(0, piece, sink, nullptr, status);
     ThrowOnIcuFailure(status, "NFC normalisation failed");
-    AppendNormalisedComponent(composed, out);
+    AppendNormalisedComponent(composed, made, out);
 }
 
-void AppendComponent(std::string_view component, std::string& out) {
-    if (IsAsciiName(component)) {
-        out.append(component);
-        return;
-    }
-    const FastPath fast = AppendWindows1250Component(component, out);
+// Appends the plain form of a component that is not ASCII only, each space the
+// transliteration makes as `made`.
+void AppendMarkedComponent(std::string_view component, const LegacyCharset& charset, char made,
+                           std::string& out) {
+    const FastPath fast = AppendWindows1250Component(component, made, out);
     if (fast == FastPath::Done) {
         return;
     }
     if (fast == FastPath::IllFormed || !IsValidUtf8(component)) {
-        out.append(RemoveDiacritics(component));
+        AppendLegacyComponent(component, charset, made, out);
         return;
     }
     const std::size_t mark = out.size();
-    AppendUnicodeComponent(component, out);
+    AppendUnicodeComponent(component, made, out);
     // ICU writes a few characters as dots (U+2025 as "..") or as nothing (a virama);
     // a component must not become "", "." or "..", which would name another directory.
-    const std::string_view made = std::string_view(out).substr(mark);
-    if (made.empty() || made == "." || made == "..") {
-        const std::size_t spaces = std::max<std::size_t>(made.size(), 1);
+    const std::string_view name = std::string_view(out).substr(mark);
+    if (name.empty() || name == "." || name == "..") {
+        const std::size_t spaces = std::max<std::size_t>(name.size(), 1);
         out.resize(mark);
-        out.append(spaces, ' ');
+        out.append(spaces, made);
     }
+}
+
+bool IsPortableRefused(char c) {
+    return c == '"' || c == '<' || c == '>' || c == ':' || c == '|' || c == '?' || c == '*' ||
+           c == '\\';
+}
+
+bool IsSpaceOrDot(char c) {
+    return c == ' ' || c == '.';
+}
+
+// The portable form of a marked component (see NameRules::portable).
+std::string PortableComponent(std::string_view marked) {
+    std::string name;
+    name.reserve(marked.size());
+    for (std::size_t i = 0; i < marked.size();) {
+        const char c = marked[i];
+        if (c != ' ' && !IsMadeSpace(c)) {
+            name.push_back(IsPortableRefused(c) ? kPortableReplacement : c);
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        bool made = false;
+        while (end < marked.size() && (marked[end] == ' ' || IsMadeSpace(marked[end]))) {
+            made = made || IsMadeSpace(marked[end]);
+            ++end;
+        }
+        name.append(made ? 1 : end - i, ' ');
+        i = end;
+    }
+    const auto trimTrailing = [&name] {
+        while (!name.empty() && IsSpaceOrDot(name.back())) {
+            name.pop_back();
+        }
+    };
+    trimTrailing();
+    name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
+    if (IsReservedDeviceName(name)) {
+        const std::size_t device = name.find_first_of(". ");
+        name.insert(device == std::string::npos ? name.size() : device, 1, kPortableReplacement);
+    }
+    if (name.size() > kPortableNameMax) {
+        constexpr std::size_t kKeptExtension = 16;
+        const std::size_t dot = name.rfind('.');
+        if (dot != std::string::npos && dot > 0 && name.size() - dot <= kKeptExtension) {
+            name.erase(kPortableNameMax - (name.size() - dot), name.size() - kPortableNameMax);
+        } else {
+            name.resize(kPortableNameMax);
+        }
+        trimTrailing();
+    }
+    if (name.empty()) {
+        name.push_back(kPortableReplacement);
+    }
+    return name;
+}
+
+const NameRules& DefaultRules() {
+    static const NameRules rules;
+    return rules;
+}
+
+void AppendRenamedComponent(std::string_view component, const NameRules& rules, std::string& out) {
+    if (IsAsciiName(component)) {
+        out.append(component);
+        return;
+    }
+    if (!rules.portable) {
+        AppendMarkedComponent(component, rules.charset, ' ', out);
+        return;
+    }
+    const std::size_t mark = out.size();
+    AppendMarkedComponent(component, rules.charset, kMadeSpace, out);
+    const std::string portable = PortableComponent(std::string_view(out).substr(mark));
+    out.resize(mark);
+    out.append(portable);
 }
 
 // The path with each component put through append(component, out), the '/'
@@ -263,38 +414,52 @@ template <typename Append> std::string MapComponents(std::string_view path, Appe
     return out;
 }
 
-// Appends one byte below 0x80 for display: control characters as their pictures.
-void AppendDisplayAscii(unsigned char b, std::string& out) {
-    if (b < 0x20) {
-        AppendUtf8(0x2400 + b, out);
-    } else if (b == 0x7F) {
-        AppendUtf8(0x2421, out);
-    } else {
-        out.push_back(static_cast<char>(b));
+void AppendHex(std::uint32_t value, int digits, std::string& out) {
+    constexpr const char* kHex = "0123456789ABCDEF";
+    int shift = 28;
+    while (shift > 0 && (value >> shift) == 0 && shift >= digits * 4) {
+        shift -= 4;
+    }
+    for (; shift >= 0; shift -= 4) {
+        out.push_back(kHex[(value >> shift) & 0xF]);
     }
 }
 
-void AppendDisplayComponent(std::string_view component, std::string& out) {
-    const bool utf8 = IsValidUtf8(component);
-    for (std::size_t i = 0; i < component.size(); ++i) {
-        const auto b = static_cast<unsigned char>(component[i]);
-        if (b < 0x80) {
-            AppendDisplayAscii(b, out);
-        } else if (!utf8) {
-            AppendUtf8(windows1250::ToUnicode(b), out);
-        } else if (b == 0xC2 && i + 1 < component.size() &&
-                   static_cast<unsigned char>(component[i + 1]) < 0xA0) {
-            // The C1 controls (U+0080..U+009F) have no picture and may steer a
-            // terminal: shown as the replacement character.
-            AppendUtf8(0xFFFD, out);
-            i += 1;
-        } else if (b == 0xE2 && component.substr(i + 1, 1) == "\x80" &&
-                   (component.substr(i + 2, 1) == "\xA8" || component.substr(i + 2, 1) == "\xA9")) {
-            // The line and paragraph separators would break the line like a newline.
-            AppendUtf8(0x2424, out);
-            i += 2;
+// "‹U+202E›": a character shown by its code.
+void AppendCode(char32_t cp, std::string& out) {
+    out.append("\u2039U+");
+    AppendHex(cp, 4, out);
+    out.append("\u203A");
+}
+
+void AppendDisplayChar(char32_t cp, std::string& out) {
+    if (cp >= 0x20 && cp < 0x7F) {
+        out.push_back(static_cast<char>(cp));
+    } else if (IsShownAsCode(cp)) {
+        AppendCode(cp, out);
+    } else {
+        AppendUtf8(cp, out);
+    }
+}
+
+void AppendDisplayComponent(std::string_view component, const LegacyCharset& charset,
+                            std::string& out) {
+    if (IsValidUtf8(component)) {
+        const unsigned char* data = Bytes(component);
+        for (std::size_t i = 0; i < component.size();) {
+            AppendDisplayChar(NextCodePoint(data, component.size(), i), out);
+        }
+        return;
+    }
+    for (const char c : component) {
+        const auto b = static_cast<unsigned char>(c);
+        const char32_t cp = charset.ToUnicode(b);
+        if (cp == LegacyCharset::kUnassigned) {
+            out.append("\u20390x");
+            AppendHex(b, 2, out);
+            out.append("\u203A");
         } else {
-            out.push_back(component[i]); // part of a well-formed sequence, copied as it is
+            AppendDisplayChar(cp, out);
         }
     }
 }
@@ -329,22 +494,99 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+bool IsReservedDeviceName(std::string_view name) {
+    std::string_view device = name.substr(0, std::min(name.find('.'), name.size()));
+    while (!device.empty() && device.back() == ' ') {
+        device.remove_suffix(1);
+    }
+    std::string upper(device);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+        upper == "CONOUT$") {
+        return true;
+    }
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+           upper[3] >= '0' && upper[3] <= '9';
+}
+
 std::string HostRemoveDiacriticsComponent(std::string_view component) {
+    return HostRemoveDiacriticsComponent(component, DefaultRules());
+}
+
+std::string HostRemoveDiacriticsComponent(std::string_view component, const NameRules& rules) {
     std::string out;
     out.reserve(component.size());
-    AppendComponent(component, out);
+    AppendRenamedComponent(component, rules, out);
     return out;
 }
 
 std::string HostRemoveDiacritics(std::string_view hostPath) {
+    return HostRemoveDiacritics(hostPath, DefaultRules());
+}
+
+std::string HostRemoveDiacritics(std::string_view hostPath, const NameRules& rules) {
     if (IsAsciiName(hostPath)) {
         return std::string(hostPath);
     }
-    return MapComponents(hostPath, AppendComponent);
+    return MapComponents(hostPath, [&rules](std::string_view component, std::string& out) {
+        AppendRenamedComponent(component, rules, out);
+    });
+}
+
+bool IsShownAsCode(char32_t cp) {
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
+        return true;
+    }
+    if (cp < 0xA0) {
+        return false;
+    }
+    const auto c = static_cast<UChar32>(cp);
+    switch (u_charType(c)) {
+    case U_CONTROL_CHAR:
+    case U_FORMAT_CHAR:
+    case U_LINE_SEPARATOR:
+    case U_PARAGRAPH_SEPARATOR:
+        return true;
+    default:
+        break;
+    }
+    // Variation selectors pick a glyph for the character before them (an emoji's
+    // colour form) and never move text.
+    return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) &&
+           !u_hasBinaryProperty(c, UCHAR_VARIATION_SELECTOR);
 }
 
 std::string DisplayUtf8(std::string_view hostPath) {
-    return MapComponents(hostPath, AppendDisplayComponent);
+    return DisplayUtf8(hostPath, DefaultRules().charset);
+}
+
+std::string DisplayUtf8(std::string_view hostPath, const LegacyCharset& charset) {
+    return MapComponents(hostPath, [&charset](std::string_view component, std::string& out) {
+        AppendDisplayComponent(component, charset, out);
+    });
+}
+
+std::string TerminalText(std::string_view hostPath, const LegacyCharset& charset,
+                         bool utf8Terminal) {
+    std::string shown = DisplayUtf8(hostPath, charset);
+    if (utf8Terminal) {
+        return shown;
+    }
+    std::string ascii;
+    ascii.reserve(shown.size());
+    for (const char c : shown) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            ascii.push_back(c);
+        } else if (b >= 0xC0) {
+            ascii.push_back('?'); // one for each character, at its lead byte
+        }
+    }
+    return ascii;
 }
 
 } // namespace plavun

@@ -1,7 +1,11 @@
 #pragma once
 // Names as Linux gives them: byte strings, UTF-8 by convention, legacy 8-bit names
-// (taken as Windows-1250) where a component is not valid UTF-8.
+// (read in a legacy code page, Windows-1250 unless told) where a component is not
+// valid UTF-8.
 
+#include "LegacyCharset.h"
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,23 +31,76 @@ template <typename OnName> bool ForEachPathName(std::string_view path, OnName&& 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 
-// The plain-ASCII form of one path component (no '/' inside): a valid UTF-8
-// component is NFC-normalised and each character goes through its Windows-1250 byte
-// and DiacriticsTable, or through ICU's "Any-Latin; Latin-ASCII" where Windows-1250
-// lacks it; an invalid UTF-8 component is taken byte for byte as Windows-1250.
-// Bytes below 0x80 stay; anything put in place of another character is printable
-// ASCII and never '/'; the result never contains '/' or NUL, and a component that is
-// not already "", "." or ".." never becomes one of them.
+// How new names are made.
+struct NameRules {
+    // The code page of names that are not valid UTF-8.
+    LegacyCharset charset = LegacyCharset::Windows1250();
+    // Renamed components that Windows, SMB shares, FAT and ISO 9660/Joliet accept,
+    // made from the plain form: each of " < > : | ? * \\ becomes kPortableReplacement;
+    // a run of spaces in which the transliteration made a space (for a character
+    // without a letter, or a control character) becomes one space, while a run of the
+    // name's own spaces stays; leading spaces, trailing spaces and trailing dots go; a
+    // reserved device name (IsReservedDeviceName) gets kPortableReplacement after its
+    // device part (CON.txt gives CON_.txt); a name longer than kPortableNameMax bytes is
+    // cut to it, keeping an extension of up to 16 bytes; a name left empty is
+    // kPortableReplacement. A component of ASCII only is not renamed and stays as it
+    // is, in this mode too.
+    bool portable = false;
+};
+
+// The character put in place of one that Windows refuses in a name, in portable names.
+inline constexpr char kPortableReplacement = '_';
+// The longest component a portable name has, in bytes (all ASCII).
+inline constexpr std::size_t kPortableNameMax = 255;
+
+// The plain-ASCII form of one path component (no '/' inside). A component of ASCII
+// only is returned as it is: it is not renamed. Any other component is renamed: a valid
+// UTF-8 component is NFC-normalised and each character goes through its Windows-1250
+// byte and DiacriticsTable, or through ICU's "Any-Latin; Latin-ASCII" where
+// Windows-1250 lacks it; an invalid UTF-8 component is read in rules.charset (byte for
+// byte through the table for Windows-1250; other code pages through their character's
+// Windows-1250 byte where it has one, else ICU). In a renamed component each control
+// character (C0, DEL, C1) becomes a space, like every character that has no letter, so
+// the result is printable ASCII without '/'; a component that is not "", "." or ".."
+// never becomes one of them. With rules.portable the result is then made portable
+// (NameRules::portable).
 std::string HostRemoveDiacriticsComponent(std::string_view component);
+std::string HostRemoveDiacriticsComponent(std::string_view component, const NameRules& rules);
 
 // The plain-ASCII form of a whole host path, component by component; the '/'
 // delimiters stay where they are.
 std::string HostRemoveDiacritics(std::string_view hostPath);
+std::string HostRemoveDiacritics(std::string_view hostPath, const NameRules& rules);
 
-// UTF-8 text to show a host path to the user: valid UTF-8 components as they are, a
-// legacy component decoded as Windows-1250, control characters shown as their
-// visible pictures (U+2400..U+2421) and the line and paragraph separators as U+2424,
-// so a name never breaks a line; the C1 controls show as U+FFFD.
+// UTF-8 text to show a host path to the user, the one display form of every window and
+// terminal: valid UTF-8 components as they are, a legacy component decoded in
+// `charset`; every character that is invisible, steers the text's direction or breaks
+// the line shows as its code in angle quotes, "‹U+202E›": the control
+// characters (C0, DEL, C1), the format characters (general category Cf: the
+// bidirectional controls, zero-width spaces and joiners, the soft hyphen, the byte order
+// mark, tag characters...), the line and paragraph separators, and the other default
+// ignorable characters (Hangul fillers, the combining grapheme joiner...) except the
+// variation selectors. A byte the code page has no character for shows as
+// "‹" "0x81›". The result is valid UTF-8 and holds none of those characters,
+// so a name can neither reorder the text around it nor break its line. What is left to
+// a window is letters of right-to-left scripts: the widgets paint names inside a
+// LEFT-TO-RIGHT OVERRIDE, so every character shows in the order it is stored.
 std::string DisplayUtf8(std::string_view hostPath);
+std::string DisplayUtf8(std::string_view hostPath, const LegacyCharset& charset);
+
+// True for a character that the display form shows as its code.
+bool IsShownAsCode(char32_t cp);
+
+// The display form for a terminal. With utf8Terminal it is DisplayUtf8 itself: no byte
+// of it below 0x20, no DEL, and bytes 0x80..0x9F only inside UTF-8 sequences, so a
+// name never sends a control to the terminal. Otherwise each character of the display
+// form that is not ASCII shows as '?', as ls and find show them.
+std::string TerminalText(std::string_view hostPath, const LegacyCharset& charset,
+                         bool utf8Terminal);
+
+// True for a name that Windows takes as a device: CON, PRN, AUX, NUL, CONIN$, CONOUT$,
+// COM0..COM9 or LPT0..LPT9 in any case, alone or before a '.', trailing spaces before
+// the '.' ignored ("nul", "Com1.txt", "CON .tar.gz").
+bool IsReservedDeviceName(std::string_view name);
 
 } // namespace plavun

@@ -21,6 +21,7 @@ TRzCheckList::TRzCheckList(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideMiddle);
+    setLayoutDirection(Qt::LeftToRight);
     setItemDelegate(delegate_);
     setModel(model_);
 }
@@ -28,6 +29,13 @@ TRzCheckList::TRzCheckList(QWidget* parent)
 TRzCheckList::~TRzCheckList() {
     // The view lets go of the model and delegate before they go.
     setModel(nullptr);
+}
+
+QString TRzCheckList::PaintedText(int row) const {
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    delegate_->initStyleOption(&option, model_->index(row, 0));
+    return option.text;
 }
 
 TCheckListData& TRzCheckList::Items() {

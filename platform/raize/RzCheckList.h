@@ -7,8 +7,8 @@
 
 // A list with a two-state check box per item and a flat frame, a view over a
 // TCheckListData held outside the widget. Item texts are shown as plain text in their
-// display form; item height is 15 pixels. A click on an item's box, or Space on the
-// current item, toggles it.
+// display form, painted left to right whatever their script; item height is 15 pixels. A click on
+// an item's box, or Space on the current item, toggles it.
 //
 // Every item is as wide as the list; a text too long for it is shortened in the middle
 // (textElideMode). Only the rows being painted are turned into text. A list longer
@@ -30,6 +30,10 @@ public:
     static constexpr int LayoutBatch = 10000;
     int ItemHeight() const;
     void SetItemHeight(int height);
+
+    // The text item `row` is painted with: its display form inside a LEFT-TO-RIGHT
+    // OVERRIDE, so that every character shows in the order it is stored.
+    QString PaintedText(int row) const;
 
 protected:
     bool event(QEvent* event) override;

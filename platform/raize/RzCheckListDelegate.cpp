@@ -8,6 +8,15 @@
 
 TRzCheckList::ItemDelegate::ItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
+void TRzCheckList::ItemDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                                 const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (option->features & QStyleOptionViewItem::HasDisplay) {
+        option->text = QChar(0x202D) + option->text + QChar(0x202C);
+    }
+    option->direction = Qt::LeftToRight;
+}
+
 QSize TRzCheckList::ItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     return {0, height_};
 }

@@ -18,6 +18,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
+    // The item's text inside a LEFT-TO-RIGHT OVERRIDE: the display form holds no
+    // direction controls, but letters of right-to-left scripts would still reorder a
+    // path around them; this way every character is painted in the order it is stored.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
 private:
     int height_ = TRzCheckList::DefaultItemHeight;
 };

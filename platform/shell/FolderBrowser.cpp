@@ -5,6 +5,7 @@
 #include "BrowserPlacement.h"
 #include "FolderTreeModel.h"
 #include "HostNames.h"
+#include "LeftToRightText.h"
 #include "ShellPathText.h"
 
 #include <QDialogButtonBox>
@@ -19,7 +20,7 @@ namespace plavun::shell {
 
 FolderBrowserDialog::FolderBrowserDialog(const BrowseOptions& options, QWidget* parent)
     : QDialog(parent), options_(options), model_(new FolderTreeModel(this)),
-      prompt_(new QLabel(this)), tree_(new QTreeView(this)), status_(new QLabel(this)) {
+      prompt_(new QLabel(this)), tree_(new QTreeView(this)), status_(new LeftToRightLabel(this)) {
     setWindowTitle(options_.Title);
     setObjectName(QStringLiteral("FolderBrowser"));
 
@@ -31,6 +32,8 @@ FolderBrowserDialog::FolderBrowserDialog(const BrowseOptions& options, QWidget* 
 
     tree_->setObjectName(QStringLiteral("FolderTree"));
     tree_->setModel(model_);
+    tree_->setItemDelegate(new LeftToRightDelegate(tree_));
+    tree_->setLayoutDirection(Qt::LeftToRight);
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,6 +45,7 @@ FolderBrowserDialog::FolderBrowserDialog(const BrowseOptions& options, QWidget* 
     // The status line never widens the dialog, however long the name it shows.
     status_->setObjectName(QStringLiteral("StatusLine"));
     status_->setTextFormat(Qt::PlainText);
+    status_->setLayoutDirection(Qt::LeftToRight);
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status_->setMinimumHeight(status_->fontMetrics().height());
     status_->setVisible(options_.StatusText);

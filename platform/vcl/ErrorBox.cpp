@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextBoundaryFinder>
 #include <QWidget>
 #include <algorithm>
@@ -80,6 +83,47 @@ QString BreakWideRuns(const QString& text, const QFontMetrics& metrics, int widt
     return out;
 }
 
+// Paints the box's label with each line inside a LEFT-TO-RIGHT OVERRIDE, so that no
+// letter of a right-to-left script in a path reorders the text around it: every
+// character shows in the order it is stored. The label's text stays as it was.
+class LeftToRightPainter final : public QObject {
+public:
+    using QObject::QObject;
+
+    static QString Painted(const QString& text) {
+        QString painted;
+        painted.reserve(text.size() + 2);
+        const QList<QStringView> lines = QStringView(text).split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                painted += u'\n';
+            }
+            painted += QChar(0x202D) + lines[i].toString() + QChar(0x202C);
+        }
+        return painted;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (label == nullptr || event->type() != QEvent::Paint) {
+            return false;
+        }
+        QPainter painter(label);
+        QStyleOption option;
+        option.initFrom(label);
+        int flags = int(label->alignment());
+        if (label->wordWrap()) {
+            flags |= Qt::TextWordWrap;
+        }
+        const int margin = label->margin();
+        const QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+        label->style()->drawItemText(&painter, room, flags, option.palette, label->isEnabled(),
+                                     Painted(label->text()), label->foregroundRole());
+        return true;
+    }
+};
+
 class TErrorBox final : public QMessageBox {
 public:
     TErrorBox(const QString& text, QWidget* parent)
@@ -89,9 +133,13 @@ public:
         screen_ = (screen != nullptr ? screen : QGuiApplication::primaryScreen())->geometry();
         wrapWidth_ = std::max(1, screen_.width() / 2);
         setTextFormat(Qt::PlainText);
-        const QLabel* label = Label();
+        QLabel* label = Label();
         setText(BreakWideRuns(WithLineFeeds(text),
                               label != nullptr ? label->fontMetrics() : fontMetrics(), wrapWidth_));
+        if (label != nullptr) {
+            label->setLayoutDirection(Qt::LeftToRight);
+            label->installEventFilter(new LeftToRightPainter(label));
+        }
         setDefaultButton(QMessageBox::Ok);
         setEscapeButton(QMessageBox::Ok);
     }

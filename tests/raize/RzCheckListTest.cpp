@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "ClassicLook.h"
+#include "HostNames.h"
+#include "PaintedOrder.h"
 #include "RzControls.h"
 
 namespace {
@@ -75,7 +77,10 @@ private slots:
                                << QStringLiteral("/home/\u00DA\u010Dty");
         QTest::newRow("windows-1250") << QByteArray("/data/\x8e\x6c\x74\xfd k\xf4\xf2")
                                       << QStringLiteral("/data/\u017Dlt\u00FD k\u00F4\u0148");
-        QTest::newRow("newline") << QByteArray("/data/a\nb") << QStringLiteral("/data/a\u240Ab");
+        QTest::newRow("newline") << QByteArray("/data/a\nb")
+                                 << QStringLiteral("/data/a\u2039U+000A\u203Ab");
+        QTest::newRow("override") << QByteArray("/data/fakt\xc3\xbara\xe2\x80\xaegpj.exe")
+                                  << QStringLiteral("/data/fakt\u00FAra\u2039U+202E\u203Agpj.exe");
     }
     void showsTheDisplayForm() {
         QFETCH(QByteArray, bytes);
@@ -87,6 +92,50 @@ private slots:
         // The data keeps the bytes as they were.
         QCOMPARE(list.Items().Text(0),
                  std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    }
+
+    // Hostile names are painted as plain text in the order they are stored: no override
+    // or isolate in a name, and no letter of a right-to-left script, moves a character.
+    void paintsInLogicalOrder_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("override") << QByteArray("/data/fakt\xc3\xbara\xe2\x80\xaegpj.exe");
+        QTest::newRow("overrideInDirectory") << QByteArray("/\xe2\x80\xae\xc5\xa5xt.exe/a.txt");
+        QTest::newRow("isolate") << QByteArray("/d/a\xe2\x81\xa7"
+                                               "1 2\xe2\x81\xa9"
+                                               "d");
+        QTest::newRow("hebrewAndDigits")
+            << QByteArray("/d/\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d/123.txt");
+        QTest::newRow("arabicAndDigits") << QByteArray("/d/\xd9\x85\xd8\xb1\xd8\xad/12/b.txt");
+    }
+    void paintsInLogicalOrder() {
+        QFETCH(QByteArray, bytes);
+        TRzCheckList list;
+        list.resize(400, 100);
+        list.Items().Add(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        QCOMPARE(plavuntest::FirstOutOfOrder(list.PaintedText(0), list.font()), QString());
+        // The name itself, painted as it is, is reordered.
+        QVERIFY(!plavuntest::FirstOutOfOrder(QString::fromUtf8(bytes), list.font()).isEmpty());
+        raizetest::Snapshot(list, QStringLiteral("checklist-") + QTest::currentDataTag());
+    }
+
+    // The window's font draws every character the display form puts in place of a
+    // control or invisible character; it has no control pictures (U+2400..U+2424).
+    void theFontDrawsTheCodesOfControls() {
+        TRzCheckList list;
+        const QFontMetrics metrics(list.font());
+        const std::string shown =
+            plavun::DisplayUtf8(std::string("\0\x1B\n\x7F\u0085\u202E\u200B\x81", 13));
+        for (const QChar c : QString::fromStdString(shown)) {
+            QVERIFY2(metrics.inFont(c), qPrintable(QString::number(c.unicode(), 16)));
+        }
+        QString pictures;
+        for (char16_t c = 0x2400; c <= 0x2424; ++c) {
+            if (metrics.inFont(QChar(c))) {
+                pictures += QStringLiteral(" U+%1").arg(int(c), 4, 16, QLatin1Char('0'));
+            }
+        }
+        qInfo("control pictures in %s:%s", qPrintable(QFontInfo(list.font()).family()),
+              qPrintable(pictures));
     }
 
     void itemsAreTwoStateUserCheckable() {

@@ -5,10 +5,13 @@
 #include "BrowserPlacement.h"
 #include "FolderBrowser.h"
 #include "FolderTreeModel.h"
+#include "LeftToRightText.h"
+#include "PaintedOrder.h"
 #include "ShellPathText.h"
 #include "TempTree.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -73,6 +76,7 @@ private slots:
     void myComputerHasNoPath();
     void legacyNamedFolderComesBackAsItsBytes();
     void treeShowsVisibleFoldersOnlyAsPlainText();
+    void hostileNamesArePaintedInTheOrderStored();
     void foldersLoadAsTheyAreExpanded();
     void optionsShapeStatusLineAndOk();
     void opensPlacedOverItsOwner();
@@ -251,8 +255,48 @@ void FolderBrowserTest::treeShowsVisibleFoldersOnlyAsPlainText() {
             dialog->Model()->PathOf(dialog->Model()->IndexForPath(tree.Path(".skrytý/vnútri")));
     });
     QCOMPARE(labels, QStringList({QStringLiteral("<b>tučné<\\b>"), QStringLiteral("cieľ"),
-                                  QStringLiteral("odkaz"), QStringLiteral("riadok␊ďalší")}));
+                                  QStringLiteral("odkaz"), QStringLiteral("riadok‹U+000A›ďalší")}));
     QCOMPARE(hiddenPath, tree.Path(".skrytý/vnútri"));
+}
+
+// A folder named with a right-to-left override, or with letters of a right-to-left
+// script, neither reverses its own name nor moves the names after it: in the tree and
+// in the status line every character is painted in the order it is stored.
+void FolderBrowserTest::hostileNamesArePaintedInTheOrderStored() {
+    TempTree tree;
+    const std::string overridden = "\u202Eťxt.exe/faktúra\u202Egpj.exe";
+    const std::string hebrew = "שלום/123";
+    tree.Dir(overridden);
+    tree.Dir(hebrew);
+    for (const std::string& folder : {overridden, hebrew}) {
+        QString painted;
+        QString status;
+        QString item;
+        Browse(Options(tree.Path(folder)), [&](FolderBrowserDialog* dialog) {
+            auto* label = dynamic_cast<LeftToRightLabel*>(dialog->StatusLine());
+            QVERIFY(label != nullptr);
+            status = label->text();
+            painted = label->PaintedText();
+            QCOMPARE(plavuntest::FirstOutOfOrder(painted, label->font()), QString());
+            auto* delegate = dynamic_cast<LeftToRightDelegate*>(dialog->Tree()->itemDelegate());
+            QVERIFY(delegate != nullptr);
+            QStyleOptionViewItem option;
+            option.initFrom(dialog->Tree());
+            delegate->initStyleOption(&option, dialog->Tree()->currentIndex());
+            item = option.text;
+            QCOMPARE(plavuntest::FirstOutOfOrder(item, dialog->Tree()->font()), QString());
+            const QString dir = qEnvironmentVariable("PLAVUN_SNAPSHOT_DIR");
+            if (!dir.isEmpty()) {
+                dialog->grab().save(
+                    QDir(dir).filePath(QStringLiteral("browser-%1.png")
+                                           .arg(folder == hebrew ? "hebrew" : "override")));
+            }
+        });
+        QVERIFY(!status.contains(QChar(0x202E)));
+        QVERIFY(!item.isEmpty());
+        // As they are, the names would be painted out of order.
+        QVERIFY(!plavuntest::FirstOutOfOrder(QString::fromStdString(folder), QFont()).isEmpty());
+    }
 }
 
 void FolderBrowserTest::foldersLoadAsTheyAreExpanded() {

@@ -90,13 +90,18 @@ TEST(DiacriticsTable, EveryEntryMatchesTheCodePage) {
 
         if (entry.character == nullptr) {
             EXPECT_EQ(plavun::windows1250::ToUnicode(entry.byte), U'\uFFFD');
-            EXPECT_EQ(plavun::DisplayUtf8(legacy), "\uFFFD");
+            // A byte without a character shows as itself, in the font's angle quotes.
+            EXPECT_EQ(plavun::DisplayUtf8(legacy), "\u2039" + Hex(entry.byte) + "\u203A");
             continue;
         }
         const auto cp = static_cast<char32_t>(CodePointOf(entry.character));
         EXPECT_EQ(plavun::windows1250::ToUnicode(entry.byte), cp);
         EXPECT_EQ(plavun::windows1250::FromUnicode(cp), entry.byte);
-        EXPECT_EQ(plavun::DisplayUtf8(legacy), entry.character);
+        if (plavun::IsShownAsCode(cp)) {
+            EXPECT_EQ(plavun::DisplayUtf8(legacy), "\u2039U+00AD\u203A"); // the soft hyphen
+        } else {
+            EXPECT_EQ(plavun::DisplayUtf8(legacy), entry.character);
+        }
         // The same character spelt in UTF-8 goes through the same entry.
         EXPECT_EQ(plavun::HostRemoveDiacritics(entry.character), expected);
     }

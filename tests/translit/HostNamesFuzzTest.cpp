@@ -17,9 +17,10 @@ namespace {
 // Pieces random paths are made of, so that valid UTF-8 of every kind turns up as often
 // as stray bytes do.
 const std::vector<std::string> pieces = {
-    "/",    "a",       ".",      "\n",     "\x7F",         "č",        "Ž",  "ý", "ß",
-    "Ł",    "e\u0301", "\u0301", "Привет", "北京",         "½",        "／", "😀", "\u0098",
-    "\xC8", "\xE8",    "\x81",   "\xC5",   "\xED\xA0\x80", "\xF0\x9F",
+    "/",    "a",      ".",       "\n",     "\x7F",         "č",        "Ž",      "ý",
+    "ß",    "Ł",      "e\u0301", "\u0301", "Привет",       "北京",     "½",      "／",
+    "😀",    "\u0098", "\u202E",  "\u2066", "\u200B",       "\u2028",   "\u0085", "\x1B",
+    "\xC8", "\xE8",   "\x81",    "\xC5",   "\xED\xA0\x80", "\xF0\x9F",
 };
 
 std::string RandomPath(std::mt19937& random) {
@@ -66,10 +67,6 @@ TEST(HostNamesFuzz, RandomBytesKeepTheInvariants) {
         EXPECT_EQ(plain.find('\0'), std::string::npos);
         EXPECT_EQ(std::count(plain.begin(), plain.end(), '/'),
                   std::count(input.begin(), input.end(), '/'));
-        // Only the input's own control characters survive; everything put in place of
-        // a character is printable.
-        EXPECT_EQ(std::count_if(plain.begin(), plain.end(), IsControl),
-                  std::count_if(input.begin(), input.end(), IsControl));
 
         const auto inParts = Components(input);
         const auto outParts = Components(plain);
@@ -77,8 +74,14 @@ TEST(HostNamesFuzz, RandomBytesKeepTheInvariants) {
         for (std::size_t i = 0; i < inParts.size(); ++i) {
             if (IsAsciiName(inParts[i])) {
                 EXPECT_EQ(outParts[i], inParts[i]);
-            } else if (!plavun::IsValidUtf8(inParts[i])) {
-                EXPECT_EQ(outParts[i], RemoveDiacritics(inParts[i]));
+                continue;
+            }
+            // A renamed component is printable ASCII.
+            EXPECT_EQ(std::count_if(outParts[i].begin(), outParts[i].end(), IsControl), 0);
+            if (!plavun::IsValidUtf8(inParts[i])) {
+                std::string table = RemoveDiacritics(inParts[i]);
+                std::replace_if(table.begin(), table.end(), IsControl, ' ');
+                EXPECT_EQ(outParts[i], table);
             }
             EXPECT_EQ(plavun::HostRemoveDiacriticsComponent(inParts[i]), outParts[i]);
         }
@@ -86,6 +89,9 @@ TEST(HostNamesFuzz, RandomBytesKeepTheInvariants) {
         const std::string shown = plavun::DisplayUtf8(input);
         EXPECT_TRUE(plavun::IsValidUtf8(shown));
         EXPECT_EQ(std::count_if(shown.begin(), shown.end(), IsControl), 0);
+        for (const char* hidden : {"\u202E", "\u2066", "\u200B", "\u2028", "\u0085"}) {
+            EXPECT_EQ(shown.find(hidden), std::string::npos);
+        }
         EXPECT_EQ(std::count(shown.begin(), shown.end(), '/'),
                   std::count(input.begin(), input.end(), '/'));
     }

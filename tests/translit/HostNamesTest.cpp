@@ -65,14 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EmojiGivesSpace", "😀.txt", " .txt"},
         // U+0098 is no character of the code page although its byte has a table entry.
         Case{"C1ControlGivesSpace", "a\u0098b", "a b"}, Case{"LoneCombiningMark", "\u0301x", " x"},
-        Case{"AsciiControlsKept", "č\n\t\x7F\x01", "c\n\t\x7F\x01"},
-        Case{"NewlineInName", "Žltý\nkôň", "Zlty\nkon"},
         Case{"TrailingDelimiter", "/Účty/", "/Ucty/"},
         Case{"DoubleDelimiters", "//Účty//x", "//Ucty//x"},
         Case{"LongUtf8Name", Repeat("č", 127) + "x", std::string(127, 'c') + "x"},
         Case{"LongLegacyName", std::string(255, '\xE8'), std::string(255, 'c')},
         Case{"LongPath", Repeat("/" + Repeat("ž", 127) + "a", 15),
              Repeat("/" + std::string(127, 'z') + "a", 15)}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// In a name that is renamed anyway every control character becomes a space, as a
+// character without a letter does; names of ASCII only are not renamed at all.
+INSTANTIATE_TEST_SUITE_P(
+    Controls, HostRemoveDiacriticsCases,
+    testing::Values(Case{"NewlineInName", "riadok1\nriadok2 ž.txt", "riadok1 riadok2 z.txt"},
+                    Case{"EscBelTabDel", "č\x1B[31m\a\t\x7F.txt", "c [31m   .txt"},
+                    Case{"TerminalTitle", "ž\x1B]0;TITLE\a", "z ]0;TITLE "},
+                    Case{"CarriageReturn", "č\r\n", "c  "},
+                    Case{"Nul", std::string("č\0x", 4), "c x"},
+                    Case{"LegacyNewline", "\xC8\n\x01", "C  "},
+                    Case{"IllFormedWithControls", "\xED\xA0\x80\x1B", "i   "},
+                    Case{"IcuPathWithControls", "Привет\tмир", "Privet mir"},
+                    Case{"AsciiNameNotRenamed", "riadok1\nriadok2.txt", "riadok1\nriadok2.txt"},
+                    Case{"AsciiDirectoryKept", "/a\nb/č\n", "/a\nb/c "}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(HostRemoveDiacritics, DecomposedAndComposedGiveTheSameName) {

@@ -1,6 +1,8 @@
 // The error box: title, icon, button, keys, plain text, line breaks, wrapping at half
 // the screen's width and its place in the middle of the screen.
 #include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 
@@ -37,6 +39,46 @@ private slots:
         QCOMPARE(seen->title, QStringLiteral("Error"));
         QCOMPARE(seen->icon, QMessageBox::Critical);
         QCOMPARE(seen->buttons, QStringList{QStringLiteral("OK")});
+    }
+
+    // A path in a right-to-left script would reorder the line it is on, and an
+    // override would run on into the next line; the box paints each line inside a
+    // LEFT-TO-RIGHT OVERRIDE, exactly as a label holding the overridden text paints.
+    void linesArePaintedInTheOrderStored_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hebrew") << QStringLiteral("Nemôžem premenovať súbor /d/שלום/12.txt\rna "
+                                                  "/d/salom/12.txt");
+        QTest::newRow("arabic") << QStringLiteral("Nemôžem premenovať súbor /d/مرحب/1 2\rna /d/x");
+    }
+    void linesArePaintedInTheOrderStored() {
+        QFETCH(QString, text);
+        const auto seen = CloseNextBoxWith();
+        ShowErrorBox(text);
+        QVERIFY(seen->seen);
+        QVERIFY(!seen->labelPicture.isNull());
+        const auto paint = [&](const QString& labelText) {
+            QLabel label;
+            label.setTextFormat(Qt::PlainText);
+            label.setFont(seen->labelFont);
+            label.setWordWrap(true);
+            label.setText(labelText);
+            label.resize(seen->labelPicture.size());
+            QImage picture(label.size(), QImage::Format_ARGB32);
+            picture.fill(Qt::white);
+            label.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            return picture;
+        };
+        QString overridden;
+        for (const QString& line : seen->text.split(u'\n')) {
+            overridden += (overridden.isEmpty() ? QString() : QStringLiteral("\n")) +
+                          QChar(0x202D) + line + QChar(0x202C);
+        }
+        if (const QString dir = qEnvironmentVariable("PLAVUN_SNAPSHOT_DIR"); !dir.isEmpty()) {
+            seen->labelPicture.save(dir + QStringLiteral("/errorbox-") + QTest::currentDataTag() +
+                                    QStringLiteral(".png"));
+        }
+        QCOMPARE(seen->labelPicture, paint(overridden));
+        QVERIFY(seen->labelPicture != paint(seen->text));
     }
 
     void textIsPlainWithCarriageReturnsAsLineBreaks_data() {

@@ -3,6 +3,7 @@
 // shows, then presses a key on it.
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +23,8 @@ struct SeenBox {
     QStringList buttons;
     QRect geometry;      // the box with its frame, on the screen
     QRect labelGeometry; // the text label, inside the box
+    QImage labelPicture; // the label as it paints itself, on white
+    QFont labelFont;
     bool closedByKey = false;
 };
 
@@ -48,6 +51,11 @@ inline void CloseNextBox(std::shared_ptr<SeenBox> seen, int key = Qt::Key_Return
         seen->geometry = box->frameGeometry();
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             seen->labelGeometry = label->geometry();
+            seen->labelFont = label->font();
+            seen->labelPicture = QImage(label->size(), QImage::Format_ARGB32);
+            seen->labelPicture.fill(Qt::white);
+            const_cast<QLabel*>(label)->render(&seen->labelPicture, QPoint(), QRegion(),
+                                               QWidget::DrawChildren);
         }
         QWidget* target = QApplication::focusWidget();
         if (target == nullptr || target->window() != box) {
