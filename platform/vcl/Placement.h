@@ -1,8 +1,8 @@
 #pragma once
 // Where a top-level window goes, reckoned with its frame. A window shown on X11 gets its
 // frame from the window manager only after it is mapped, so a place worked out when it
-// is shown is out by the frame's size; Placed works it out again once the frame is
-// known.
+// is shown is out by the frame's size; FramePlacement works it out again once the frame
+// is known.
 
 #include <QObject>
 #include <QPoint>
