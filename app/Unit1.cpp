@@ -3,10 +3,13 @@
 
 #include "Unit1.h"
 
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QVariant>
 
 #include "AppLook.h"
+#include "Placement.h"
 #include "ui_Unit1.h"
 
 namespace {
@@ -68,9 +71,19 @@ TForm1::TForm1(QWidget* parent)
         }
     }
 
-    // The window: placed where the description says, the button-face colour behind
-    // the controls, the program's icon.
-    move(property("FormPosition").toPoint());
+    // The window: placed where the description says, or as near to it as keeps the
+    // whole window, frame and all, on the screen it starts on (a small screen or a large
+    // scale factor leaves too little room there); the button-face colour behind the
+    // controls, the program's icon.
+    const QPoint position = property("FormPosition").toPoint();
+    move(position);
+    new plavun::vcl::FramePlacement(this, [this, position](QSize frame) {
+        const QScreen* start = QGuiApplication::screenAt(position);
+        if (start == nullptr) {
+            start = screen();
+        }
+        return plavun::vcl::Fitted(position, frame, start->availableGeometry());
+    });
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);

@@ -1,13 +1,24 @@
 // Plavun's entry: the application object with its title and help file, and the main
 // window, run until it closes. No command-line argument is read; argc and argv only
-// go to Qt.
+// go to Qt. Where no window can open, one line says so and points to plavun-cli.
 
 #include "AppLook.h"
 #include "Application.h"
+#include "Display.h"
 #include "Unit1.h"
 
+#include <cstdio>
+#include <memory>
+#include <string>
+
 int main(int argc, char** argv) {
+    if (const std::string missing = plavun::vcl::NoDisplayMessage(argc, argv); !missing.empty()) {
+        std::fprintf(stderr, "%s\n", missing.c_str());
+        return 1;
+    }
+    auto guard = std::make_unique<plavun::vcl::PlatformStartGuard>();
     TApplication Application(argc, argv);
+    guard.reset();
     Application.SetTitle(QStringLiteral("Plavun"));
     Application.HelpFile = QStringLiteral("plavun.hlp");
     plavun::UseClassicLook(Application);

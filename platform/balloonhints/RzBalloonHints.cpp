@@ -25,15 +25,16 @@ QWidget* HintControlOf(QWidget* widget) {
 
 } // namespace
 
-TRzBalloonHints::TRzBalloonHints(QObject* parent) : QObject(parent) {
-    showTimer_.setSingleShot(true);
-    hideTimer_.setSingleShot(true);
-    movingOnTimer_.setSingleShot(true);
-    connect(&showTimer_, &QTimer::timeout, this, &TRzBalloonHints::ShowNow);
-    connect(&hideTimer_, &QTimer::timeout, this, [this] {
+TRzBalloonHints::TRzBalloonHints(QObject* parent,
+                                 const std::shared_ptr<plavun::balloon::HintTimerSource>& timers)
+    : QObject(parent) {
+    const auto source = timers != nullptr ? timers : plavun::balloon::EventLoopTimers();
+    showTimer_ = source->Make([this] { ShowNow(); });
+    hideTimer_ = source->Make([this] {
         Hide();
-        movingOnTimer_.stop();
+        movingOnTimer_->Stop();
     });
+    movingOnTimer_ = source->Make([] {});
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
@@ -106,35 +107,35 @@ void TRzBalloonHints::PointerAt(QWidget* receiver, QPoint local, QPoint global) 
     QWidget* control = HintControlOf(under != nullptr ? under : receiver);
     if (control != target_) {
         const bool wasShowing = CurrentBalloon() != nullptr;
-        const bool movingOn = wasShowing || movingOnTimer_.isActive();
+        const bool movingOn = wasShowing || movingOnTimer_->IsActive();
         if (wasShowing) {
             Hide();
-            movingOnTimer_.start(HintPause);
+            movingOnTimer_->Start(HintPause);
         }
         target_ = control;
         doneForTarget_ = false;
         pendingPause_ = movingOn ? HintShortPause : HintPause;
     }
     if (target_ == nullptr || doneForTarget_) {
-        showTimer_.stop();
+        showTimer_->Stop();
         return;
     }
-    showTimer_.start(pendingPause_);
+    showTimer_->Start(pendingPause_);
 }
 
 void TRzBalloonHints::PointerLeft() {
     if (CurrentBalloon() != nullptr) {
         Hide();
-        movingOnTimer_.start(HintPause);
+        movingOnTimer_->Start(HintPause);
     }
     target_ = nullptr;
-    showTimer_.stop();
+    showTimer_->Stop();
 }
 
 void TRzBalloonHints::Cancel() {
     Hide();
-    showTimer_.stop();
-    movingOnTimer_.stop();
+    showTimer_->Stop();
+    movingOnTimer_->Stop();
     doneForTarget_ = true;
 }
 
@@ -149,12 +150,12 @@ void TRzBalloonHints::ShowNow() {
     balloon_->ShowText(text, QApplication::font(), CaptionWidth, lastGlobal_);
     shownFor_ = target_;
     doneForTarget_ = true;
-    movingOnTimer_.stop();
-    hideTimer_.start(HintHidePause);
+    movingOnTimer_->Stop();
+    hideTimer_->Start(HintHidePause);
 }
 
 void TRzBalloonHints::Hide() {
-    hideTimer_.stop();
+    hideTimer_->Stop();
     shownFor_ = nullptr;
     if (balloon_ != nullptr)
         balloon_->hide();

@@ -2,12 +2,13 @@
 // Stand-in for Raize's TRzBalloonHints: shows the application's hints (a widget's
 // toolTip) as speech-bubble balloons instead of plain hint boxes.
 
+#include "HintTimers.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
-#include <QTimer>
 
 #include <memory>
 
@@ -26,11 +27,14 @@ class BalloonWindow;
 // without a hint for less than HintPause ms still counts as moving on. The balloon is a
 // rounded box in the tool-tip colours (QPalette::ToolTipBase and ToolTipText) outlined
 // in QPalette::Dark, its text left-aligned in the application font, with a tail of two
-// circles towards the pointer.
+// circles towards the pointer. Its pauses are kept by timers from `timers`: Qt's own
+// unless another source is given.
 class TRzBalloonHints : public QObject {
     Q_OBJECT
 public:
-    explicit TRzBalloonHints(QObject* parent = nullptr);
+    explicit TRzBalloonHints(
+        QObject* parent = nullptr,
+        const std::shared_ptr<plavun::balloon::HintTimerSource>& timers = nullptr);
     ~TRzBalloonHints() override;
 
     int HintPause = 500;      // ms the mouse must rest before a balloon shows
@@ -60,9 +64,10 @@ private:
     bool doneForTarget_ = false; // shown (or cancelled) once while the pointer stays
     int pendingPause_ = 0;       // pause for target_, chosen when the pointer arrived
     QPoint lastGlobal_;          // the pointer, in screen coordinates
-    QTimer showTimer_;           // restarted while the pointer moves over target_
-    QTimer hideTimer_;           // the balloon's time on screen
-    QTimer movingOnTimer_;       // a balloon was showing until a moment ago
+    using Timer = std::unique_ptr<plavun::balloon::HintTimer>;
+    Timer showTimer_;     // restarted while the pointer moves over target_
+    Timer hideTimer_;     // the balloon's time on screen
+    Timer movingOnTimer_; // a balloon was showing until a moment ago
 };
 
 namespace plavun::balloon {

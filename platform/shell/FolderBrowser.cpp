@@ -9,14 +9,58 @@
 #include "ShellPathText.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 namespace plavun::shell {
+
+namespace {
+
+// Keeps the current folder of a tree in view while the tree lays itself out, until the
+// user first acts on it: the horizontal scroll bar that a wide name brings comes only
+// then, and takes its height from the bottom of the view.
+class CurrentStaysInView : public QObject {
+public:
+    explicit CurrentStaysInView(QTreeView* tree) : QObject(tree), tree_(tree) {
+        for (QObject* part : {static_cast<QObject*>(tree), static_cast<QObject*>(tree->viewport()),
+                              static_cast<QObject*>(tree->verticalScrollBar()),
+                              static_cast<QObject*>(tree->horizontalScrollBar())}) {
+            part->installEventFilter(this);
+        }
+        connect(tree->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+            if (tree_->currentIndex().isValid()) {
+                tree_->scrollTo(tree_->currentIndex());
+            }
+        });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            // The user takes over.
+            disconnect(tree_->verticalScrollBar(), nullptr, this, nullptr);
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QTreeView* tree_;
+};
+
+} // namespace
 
 FolderBrowserDialog::FolderBrowserDialog(const BrowseOptions& options, QWidget* parent)
     : QDialog(parent), options_(options), model_(new FolderTreeModel(this)),
@@ -82,6 +126,7 @@ FolderBrowserDialog::FolderBrowserDialog(const BrowseOptions& options, QWidget* 
         tree_->expand(up);
     }
     tree_->setCurrentIndex(initial);
+    new CurrentStaysInView(tree_);
     SelectionChanged();
 }
 

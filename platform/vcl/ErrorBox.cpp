@@ -2,6 +2,7 @@
 // failures in: a QMessageBox sized and placed the way that box is.
 
 #include "ErrorBox.h"
+#include "Placement.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -142,6 +143,8 @@ public:
         }
         setDefaultButton(QMessageBox::Ok);
         setEscapeButton(QMessageBox::Ok);
+        placement_ = new plavun::vcl::FramePlacement(
+            this, [this](QSize frame) { return plavun::vcl::Centred(frame, screen_); });
     }
 
 protected:
@@ -167,9 +170,9 @@ protected:
                                                         : box->totalSizeHint().height();
             setFixedSize(width, height);
         }
-        // The whole window, frame and all, goes to the middle of the screen.
-        const QSize frame = frameGeometry().size();
-        move(screen_.center() - QPoint(frame.width() / 2, frame.height() / 2));
+        // The whole window, frame and all, goes to the middle of the screen; again once
+        // the window manager has added the frame.
+        placement_->Place();
     }
 
 private:
@@ -177,6 +180,7 @@ private:
 
     QRect screen_;
     int wrapWidth_ = 1;
+    plavun::vcl::FramePlacement* placement_ = nullptr; // owned by the box
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -49,6 +50,11 @@ void TextHelpEngine::ShowContext(const QString& helpFile, int context) {
         auto* layout = new QVBoxLayout(window_);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser_);
+        // Esc closes the help window, as it closes the help engine's own; the next topic
+        // asked for opens it again.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
+        escape->setContext(Qt::WindowShortcut);
+        QObject::connect(escape, &QShortcut::activated, window_, &QWidget::close);
     }
     QUrl url = QUrl::fromLocalFile(book);
     url.setFragment(TopicAnchor(context));

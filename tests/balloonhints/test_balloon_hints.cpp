@@ -1,16 +1,19 @@
 // The hint rules, driven through real widgets: when a balloon shows and goes, that it
-// replaces Qt's tooltip, never takes the focus and shows its text as plain text.
+// replaces Qt's tooltip, never takes the focus and shows its text as plain text. The
+// hints' pauses run on a clock the test moves; Qt's own tooltip timer is made short.
 
 #define QTEST_QPA_MOUSE_HANDLING // mouse events through the window, with enter and leave
 
 #include "BalloonGeometry.h"
 #include "BalloonWindow.h"
+#include "ManualTimers.h"
 #include "RzBalloonHints.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -19,15 +22,33 @@
 #include <memory>
 
 using plavun::balloon::BalloonWindow;
+using plavun::balloon::test::ManualTimers;
 
 namespace {
 constexpr int kShows = 5000; // generous: a balloon shows well within this
 constexpr int kGoes = 8000;  // and goes well within this
+
+// Qt shows its own tooltip this many real milliseconds after the mouse stops, and the
+// tests wait a few times as long to see that it does not.
+constexpr int kQtTooltipWakeUp = 10;
+constexpr int kQtTooltipWait = 100;
+
+class QuickTooltipStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) {
+            return kQtTooltipWakeUp;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
 } // namespace
 
 class BalloonHintsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void showsAfterRestInsteadOfTooltip_data();
@@ -44,6 +65,13 @@ private slots:
 private:
     BalloonWindow* Balloon() const { return static_cast<BalloonWindow*>(hints_->CurrentBalloon()); }
     void RestOn(QWidget* widget) { QTest::mouseMove(widget, widget->rect().center()); }
+    // Lets time pass on the hints' clock until `done` holds, `limit` ms at most.
+    template <class Done> bool PassUntil(Done done, int limit) {
+        return clock_->AdvanceUntil(done, limit);
+    }
+    void Pass(int ms) { clock_->Advance(ms); }
+
+    std::shared_ptr<ManualTimers> clock_;
 
     std::unique_ptr<QWidget> window_;
     QPushButton* buttonA_ = nullptr;
@@ -56,7 +84,12 @@ private:
     TRzBalloonHints* hints_ = nullptr;
 };
 
+void BalloonHintsTest::initTestCase() {
+    QApplication::setStyle(new QuickTooltipStyle);
+}
+
 void BalloonHintsTest::init() {
+    clock_ = std::make_shared<ManualTimers>();
     window_ = std::make_unique<QWidget>();
     window_->setGeometry(100, 200, 420, 260);
     buttonA_ = new QPushButton(QStringLiteral("A"), window_.get());
@@ -78,7 +111,7 @@ void BalloonHintsTest::init() {
     markup_ = new QLineEdit(window_.get());
     markup_->setGeometry(10, 200, 200, 25);
     markup_->setToolTip(QStringLiteral("<b>x</b>"));
-    hints_ = new TRzBalloonHints(window_.get());
+    hints_ = new TRzBalloonHints(window_.get(), clock_);
 
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -89,6 +122,7 @@ void BalloonHintsTest::init() {
 void BalloonHintsTest::cleanup() {
     window_.reset();
     hints_ = nullptr;
+    clock_.reset();
 }
 
 void BalloonHintsTest::showsAfterRestInsteadOfTooltip_data() {
@@ -116,7 +150,7 @@ void BalloonHintsTest::showsAfterRestInsteadOfTooltip() {
     const QPoint local = widget->rect().center();
     QTest::mouseMove(widget, local);
     QVERIFY(hints_->CurrentBalloon() == nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(hints_->CurrentBalloon() != nullptr, kShows);
+    QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
     QCOMPARE(hints_->CurrentControl(), widgets.value(control));
     QCOMPARE(Balloon()->Layout().lines, QStringList{text});
 
@@ -128,14 +162,16 @@ void BalloonHintsTest::showsAfterRestInsteadOfTooltip() {
     // Qt's tooltip, asked for or left to its own timer, does not show.
     QHelpEvent help(QEvent::ToolTip, local, cursor);
     QVERIFY(QApplication::sendEvent(widget, &help));
-    QTest::qWait(1000);
+    Pass(1000);
+    QTest::qWait(kQtTooltipWait);
     QVERIFY(!QToolTip::isVisible());
     QVERIFY(hints_->CurrentBalloon() != nullptr);
 }
 
 void BalloonHintsTest::groupBoxHasNone() {
     QTest::mouseMove(group_, QPoint(200, 60));
-    QTest::qWait(1500);
+    Pass(1500);
+    QTest::qWait(kQtTooltipWait);
     QVERIFY(hints_->CurrentBalloon() == nullptr);
     QVERIFY(!QToolTip::isVisible());
 }
@@ -160,7 +196,7 @@ void BalloonHintsTest::hides() {
     QVERIFY(QTest::qWaitForWindowExposed(&other));
 
     RestOn(buttonA_);
-    QTRY_VERIFY_WITH_TIMEOUT(hints_->CurrentBalloon() != nullptr, kShows);
+    QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
     const QPoint centre = buttonA_->rect().center();
     bool stillOnControl = true;
     if (how == "key") {
@@ -186,12 +222,12 @@ void BalloonHintsTest::hides() {
     }
     if (how != "wait")
         QVERIFY(hints_->CurrentBalloon() == nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(hints_->CurrentBalloon() == nullptr, kGoes);
+    QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() == nullptr; }, kGoes));
 
     // It does not come back while the pointer stays, even when it moves a little.
     if (stillOnControl)
         QTest::mouseMove(buttonA_, centre + QPoint(2, 1));
-    QTest::qWait(1500);
+    Pass(1500);
     QVERIFY(hints_->CurrentBalloon() == nullptr);
 }
 
@@ -204,7 +240,7 @@ void BalloonHintsTest::movingOnShowsQuickly_data() {
 void BalloonHintsTest::movingOnShowsQuickly() {
     QFETCH(bool, acrossAGap);
     RestOn(buttonA_);
-    QTRY_VERIFY_WITH_TIMEOUT(hints_->CurrentBalloon() != nullptr, kShows);
+    QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
 
     // With the first pause far longer than the test waits, only the short pause for
     // moving on can show the next balloon in time.
@@ -213,14 +249,15 @@ void BalloonHintsTest::movingOnShowsQuickly() {
         QTest::mouseMove(window_.get(), QPoint(170, 22));
     RestOn(buttonB_);
     QVERIFY(hints_->CurrentControl() != buttonA_);
-    QTRY_COMPARE_WITH_TIMEOUT(hints_->CurrentControl(), buttonB_, kShows);
+    PassUntil([&] { return hints_->CurrentControl() == buttonB_; }, kShows);
+    QCOMPARE(hints_->CurrentControl(), buttonB_);
     QCOMPARE(Balloon()->Layout().lines, QStringList{"Hint B"});
 
     // Once a key has put the balloon away, arriving at a control waits the full pause.
     QTest::keyClick(buttonB_, Qt::Key_Shift);
     QVERIFY(hints_->CurrentBalloon() == nullptr);
     RestOn(check_);
-    QTest::qWait(1500);
+    Pass(1500);
     QVERIFY(hints_->CurrentBalloon() == nullptr);
 }
 
@@ -228,8 +265,8 @@ void BalloonHintsTest::neverTakesTheFocus() {
     markup_->setFocus();
     QTRY_VERIFY(window_->isActiveWindow());
     RestOn(buttonA_);
-    QTRY_VERIFY_WITH_TIMEOUT(hints_->CurrentBalloon() != nullptr, kShows);
-    QTest::qWait(200);
+    QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
+    Pass(200);
     QWidget* balloon = hints_->CurrentBalloon();
     QVERIFY(QApplication::activeWindow() == window_.get());
     QVERIFY(QApplication::focusWidget() == markup_);
@@ -245,7 +282,7 @@ void BalloonHintsTest::neverTakesTheFocus() {
 
 void BalloonHintsTest::markupShownAsPlainText() {
     RestOn(markup_);
-    QTRY_VERIFY_WITH_TIMEOUT(hints_->CurrentBalloon() != nullptr, kShows);
+    QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
     const auto& layout = Balloon()->Layout();
     QCOMPARE(layout.lines, QStringList{"<b>x</b>"});
     const int width = QFontMetrics(QApplication::font()).horizontalAdvance("<b>x</b>");
@@ -257,7 +294,7 @@ void BalloonHintsTest::looksLikeASpeechBubble() {
         "Stlačte ak chcete skontrolovať zadaný adresár na výskyt súborov, ktoré v názve "
         "obsahujú diakritiku"));
     RestOn(buttonA_);
-    QTRY_VERIFY_WITH_TIMEOUT(hints_->CurrentBalloon() != nullptr, kShows);
+    QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
     BalloonWindow* balloon = Balloon();
     const QImage image = balloon->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QString path = QDir::temp().filePath(QStringLiteral("plavun-balloon.png"));

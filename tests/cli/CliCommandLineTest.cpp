@@ -15,6 +15,10 @@ struct CommandLineCase {
     std::string err; // expected at the start of standard error
 };
 
+void PrintTo(const CommandLineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CliCommandLine : public testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(CliCommandLine, ExitStatusAndMessages) {

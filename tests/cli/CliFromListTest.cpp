@@ -15,6 +15,10 @@ struct ListForm {
     bool standardInput; // the list comes as "-"
 };
 
+void PrintTo(const ListForm& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CliFromList : public testing::TestWithParam<ListForm> {};
 
 TEST_P(CliFromList, RenamesOnlyWhatItLists) {

@@ -11,6 +11,17 @@ struct ListingCase {
     bool recursive, files, dirs;
 };
 
+// "RecursiveFilesDirs", "TopLevelFiles", "TopLevelNothing"...
+std::string NameOf(const ListingCase& c) {
+    std::string name = c.recursive ? "Recursive" : "TopLevel";
+    name += c.files ? "Files" : "";
+    name += c.dirs ? "Dirs" : "";
+    return c.files || c.dirs ? name : name + "Nothing";
+}
+void PrintTo(const ListingCase& c, std::ostream* os) {
+    *os << NameOf(c);
+}
+
 class CliListing : public testing::TestWithParam<ListingCase> {
 protected:
     void SetUp() override {
@@ -69,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ListingCase{false, true, true}, ListingCase{true, true, true},
                     ListingCase{true, true, false}, ListingCase{true, false, true},
                     ListingCase{false, true, false}, ListingCase{false, false, true},
-                    ListingCase{true, false, false}, ListingCase{false, false, false}));
+                    ListingCase{true, false, false}, ListingCase{false, false, false}),
+    [](const testing::TestParamInfo<ListingCase>& info) { return NameOf(info.param); });
 
 TEST(CliListingDirectory, ATrailingDelimiterAndADirectoryWithDiacritics) {
     TempTree tree;

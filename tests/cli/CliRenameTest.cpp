@@ -51,6 +51,10 @@ struct RenameCase {
     int status;
 };
 
+void PrintTo(const RenameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CliRename : public testing::TestWithParam<RenameCase> {};
 
 TEST_P(CliRename, LeavesExactlyTheExpectedNames) {

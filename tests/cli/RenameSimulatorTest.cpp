@@ -21,6 +21,10 @@ struct SimCase {
     std::vector<Step> steps;
 };
 
+void PrintTo(const SimCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RenameSimulatorCase : public testing::TestWithParam<SimCase> {};
 
 TEST_P(RenameSimulatorCase, PlaysTheRenamesAndLeavesTheDiskAlone) {

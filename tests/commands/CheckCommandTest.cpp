@@ -32,6 +32,17 @@ struct OptionCase {
     std::vector<std::string> listed; // relative to the root, in the scanner's order
 };
 
+// "RecursiveFilesDirs", "TopLevelFiles", "TopLevelNothing"...
+std::string NameOf(const OptionCase& c) {
+    std::string name = c.subdirs ? "Recursive" : "TopLevel";
+    name += c.files ? "Files" : "";
+    name += c.dirs ? "Dirs" : "";
+    return c.files || c.dirs ? name : name + "Nothing";
+}
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << NameOf(c);
+}
+
 class CheckOptions : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(CheckOptions, ListsWhatTheOptionsExamineInScannerOrderAllChecked) {
@@ -80,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"Čaj.txt", ".skrytý.txt", "Účty/list.txt", "Účty/Žltý.txt",
                                   "Účty/Kôň/a.txt", "docs/návod.txt"}},
                       OptionCase{true, false, true, {"Účty", "Účty/Kôň"}},
-                      OptionCase{true, false, false, {}}));
+                      OptionCase{true, false, false, {}}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) { return NameOf(info.param); });
 
 TEST(CheckCommand, ADirectoryWithDiacriticsListsEverythingBelowIt) {
     TempTree t;

@@ -15,9 +15,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <filesystem>
 #include <functional>
 
@@ -69,6 +71,8 @@ class FolderBrowserTest : public QObject {
 private slots:
     void firstOpeningSelectsNothing();
     void preselectedFolderIsSelectedAndVisible();
+    void preselectedFolderIsShownWholeAboveTheScrollBar();
+    void preselectedFolderLetsTheUserScrollAway();
     void okOnRootGivesRootWithDelimiter();
     void okOnFolderGivesPathWithoutTrailingDelimiter();
     void cancelGivesNothing();
@@ -120,6 +124,67 @@ void FolderBrowserTest::preselectedFolderIsSelectedAndVisible() {
         const QRect shown = view->viewport()->rect();
         QVERIFY(row.top() >= shown.top() && row.bottom() <= shown.bottom());
         QVERIFY(row.left() >= shown.left() && row.left() < shown.right());
+        checked = true;
+    });
+    QVERIFY(checked);
+}
+
+// A name too wide for the view brings a horizontal scroll bar, which takes its height
+// from the bottom of the view once the tree is laid out; the preselected folder, the
+// last one, is still shown whole above it.
+void FolderBrowserTest::preselectedFolderIsShownWholeAboveTheScrollBar() {
+    TempTree tree;
+    for (int i = 0; i < 40; ++i) {
+        tree.Dir(QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0')).toStdString());
+    }
+    tree.Dir("d00" + std::string(150, 'w'));
+    const std::string target = tree.Path("d39");
+    bool checked = false;
+    Browse(Options(target), [&](FolderBrowserDialog* dialog) {
+        QTreeView* view = dialog->Tree();
+        QCOMPARE(dialog->CurrentPath(), target);
+        // Let the tree lay itself out as it does once the dialog is on the screen.
+        QTest::qWait(100);
+        QVERIFY(view->horizontalScrollBar()->isVisible());
+        const QRect row = view->visualRect(view->currentIndex());
+        const QRect shown = view->viewport()->rect();
+        QVERIFY2(row.top() >= shown.top() && row.bottom() <= shown.bottom(),
+                 qPrintable(QStringLiteral("row %1..%2, view %3..%4")
+                                .arg(row.top())
+                                .arg(row.bottom())
+                                .arg(shown.top())
+                                .arg(shown.bottom())));
+        checked = true;
+    });
+    QVERIFY(checked);
+}
+
+// Once the user has scrolled, the tree no longer brings the preselected folder back
+// into view when it grows, as it does when a folder is opened.
+void FolderBrowserTest::preselectedFolderLetsTheUserScrollAway() {
+    TempTree tree;
+    for (int i = 0; i < 40; ++i) {
+        tree.Dir(QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0')).toStdString());
+    }
+    for (int i = 0; i < 20; ++i) {
+        tree.Dir("d00/sub" + std::to_string(i));
+    }
+    const std::string target = tree.Path("d39");
+    bool checked = false;
+    Browse(Options(target), [&](FolderBrowserDialog* dialog) {
+        QTreeView* view = dialog->Tree();
+        QTest::qWait(100);
+        const int opened = view->verticalScrollBar()->value();
+        QVERIFY(opened > 0);
+        QWheelEvent up(QPointF(10, 10), view->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                       QPoint(0, 120 * 100), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                       false);
+        QApplication::sendEvent(view->viewport(), &up);
+        const int scrolled = view->verticalScrollBar()->value();
+        QVERIFY(scrolled < opened);
+        view->expand(dialog->Model()->IndexForPath(tree.Path("d00")));
+        QTest::qWait(100);
+        QCOMPARE(view->verticalScrollBar()->value(), scrolled);
         checked = true;
     });
     QVERIFY(checked);

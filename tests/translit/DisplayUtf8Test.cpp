@@ -17,6 +17,10 @@ struct Case {
     std::string expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DisplayUtf8Cases : public testing::TestWithParam<Case> {};
 
 TEST_P(DisplayUtf8Cases, ShowsThePathAsText) {

@@ -22,6 +22,10 @@ struct Case {
     std::string expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HostRemoveDiacriticsCases : public testing::TestWithParam<Case> {};
 
 TEST_P(HostRemoveDiacriticsCases, GivesThePlainAsciiForm) {

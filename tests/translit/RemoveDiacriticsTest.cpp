@@ -14,6 +14,10 @@ struct Case {
     std::string expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RemoveDiacriticsCases : public testing::TestWithParam<Case> {};
 
 TEST_P(RemoveDiacriticsCases, GivesThePlainAsciiForm) {

@@ -131,6 +131,30 @@ private slots:
         engine.Quit(); // closing twice is harmless
     }
 
+    // Esc closes the help window wherever the focus is in it, and the next topic opens
+    // it again.
+    void escClosesTheWindow_data() {
+        QTest::addColumn<bool>("onBrowser");
+        QTest::newRow("focus on the text") << true;
+        QTest::newRow("the window itself") << false;
+    }
+    void escClosesTheWindow() {
+        QFETCH(bool, onBrowser);
+        TextHelpEngine engine({kShippedBookDir});
+        engine.ShowContext(QStringLiteral("plavun.hlp"), 20);
+        QWidget* window = engine.Window();
+        QVERIFY(window != nullptr);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* target = onBrowser ? static_cast<QWidget*>(engine.Browser()) : window;
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+
+        engine.ShowContext(QStringLiteral("plavun.hlp"), 30);
+        QVERIFY(window->isVisible());
+        QCOMPARE(engine.Browser()->source().fragment(), QStringLiteral("ctx30"));
+    }
+
     void missingBookGetsABoxAndNoWindow() {
         QTemporaryDir empty;
         TextHelpEngine engine({empty.path()});

@@ -1,0 +1,119 @@
+// Whether the application object can start, decided the way Qt picks its platform.
+
+#include "Display.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+namespace plavun::vcl {
+namespace {
+
+bool IsSet(const EnvironmentReader& environment, const char* name) {
+    const char* value = environment(name);
+    return value != nullptr && *value != '\0';
+}
+
+std::vector<std::string> SplitPlatforms(std::string_view spec) {
+    std::vector<std::string> names;
+    while (!spec.empty()) {
+        const std::size_t end = std::min(spec.find(';'), spec.size());
+        std::string_view name = spec.substr(0, end);
+        name = name.substr(0, std::min(name.find(':'), name.size())); // "xcb:option=1"
+        if (!name.empty()) {
+            names.emplace_back(name);
+        }
+        spec.remove_prefix(std::min(end + 1, spec.size()));
+    }
+    return names;
+}
+
+bool SocketExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void StartHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        const std::string line = PlatformFailedMessage() + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (previousHandler != nullptr) {
+        previousHandler(type, context, message);
+    }
+}
+
+} // namespace
+
+std::string NoDisplayMessage(int argc, const char* const* argv,
+                             const EnvironmentReader& environment, const FileProbe& exists) {
+    // Qt reads "-platform NAME" and "-display NAME" (also spelled with two dashes).
+    std::string spec;
+    bool displayArgument = false;
+    for (int i = 1; i + 1 < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.starts_with("--")) {
+            arg.remove_prefix(1);
+        }
+        if (arg == "-platform") {
+            spec = argv[i + 1];
+        } else if (arg == "-display") {
+            displayArgument = true;
+        }
+    }
+    if (spec.empty() && IsSet(environment, "QT_QPA_PLATFORM")) {
+        spec = environment("QT_QPA_PLATFORM");
+    }
+    if (spec.empty()) {
+        const char* session = environment("XDG_SESSION_TYPE");
+        const bool wayland = IsSet(environment, "WAYLAND_DISPLAY") ||
+                             (session != nullptr && std::string_view(session) == "wayland");
+        spec = wayland ? "wayland;xcb" : "xcb";
+    }
+
+    const FileProbe probe = exists != nullptr ? exists : FileProbe(SocketExists);
+    for (const std::string& name : SplitPlatforms(spec)) {
+        if (name == "xcb") {
+            if (displayArgument || IsSet(environment, "DISPLAY")) {
+                return {};
+            }
+        } else if (name.starts_with("wayland")) {
+            // Without WAYLAND_DISPLAY the client library looks for "wayland-0".
+            const char* runtime = environment("XDG_RUNTIME_DIR");
+            if (IsSet(environment, "WAYLAND_DISPLAY") || IsSet(environment, "WAYLAND_SOCKET") ||
+                (runtime != nullptr && *runtime == '/' &&
+                 probe(std::string(runtime) + "/wayland-0"))) {
+                return {};
+            }
+        } else {
+            return {}; // a platform of its own: offscreen, minimal, vnc, eglfs, linuxfb...
+        }
+    }
+    return "plavun: okno sa nemá kde otvoriť (nie je nastavené DISPLAY ani WAYLAND_DISPLAY); "
+           "bez grafického prostredia použite plavun-cli, pozri „plavun-cli --help“.";
+}
+
+std::string PlatformFailedMessage() {
+    return "plavun: okno sa nepodarilo otvoriť, grafické prostredie sa nedá použiť; bez "
+           "grafického prostredia použite plavun-cli, pozri „plavun-cli --help“.";
+}
+
+PlatformStartGuard::PlatformStartGuard() {
+    previousHandler = qInstallMessageHandler(StartHandler);
+}
+
+PlatformStartGuard::~PlatformStartGuard() {
+    qInstallMessageHandler(previousHandler);
+    previousHandler = nullptr;
+}
+
+} // namespace plavun::vcl
