@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Builds Plavun's Debian package and checks it: configures a release build with the
 # /usr prefix and Debian's hardening flags in the folder given as the first argument
-# (build-deb by default), runs cpack -G DEB there, checks its control fields and that
-# apt could install it here, unpacks it into a scratch root, checks that every file is
-# in place and that the unpacked plavun-cli runs and renames a small tree, then runs
-# Debian's checkers: lintian, desktop-file-validate and appstreamcli. A checker that is
-# not installed is skipped with a note, unless PLAVUN_REQUIRE_CHECKERS=1 (as in CI),
-# which makes that a failure. PLAVUN_JOBS bounds the build's parallel jobs (all cores
-# by default). The package stays in the folder.
+# (build-deb by default; further arguments go to cmake), runs cpack -G DEB there,
+# checks its control fields and that apt could install it here, unpacks it into a
+# scratch root, checks that every file is in place and that the unpacked plavun-cli
+# runs and renames a small tree, then runs Debian's checkers: lintian,
+# desktop-file-validate and appstreamcli. A checker that is not installed is skipped
+# with a note, unless PLAVUN_REQUIRE_CHECKERS=1 (as in CI), which makes that a
+# failure. PLAVUN_JOBS bounds the build's parallel jobs (all cores by default). The
+# package stays in the folder.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-$here/build-deb}")
+shift || true
 
 fail() {
     echo "check-deb: $*" >&2
@@ -25,7 +27,7 @@ flags() { (cd "$here" && dpkg-buildflags --get "$1"); }
 cmake -S "$here" -B "$build" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=Release \
     -DPLAVUN_BUILD_TESTS=OFF -DPLAVUN_BUILD_BENCH=OFF -DPLAVUN_SANITIZE=OFF \
     -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)"
+    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" "$@"
 cmake --build "$build" -j"${PLAVUN_JOBS:-$(nproc)}"
 rm -f "$build"/plavun_*.deb
 (cd "$build" && cpack -G DEB)
