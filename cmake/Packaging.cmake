@@ -6,15 +6,17 @@
 install(TARGETS plavun plavun-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped installation (cmake --install --strip, and the package) also drops the
 # sections that only say which compiler built the programs, as Debian's dh_strip does.
-install(CODE "
-    if(CMAKE_INSTALL_DO_STRIP)
-        foreach(program plavun plavun-cli)
-            execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
-                                    --remove-section=.note
-                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
-                            COMMAND_ERROR_IS_FATAL ANY)
-        endforeach()
-    endif()")
+if(CMAKE_STRIP)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            foreach(program plavun plavun-cli)
+                execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+                                        --remove-section=.note
+                                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                                COMMAND_ERROR_IS_FATAL ANY)
+            endforeach()
+        endif()")
+endif()
 
 # The help book, where the window's help engine looks after the program's own folder.
 install(FILES ${PROJECT_SOURCE_DIR}/app/help/plavun.html DESTINATION ${CMAKE_INSTALL_DATADIR}/plavun)
