@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Draws Plavun's icon, a fishing float riding on water, as 16-colour PNGs.
+"""Draws Plavun's icon, a fishing float riding on water, in the colours of the classic
+16-colour palette: plavun16.png and plavun32.png pixel by pixel as 16-colour PNGs, the
+larger sizes (48, 64, 128, 256) smoothed from the same picture, and plavun.svg, the
+same shapes as a scalable drawing for the hicolor theme.
 
-Run once after changing the picture: python3 draw_icons.py (writes plavun16.png and
-plavun32.png next to this script). Uses the standard library only.
+Run once after changing the picture: python3 draw_icons.py (writes the files next to
+this script). Uses the standard library only.
 """
 import os
 import struct
@@ -19,29 +22,42 @@ BLACK, MAROON, NAVY, SILVER, GREY, RED, BLUE, AQUA, WHITE = 0, 1, 4, 7, 8, 9, 12
 TRANSPARENT = 3  # olive, never drawn: the transparent colour
 
 
+# The picture's geometry, in the unit square (0,0 top left).
+CX = 0.5
+TOP, BAND, BOTTOM = 0.22, 0.50, 0.82
+BAND_HALF = 0.035
+SHINE_END = BAND - 0.12
+ANTENNA = (0.04, TOP + 0.02, 0.04)  # top, bottom, half width
+WATER, WAVE, WAVES = 0.70, 0.03, 8
+FOAM, DEEP = 0.05, 0.86
+
+
+def half_width(y):
+    """Half the float's width at height y (TOP <= y <= BOTTOM): an ellipse, widened."""
+    t = (y - TOP) / (BOTTOM - TOP)
+    return 0.27 * max(0.0, 1 - (2 * t - 1) ** 2) ** 0.5 + 0.02
+
+
 def colour_at(x, y):
     """The colour at a point of the unit square (0,0 top left), and whether the point
     is on the float's body."""
-    cx = 0.5
-    water = 0.70 + 0.03 * (1 if int(x * 8) % 2 else -1)
+    water = WATER + WAVE * (1 if int(x * WAVES) % 2 else -1)
     # The float: an egg-shaped body, red above the black band, white below it.
-    top, band, bottom = 0.22, 0.50, 0.82
-    if top <= y <= bottom:
-        t = (y - top) / (bottom - top)
-        half = 0.27 * (1 - (2 * t - 1) ** 2) ** 0.5 + 0.02
-        if abs(x - cx) <= half:
-            if abs(y - band) < 0.035:
+    if TOP <= y <= BOTTOM:
+        half = half_width(y)
+        if abs(x - CX) <= half:
+            if abs(y - BAND) < BAND_HALF:
                 return BLACK, True
-            edge = x - cx > half * 0.55
-            if y < band:
-                shine = -half * 0.7 < x - cx < -half * 0.35 and y < band - 0.12
+            edge = x - CX > half * 0.55
+            if y < BAND:
+                shine = -half * 0.7 < x - CX < -half * 0.35 and y < SHINE_END
                 return (WHITE if shine else (MAROON if edge else RED)), True
             return (SILVER if edge else WHITE), True
     # The antenna on top.
-    if 0.04 <= y < top + 0.02 and abs(x - cx) <= 0.04:
+    if ANTENNA[0] <= y < ANTENNA[1] and abs(x - CX) <= ANTENNA[2]:
         return BLACK, False
     if y >= water:
-        return (NAVY if y > 0.86 else (AQUA if y < water + 0.05 else BLUE)), False
+        return (NAVY if y > DEEP else (AQUA if y < water + FOAM else BLUE)), False
     return TRANSPARENT, False
 
 
@@ -79,7 +95,119 @@ def png(rows):
             + chunk(b"IEND", b""))
 
 
+# The grey outline of the smoothed and the scalable icons, as wide as one pixel of the
+# 32-pixel icon.
+OUTLINE = 1 / 32
+
+
+def smooth_colour_at(x, y):
+    """The colour at a point as RGBA, with the grey outline around the float's body."""
+    index, on_body = colour_at(x, y)
+    if not on_body and index != BLACK:
+        near = any(colour_at(x + dx * OUTLINE, y + dy * OUTLINE)[1]
+                   for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1),
+                                  (0.7, 0.7), (-0.7, 0.7), (0.7, -0.7), (-0.7, -0.7)))
+        if near:
+            index = GREY
+    if index == TRANSPARENT:
+        return (0, 0, 0, 0)
+    return PALETTE[index] + (255,)
+
+
+def render_smooth(size, samples=4):
+    """Each pixel the average of samples x samples points, alpha-weighted."""
+    rows = []
+    for j in range(size):
+        row = []
+        for i in range(size):
+            r = g = b = a = 0
+            for sj in range(samples):
+                for si in range(samples):
+                    c = smooth_colour_at((i + (si + 0.5) / samples) / size,
+                                         (j + (sj + 0.5) / samples) / size)
+                    r += c[0] * c[3]
+                    g += c[1] * c[3]
+                    b += c[2] * c[3]
+                    a += c[3]
+            if a:
+                row.append((round(r / a), round(g / a), round(b / a),
+                            round(a / (samples * samples))))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return rows
+
+
+def png_rgba(rows):
+    height, width = len(rows), len(rows[0])
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IEND", b""))
+
+
+def svg():
+    """The same picture as a drawing on a 256-unit canvas."""
+    scale = 256
+
+    def pt(x, y):
+        return "%.2f,%.2f" % (x * scale, y * scale)
+
+    def colour(index):
+        return "#%02x%02x%02x" % PALETTE[index]
+
+    def slice_of_body(y0, y1, left, right, steps=48):
+        """The part of the body between heights y0 and y1 and between the fractions
+        left and right of its half width, as a polygon."""
+        ys = [y0 + (y1 - y0) * k / steps for k in range(steps + 1)]
+        points = [pt(CX + right * half_width(y), y) for y in ys]
+        points += [pt(CX + left * half_width(y), y) for y in reversed(ys)]
+        return points
+
+    def polygon(points, index, extra=""):
+        return '  <polygon points="%s" fill="%s"%s/>' % (" ".join(points), colour(index), extra)
+
+    def rect(x0, y0, x1, y1, index):
+        return polygon([pt(x0, y0), pt(x1, y0), pt(x1, y1), pt(x0, y1)], index)
+
+    shapes = []
+    for k in range(WAVES):
+        x0, x1 = k / WAVES, (k + 1) / WAVES
+        water = WATER + WAVE * (1 if k % 2 else -1)
+        shapes.append(rect(x0, water, x1, water + FOAM, AQUA))
+        shapes.append(rect(x0, water + FOAM, x1, DEEP, BLUE))
+        shapes.append(rect(x0, DEEP, x1, 1, NAVY))
+    body = slice_of_body(TOP, BOTTOM, -1, 1)
+    shapes.append('  <polygon points="%s" fill="none" stroke="%s" stroke-width="%.2f" '
+                  'stroke-linejoin="round"/>' % (" ".join(body), colour(GREY),
+                                                 2 * OUTLINE * scale))
+    shapes.append(rect(CX - ANTENNA[2], ANTENNA[0], CX + ANTENNA[2], ANTENNA[1], BLACK))
+    upper, lower = BAND - BAND_HALF, BAND + BAND_HALF
+    shapes.append(polygon(slice_of_body(TOP, upper, -1, 0.55), RED))
+    shapes.append(polygon(slice_of_body(TOP, upper, 0.55, 1), MAROON))
+    shapes.append(polygon(slice_of_body(TOP, SHINE_END, -0.7, -0.35), WHITE))
+    shapes.append(polygon(slice_of_body(upper, lower, -1, 1), BLACK))
+    shapes.append(polygon(slice_of_body(lower, BOTTOM, -1, 0.55), WHITE))
+    shapes.append(polygon(slice_of_body(lower, BOTTOM, 0.55, 1), SILVER))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
+            'viewBox="0 0 256 256">\n'
+            '  <title>Plavun</title>\n'
+            + "\n".join(shapes) + "\n</svg>\n")
+
+
 here = os.path.dirname(os.path.abspath(__file__))
 for size in (16, 32):
     with open(os.path.join(here, "plavun%d.png" % size), "wb") as f:
         f.write(png(render(size)))
+for size in (48, 64, 128, 256):
+    with open(os.path.join(here, "plavun%d.png" % size), "wb") as f:
+        f.write(png_rgba(render_smooth(size)))
+with open(os.path.join(here, "plavun.svg"), "w", encoding="utf-8") as f:
+    f.write(svg())

@@ -79,7 +79,7 @@ TEST_F(CliDryRun, ChildrenFirstPlanRenamesTheDirectoryLast) {
     EXPECT_EQ(records[P("Účty/ž.txt")]["new"], P("Účty/z.txt"));
     EXPECT_EQ(records[P("Účty/ž.txt")]["result"], "ok");
     EXPECT_EQ(records[P("Účty")]["result"], "ok");
-    EXPECT_LT(r.Out.find(P("Účty/ž.txt")), r.Out.find("\"" + P("Účty") + "\""));
+    EXPECT_LT(r.Out.find(P("Účty/ž.txt")), r.Out.find(std::string("\"") + P("Účty") + "\""));
 }
 
 TEST(CliDryRunClean, ExitsZeroWhenEveryRenameWouldWork) {

@@ -46,6 +46,15 @@ std::string Repeat(const std::string& part, std::size_t times) {
     return s;
 }
 
+// One long path component: a slash, 127 times the letter, then "a". Built by appending,
+// since GCC 12 at -O3 gives a false -Wrestrict inside "literal" + std::string&&.
+std::string LongComponent(const std::string& letter) {
+    std::string s = "/";
+    s += Repeat(letter, 127);
+    s += 'a';
+    return s;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     HostNames, HostRemoveDiacriticsCases,
     testing::Values(
@@ -73,8 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DoubleDelimiters", "//Účty//x", "//Ucty//x"},
         Case{"LongUtf8Name", Repeat("č", 127) + "x", std::string(127, 'c') + "x"},
         Case{"LongLegacyName", std::string(255, '\xE8'), std::string(255, 'c')},
-        Case{"LongPath", Repeat("/" + Repeat("ž", 127) + "a", 15),
-             Repeat("/" + std::string(127, 'z') + "a", 15)}),
+        Case{"LongPath", Repeat(LongComponent("ž"), 15), Repeat(LongComponent("z"), 15)}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // In a name that is renamed anyway every control character becomes a space, as a
