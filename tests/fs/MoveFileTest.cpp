@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,10 @@ struct Way {
     const char* name;
     MoveFunction move;
 };
+
+void PrintTo(const Way& way, std::ostream* out) {
+    *out << way.name;
+}
 
 // MoveFile itself and the two ways it falls back to must all keep the same promises.
 class MoveWays : public ::testing::TestWithParam<Way> {
@@ -57,12 +63,33 @@ TEST_P(MoveWays, NeverReplacesAnExistingFile) {
     EXPECT_EQ(Read("c.txt"), "old");
 }
 
-TEST_P(MoveWays, NeverReplacesAnotherNameOfTheSameFile) {
+TEST_P(MoveWays, OntoAnotherNameOfTheSameFileOnlyDropsTheOldName) {
+    // What a link-and-unlink move killed between its steps leaves: the next move of the
+    // old name finishes it, and the file stays whole under the new name.
     tree.File("a", "data");
     ASSERT_EQ(link(tree.Path("a").c_str(), tree.Path("b").c_str()), 0);
-    ExpectFailure(Move("a", "b"), EEXIST);
-    EXPECT_TRUE(Exists("a"));
-    EXPECT_TRUE(Exists("b"));
+    const RenameResult r = Move("a", "b");
+    EXPECT_TRUE(r.Ok) << r.Reason;
+    EXPECT_FALSE(Exists("a"));
+    EXPECT_EQ(Read("b"), "data");
+}
+
+TEST_P(MoveWays, TheSameFileByAnotherSpellingOfItsPathStaysWhole) {
+    tree.Dir("d");
+    tree.File("d/a", "data");
+    ASSERT_EQ(link(tree.Path("d/a").c_str(), tree.Path("other").c_str()), 0);
+    const RenameResult r = Move("d/a", "d//a");
+    EXPECT_TRUE(r.Ok) << r.Reason;
+    EXPECT_EQ(Read("d/a"), "data");
+    EXPECT_EQ(Read("other"), "data");
+}
+
+TEST_P(MoveWays, NeverReplacesAnEmptyFile) {
+    tree.File("č.txt", "new");
+    tree.File("c.txt");
+    ExpectFailure(Move("č.txt", "c.txt"), EEXIST);
+    EXPECT_EQ(Read("č.txt"), "new");
+    EXPECT_TRUE(Exists("c.txt"));
 }
 
 TEST_P(MoveWays, FailsWhenTheSourceIsMissing) {
@@ -105,14 +132,24 @@ TEST_P(MoveDirectoryWays, RenamesADirectoryWithItsContents) {
     EXPECT_FALSE(Exists("Účty"));
 }
 
-TEST_P(MoveDirectoryWays, NeverReplacesAnExistingDirectory) {
-    // A plain rename would replace an empty directory, and a file by a file.
+TEST_P(MoveDirectoryWays, NeverReplacesAnEmptyDirectory) {
+    // A plain rename would.
     tree.Dir("Účty");
     tree.File("Účty/f", "data");
     tree.Dir("Ucty");
     ExpectFailure(Move("Účty", "Ucty"), EEXIST);
     EXPECT_EQ(Read("Účty/f"), "data");
-    EXPECT_TRUE(Exists("Ucty"));
+    EXPECT_TRUE(std::filesystem::is_empty(tree.Path("Ucty")));
+}
+
+TEST_P(MoveDirectoryWays, NeverReplacesAnExistingDirectory) {
+    tree.Dir("Účty");
+    tree.File("Účty/f", "data");
+    tree.Dir("Ucty");
+    tree.File("Ucty/g", "kept");
+    ExpectFailure(Move("Účty", "Ucty"), EEXIST);
+    EXPECT_EQ(Read("Účty/f"), "data");
+    EXPECT_EQ(Read("Ucty/g"), "kept");
 }
 
 std::string WayName(const ::testing::TestParamInfo<Way>& info) {
@@ -122,11 +159,11 @@ std::string WayName(const ::testing::TestParamInfo<Way>& info) {
 INSTANTIATE_TEST_SUITE_P(Ways, MoveWays,
                          ::testing::Values(Way{"MoveFile", &MoveFile},
                                            Way{"MoveByLink", &MoveByLink},
-                                           Way{"MoveByCheckedRename", &MoveByCheckedRename}),
+                                           Way{"MoveByReservation", &MoveByReservation}),
                          WayName);
 INSTANTIATE_TEST_SUITE_P(Ways, MoveDirectoryWays,
                          ::testing::Values(Way{"MoveFile", &MoveFile},
-                                           Way{"MoveByCheckedRename", &MoveByCheckedRename}),
+                                           Way{"MoveByReservation", &MoveByReservation}),
                          WayName);
 
 TEST(MoveFile, SamePathSucceedsAndChangesNothing) {
