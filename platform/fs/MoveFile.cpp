@@ -26,15 +26,20 @@
 // ours (same device and inode, a file still empty; a directory is removed by rmdir,
 // which takes only an empty one).
 //
-// What is left to chance: another process that itself removes or renames away our
-// reservation and puts an entry of its own at that name, in the moment between our
-// last check of the reservation (made right before the plain rename) and the rename,
-// has that entry replaced: a file of its own for a file move, an empty directory of
-// its own for a directory move (one with anything in it is never replaced). That
-// process has first destroyed an entry it did not make; nothing that existed before
-// the move, and nothing that was made in a free name during it, is ever replaced. The
-// same holds for the removal of a reservation after a failed rename, and for taking
-// back the new name in the link way when the old name cannot be removed.
+// What is left to chance is what another process does to our own reservation:
+// - one that removes (or renames away) a reserved file and puts a file of its own at
+//   that name, or opens the reserved file and writes into it, in the moment between our
+//   last check of the reservation (same inode, still empty: made right before the plain
+//   rename) and the rename, has that file replaced. Before that moment the check finds
+//   it and the move fails with EEXIST;
+// - one that removes a reserved directory and makes an empty directory of its own at
+//   that name before the rename has that empty directory replaced (a directory with
+//   anything in it is never replaced: the rename fails with ENOTEMPTY).
+// Such a process has first destroyed, or written into, an entry it did not make;
+// nothing that existed before the move, and nothing that was made in a free name
+// during it, is ever replaced. The same holds for the removal of a reservation after a
+// failed rename, and for taking back the new name in the link way when the old name
+// cannot be removed (both check first that the name still is ours).
 //
 // An interrupted move (the process killed between its two steps) leaves one of two
 // states, and the next move of the same entry to the same name finishes it instead of

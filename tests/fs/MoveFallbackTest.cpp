@@ -1,0 +1,400 @@
+// The moves where RENAME_NOREPLACE is refused, through the system-call seam: every way
+// a move can go, against every kind of entry already at the new name, and against
+// entries made or changed at each step of the move. Nothing may ever be replaced.
+
+#include "MoveFallback.h"
+#include "FileSystem.h"
+#include "SysCallsRig.h"
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <tuple>
+#include <unistd.h>
+
+namespace {
+
+using namespace plavun::fs;
+using plavun::test::SysCallsRig;
+using plavun::test::TempTree;
+
+// How a move goes: which calls the file system refuses, and what is moved.
+struct Route {
+    const char* name;
+    bool refuseNoReplace;
+    bool refuseLinks;
+    bool directory;
+};
+
+void PrintTo(const Route& route, std::ostream* out) {
+    *out << route.name;
+}
+
+const Route kRoutes[] = {
+    {"NoReplaceFile", false, false, false},   {"NoReplaceDirectory", false, false, true},
+    {"LinkFile", true, false, false},         {"ReservedFile", true, true, false},
+    {"ReservedDirectory", true, false, true},
+};
+
+// The routes where the fallback runs.
+const Route kFallbackRoutes[] = {
+    {"LinkFile", true, false, false},
+    {"ReservedFile", true, true, false},
+    {"ReservedDirectory", true, false, true},
+};
+
+class MoveRig {
+protected:
+    void Arrange(const Route& route) {
+        rig.RefuseNoReplace = route.refuseNoReplace;
+        rig.RefuseLinks = route.refuseLinks;
+        if (route.directory) {
+            tree.Dir("Účty");
+            tree.File("Účty/f", "source");
+        } else {
+            tree.File("Účty", "source");
+        }
+    }
+    RenameResult Move() { return MoveFile(tree.Path("Účty"), tree.Path("Ucty")); }
+    void ExpectSourceIntact(const Route& route) const {
+        EXPECT_EQ(TempTree::Read(tree.Path(route.directory ? "Účty/f" : "Účty")), "source");
+    }
+    void ExpectMoved(const Route& route, const RenameResult& r) const {
+        EXPECT_TRUE(r.Ok) << r.Reason;
+        EXPECT_FALSE(TempTree::Exists(tree.Path("Účty")));
+        EXPECT_EQ(TempTree::Read(tree.Path(route.directory ? "Ucty/f" : "Ucty")), "source");
+    }
+    std::string Path(const std::string& relative) const { return tree.Path(relative); }
+
+    TempTree tree;
+    SysCallsRig rig;
+};
+
+// What may already stand at the new name.
+struct Target {
+    const char* name;
+    void (*make)(const TempTree& tree);
+    // Whether it is still as made (and so was not replaced).
+    bool (*intact)(const TempTree& tree);
+};
+
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
+
+bool IsLink(const std::string& path, const char* to) {
+    char buffer[64] = {};
+    return readlink(path.c_str(), buffer, sizeof buffer - 1) >= 0 && std::string(buffer) == to;
+}
+
+const Target kTargets[] = {
+    {"File", [](const TempTree& t) { t.File("Ucty", "kept"); },
+     [](const TempTree& t) { return TempTree::Read(t.Path("Ucty")) == "kept"; }},
+    {"EmptyFile", [](const TempTree& t) { t.File("Ucty"); },
+     [](const TempTree& t) {
+         return std::filesystem::is_regular_file(t.Path("Ucty")) &&
+                std::filesystem::file_size(t.Path("Ucty")) == 0;
+     }},
+    {"Directory",
+     [](const TempTree& t) {
+         t.Dir("Ucty");
+         t.File("Ucty/g", "kept");
+     },
+     [](const TempTree& t) { return TempTree::Read(t.Path("Ucty/g")) == "kept"; }},
+    {"EmptyDirectory", [](const TempTree& t) { t.Dir("Ucty"); },
+     [](const TempTree& t) {
+         return std::filesystem::is_directory(t.Path("Ucty")) &&
+                std::filesystem::is_empty(t.Path("Ucty"));
+     }},
+    {"Link",
+     [](const TempTree& t) {
+         t.File("elsewhere", "kept");
+         symlink("elsewhere", t.Path("Ucty").c_str());
+     },
+     [](const TempTree& t) {
+         return IsLink(t.Path("Ucty"), "elsewhere") &&
+                TempTree::Read(t.Path("elsewhere")) == "kept";
+     }},
+    {"DanglingLink", [](const TempTree& t) { symlink("nowhere", t.Path("Ucty").c_str()); },
+     [](const TempTree& t) { return IsLink(t.Path("Ucty"), "nowhere"); }},
+};
+
+using RouteAndTarget = std::tuple<Route, Target>;
+
+class NeverReplaced : public MoveRig, public ::testing::TestWithParam<RouteAndTarget> {};
+
+TEST_P(NeverReplaced, AnEntryThatExistedBefore) {
+    const auto& [route, target] = GetParam();
+    Arrange(route);
+    target.make(tree);
+    const RenameResult r = Move();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+    EXPECT_TRUE(target.intact(tree));
+    ExpectSourceIntact(route);
+}
+
+TEST_P(NeverReplaced, AnEntryMadeRightBeforeTheMoveTakesTheName) {
+    // Made at the last moment there is: inside the first call of the move (the
+    // no-replace rename), before it reaches the kernel.
+    const auto& [route, target] = GetParam();
+    Arrange(route);
+    rig.BeforeRename = [&, make = target.make] { make(tree); };
+    const RenameResult r = Move();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+    EXPECT_TRUE(target.intact(tree));
+    ExpectSourceIntact(route);
+}
+
+// The fallback routes, which take more than one step.
+class NeverReplacedInTheFallback : public NeverReplaced {};
+
+TEST_P(NeverReplacedInTheFallback, AnEntryMadeAfterTheFlagWasRefused) {
+    // Made between the refused rename and the step that takes the name (the link or
+    // the reservation): where a checked rename would have looked and then replaced it.
+    const auto& [route, target] = GetParam();
+    Arrange(route);
+    rig.BeforeLink = [&, make = target.make] { make(tree); };
+    rig.BeforeReserve = [&, make = target.make] { make(tree); };
+    const RenameResult r = Move();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+    EXPECT_TRUE(target.intact(tree));
+    ExpectSourceIntact(route);
+}
+
+std::string RouteAndTargetName(const ::testing::TestParamInfo<RouteAndTarget>& info) {
+    return std::string(std::get<0>(info.param).name) + "_Onto" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, NeverReplaced,
+                         ::testing::Combine(::testing::ValuesIn(kRoutes),
+                                            ::testing::ValuesIn(kTargets)),
+                         RouteAndTargetName);
+INSTANTIATE_TEST_SUITE_P(Moves, NeverReplacedInTheFallback,
+                         ::testing::Combine(::testing::ValuesIn(kFallbackRoutes),
+                                            ::testing::ValuesIn(kTargets)),
+                         RouteAndTargetName);
+
+// One route at a time.
+class Fallback : public MoveRig, public ::testing::TestWithParam<Route> {};
+
+TEST_P(Fallback, MovesAndLeavesNothingBehind) {
+    Arrange(GetParam());
+    ExpectMoved(GetParam(), Move());
+    EXPECT_EQ(rig.Opens, rig.Closes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Root()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_P(Fallback, NoOtherProcessCanMakeAnEntryAtATakenName) {
+    // Once the new name is taken (linked or reserved), whatever another process tries
+    // to make there fails, and so nothing of its own is there to replace.
+    Arrange(GetParam());
+    int tries = 0;
+    const auto intrude = [&] {
+        ++tries;
+        const std::string name = Path("Ucty");
+        EXPECT_EQ(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644), -1);
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(mkdir(name.c_str(), 0755), -1);
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(symlink("x", name.c_str()), -1);
+        EXPECT_EQ(errno, EEXIST);
+    };
+    rig.AfterReserve = intrude;
+    rig.BeforePlainRename = intrude;
+    rig.BeforeUnlink = intrude;
+    ExpectMoved(GetParam(), Move());
+    // Right after the link; or right after the reservation and right before the rename.
+    EXPECT_EQ(tries, GetParam().refuseLinks || GetParam().directory ? 2 : 1);
+}
+
+TEST_P(Fallback, AFailedRenameTakesItsReservationBack) {
+    // The old name vanishes between the reservation and the rename.
+    Arrange(GetParam());
+    rig.AfterReserve = [&] { std::filesystem::rename(Path("Účty"), Path("moved")); };
+    rig.BeforeLink = [&] { std::filesystem::rename(Path("Účty"), Path("moved")); };
+    const RenameResult r = Move();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, ENOENT) << r.Reason;
+    EXPECT_FALSE(TempTree::Exists(Path("Ucty")));
+    EXPECT_TRUE(TempTree::Exists(Path("moved")));
+}
+
+// A move killed at a step: run in a child that dies there, without unwinding.
+void KillAt(std::function<void()>& step, const std::function<void()>& move) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        step = [] { _exit(0); };
+        move();
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the move did not reach the step";
+}
+
+TEST_P(Fallback, AMoveKilledBetweenItsStepsIsFinishedByTheNext) {
+    const Route& route = GetParam();
+    Arrange(route);
+    // Killed right after the name was taken: after the link, or after the reservation
+    // was made and marked.
+    KillAt(route.refuseLinks || route.directory ? rig.BeforePlainRename : rig.BeforeUnlink,
+           [&] { Move(); });
+    ASSERT_TRUE(TempTree::Exists(Path("Účty")));
+    ASSERT_TRUE(TempTree::Exists(Path("Ucty")));
+    ExpectSourceIntact(route);
+    ExpectMoved(route, Move());
+}
+
+TEST_P(Fallback, AMoveKilledBetweenItsStepsIsFinishedWhereTheFlagWorksAgain) {
+    // The first try went through a mount that refuses the flag, the next goes straight
+    // to the file system below it.
+    const Route& route = GetParam();
+    Arrange(route);
+    KillAt(route.refuseLinks || route.directory ? rig.BeforePlainRename : rig.BeforeUnlink,
+           [&] { Move(); });
+    rig.RefuseNoReplace = false;
+    rig.RefuseLinks = false;
+    ExpectMoved(route, Move());
+}
+
+std::string RouteName(const ::testing::TestParamInfo<Route>& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, Fallback, ::testing::ValuesIn(kFallbackRoutes), RouteName);
+
+// The reservation routes alone.
+class Reservation : public MoveRig, public ::testing::TestWithParam<Route> {};
+
+TEST_P(Reservation, IsMarkedForTheEntryItWasMadeFor) {
+    const Route& route = GetParam();
+    Arrange(route);
+    struct stat source {};
+    ASSERT_EQ(lstat(Path("Účty").c_str(), &source), 0);
+    std::string seen;
+    int error = 0;
+    rig.BeforePlainRename = [&] {
+        char value[128];
+        const ssize_t size =
+            lgetxattr(Path("Ucty").c_str(), kReservationAttribute, value, sizeof value);
+        error = size < 0 ? errno : 0;
+        seen = size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+    };
+    ExpectMoved(route, Move());
+    if (error == EOPNOTSUPP) {
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    }
+    EXPECT_EQ(seen, ReservationMark(source));
+}
+
+TEST_P(Reservation, AnUnmarkedOneIsNeverTakenForOne) {
+    // Without extended attributes an interrupted reservation is an empty entry like any
+    // other: the next move fails on it and removes nothing.
+    const Route& route = GetParam();
+    Arrange(route);
+    rig.RefuseXattrs = true;
+    KillAt(rig.AfterReserve, [&] { Move(); });
+    const RenameResult r = Move();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, EEXIST);
+    ExpectSourceIntact(route);
+    EXPECT_TRUE(TempTree::Exists(Path("Ucty")));
+}
+
+TEST_P(Reservation, OneMarkedForAnotherEntryIsNeverTaken) {
+    const Route& route = GetParam();
+    Arrange(route);
+    if (route.directory) {
+        tree.Dir("other");
+    } else {
+        tree.File("other", "other");
+    }
+    KillAt(rig.BeforePlainRename, [&] { MoveFile(tree.Path("other"), tree.Path("Ucty")); });
+    const RenameResult r = Move();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, EEXIST);
+    ExpectSourceIntact(route);
+}
+
+TEST_P(Reservation, DataWrittenIntoItStopsTheMove) {
+    // Another process writes into the reserved file, or puts an entry into the reserved
+    // directory, before the rename: the move fails and its entry stays.
+    const Route& route = GetParam();
+    Arrange(route);
+    const std::string theirs = route.directory ? "Ucty/theirs" : "Ucty";
+    rig.AfterReserve = [&] { tree.File(theirs, "theirs"); };
+    const RenameResult r = Move();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(TempTree::Read(Path(theirs)), "theirs");
+    ExpectSourceIntact(route);
+}
+
+TEST_P(Reservation, AReplacedReservationIsNotRenamedOver) {
+    // Another process removes the reservation and puts an entry of its own there: the
+    // move fails and that entry stays. (An empty directory of its own put in place of
+    // a reserved directory is the one thing that could be replaced; see MoveFile.cpp.)
+    const Route& route = GetParam();
+    Arrange(route);
+    const std::string theirs = route.directory ? "Ucty/theirs" : "Ucty";
+    rig.AfterReserve = [&] {
+        std::filesystem::remove(Path("Ucty"));
+        if (route.directory) {
+            tree.Dir("Ucty");
+        }
+        tree.File(theirs, "theirs");
+    };
+    const RenameResult r = Move();
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(TempTree::Read(Path(theirs)), "theirs");
+    ExpectSourceIntact(route);
+}
+
+const Route kReservationRoutes[] = {
+    {"ReservedFile", true, true, false},
+    {"ReservedDirectory", true, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Routes, Reservation, ::testing::ValuesIn(kReservationRoutes), RouteName);
+
+TEST(Fallback, ASymbolicLinkMovesAsItselfWithoutHardLinks) {
+    TempTree tree;
+    SysCallsRig rig;
+    rig.RefuseNoReplace = true;
+    rig.RefuseLinks = true;
+    tree.File("target", "data");
+    ASSERT_EQ(symlink("target", tree.Path("ľink").c_str()), 0);
+    const RenameResult r = MoveFile(tree.Path("ľink"), tree.Path("link"));
+    EXPECT_TRUE(r.Ok) << r.Reason;
+    EXPECT_TRUE(IsLink(tree.Path("link"), "target"));
+    EXPECT_EQ(TempTree::Read(tree.Path("target")), "data");
+}
+
+TEST(Fallback, NeverUsesAPlainRenameWhileTheNameIsFree) {
+    TempTree tree;
+    SysCallsRig rig;
+    rig.RefuseNoReplace = true;
+    rig.RefuseLinks = true;
+    tree.File("č", "data");
+    bool reservedFirst = false;
+    rig.BeforePlainRename = [&] { reservedFirst = TempTree::Exists(tree.Path("c")); };
+    EXPECT_TRUE(MoveFile(tree.Path("č"), tree.Path("c")).Ok);
+    EXPECT_EQ(rig.PlainRenames, 1);
+    EXPECT_TRUE(reservedFirst);
+}
+
+} // namespace
