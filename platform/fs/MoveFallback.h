@@ -17,7 +17,8 @@ namespace plavun::fs {
 // behind only when the move is killed between those two steps, next to its old name,
 // and the next move of that same entry to that same name renames over it. Where the
 // file system keeps no extended attributes the reservation is unmarked: an empty entry
-// that is never taken for one, so that move then fails with EEXIST.
+// that is never taken for one, so that move then fails with EEXIST (as it does where
+// /proc, through which the mark is read, is not mounted).
 inline constexpr const char* kReservationAttribute = "user.plavun.reservation";
 
 // The value of kReservationAttribute for a reservation made for `source`.

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <tuple>
 #include <unistd.h>
 #include <vector>
@@ -254,6 +255,35 @@ TEST_P(Mover, FallsBackWithoutReplacingBelowTheBase) {
     EXPECT_EQ(Read("r/x/Ucty/f"), "dir");
     EXPECT_EQ(Read("r/x/d"), "old");
     EXPECT_EQ(Read("r/x/ď"), "new");
+}
+
+TEST_P(Mover, FinishesAMoveLeftBetweenItsSteps) {
+    // A link made and the old name not yet removed; a reservation made and not yet
+    // renamed over (the kill run in a child that dies there).
+    tree.Dir("r/x");
+    tree.File("r/x/č", "file");
+    ASSERT_EQ(link(Path("r/x/č").c_str(), Path("r/x/c").c_str()), 0);
+    tree.Dir("r/x/Účty");
+    tree.File("r/x/Účty/f", "dir");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rig.RefuseNoReplace = true;
+        rig.BeforePlainRename = [] { _exit(0); };
+        BeneathMover(Path("r"), Path("r")).Move(Path("r/x/Účty"), Path("r/x/Ucty"));
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(Exists("r/x/Ucty"));
+    BeneathMover mover(Path("r"), Path("r"));
+    EXPECT_TRUE(mover.Move(Path("r/x/č"), Path("r/x/c")).Ok);
+    EXPECT_TRUE(mover.Move(Path("r/x/Účty"), Path("r/x/Ucty")).Ok);
+    EXPECT_FALSE(Exists("r/x/č"));
+    EXPECT_FALSE(Exists("r/x/Účty"));
+    EXPECT_EQ(Read("r/x/c"), "file");
+    EXPECT_EQ(Read("r/x/Ucty/f"), "dir");
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, Mover, ::testing::ValuesIn(kResolutions), ResolutionName);
