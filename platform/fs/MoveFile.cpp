@@ -38,8 +38,11 @@
 // Such a process has first destroyed, or written into, an entry it did not make;
 // nothing that existed before the move, and nothing that was made in a free name
 // during it, is ever replaced. The same holds for the removal of a reservation after a
-// failed rename, and for taking back the new name in the link way when the old name
-// cannot be removed (both check first that the name still is ours).
+// failed rename, for removing the old name in the link way (done only while both names
+// still lead to one file: another process's entry renamed onto the old name after the
+// link makes the move fail with EBUSY, both names left as they are), and for taking
+// back the new name there when the old name cannot be removed: each checks first that
+// the name still is ours, and only the moment after that check is left to chance.
 //
 // An interrupted move (the process killed between its two steps) leaves one of two
 // states, and the next move of the same entry to the same name finishes it instead of
@@ -208,10 +211,17 @@ RenameResult MoveByLinkAt(int oldDir, const char* oldName, int newDir, const cha
         return error == EEXIST ? FinishInterrupted(oldDir, oldName, newDir, newName)
                                : RenameFailure(error);
     }
+    // The old name is removed only while both names still lead to the same file: an
+    // entry another process put at the old name in the meantime is not ours to remove
+    // (both names are then left as they are; the file is whole under the new one).
+    struct stat from {};
+    struct stat to {};
+    if (!LinkStat(oldDir, oldName, from) || !LinkStat(newDir, newName, to) ||
+        !SameInode(from, to)) {
+        return RenameFailure(EBUSY);
+    }
     if (Sys().UnlinkAt(oldDir, oldName, 0) != 0) {
         const int error = errno;
-        struct stat from {
-        }, to{};
         if (LinkStat(oldDir, oldName, from) && LinkStat(newDir, newName, to) &&
             SameInode(from, to)) {
             Sys().UnlinkAt(newDir, newName, 0);

@@ -371,6 +371,22 @@ const Route kReservationRoutes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Routes, Reservation, ::testing::ValuesIn(kReservationRoutes), RouteName);
 
+TEST(Fallback, AnEntryPutAtTheOldNameAfterTheLinkIsNotRemoved) {
+    // Another process renames a file of its own onto the old name between the link and
+    // the removal of the old name.
+    TempTree tree;
+    SysCallsRig rig;
+    rig.RefuseNoReplace = true;
+    tree.File("č", "moved");
+    tree.File("theirs", "theirs");
+    rig.AfterLink = [&] { std::filesystem::rename(tree.Path("theirs"), tree.Path("č")); };
+    const RenameResult r = MoveFile(tree.Path("č"), tree.Path("c"));
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Error, EBUSY);
+    EXPECT_EQ(TempTree::Read(tree.Path("č")), "theirs");
+    EXPECT_EQ(TempTree::Read(tree.Path("c")), "moved");
+}
+
 TEST(Fallback, ASymbolicLinkMovesAsItselfWithoutHardLinks) {
     TempTree tree;
     SysCallsRig rig;

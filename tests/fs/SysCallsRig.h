@@ -23,12 +23,13 @@ public:
     bool RefuseXattrs = false;    // fsetxattr: EOPNOTSUPP
 
     // Code run at a step, once each (cleared before it runs): before any rename call,
-    // before a rename without RENAME_NOREPLACE, before a hard link, before an exclusive
-    // create or a mkdir, right after one of those made the reservation, and before the
-    // old name is removed.
+    // before a rename without RENAME_NOREPLACE, before a hard link and right after one
+    // was made, before an exclusive create or a mkdir, right after one of those made the
+    // reservation, and before a name is removed.
     std::function<void()> BeforeRename;
     std::function<void()> BeforePlainRename;
     std::function<void()> BeforeLink;
+    std::function<void()> AfterLink;
     std::function<void()> BeforeReserve;
     std::function<void()> AfterReserve;
     std::function<void()> BeforeUnlink;
@@ -91,7 +92,11 @@ private:
             return -1;
         }
         Run(rig.BeforeLink);
-        return Real().LinkAt(oldDir, oldName, newDir, newName, flags);
+        const int result = Real().LinkAt(oldDir, oldName, newDir, newName, flags);
+        if (result == 0) {
+            Run(rig.AfterLink);
+        }
+        return result;
     }
     static int Unlink(int dir, const char* name, int flags) {
         Run(current_->BeforeUnlink);
