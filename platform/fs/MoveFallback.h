@@ -11,8 +11,8 @@
 
 namespace plavun::fs {
 
-// The extended attribute a reservation carries: "reserved for <st_dev>:<st_ino>" of
-// the entry the move was taking there. A reservation is the empty file or directory
+// The extended attribute a reservation carries: "reserved for inode <st_ino>" of the
+// entry the move was taking there. A reservation is the empty file or directory
 // that a fallback move makes at the new name before renaming over it; one is left
 // behind only when the move is killed between those two steps, next to its old name,
 // and the next move of that same entry to that same name renames over it. Where the

@@ -53,11 +53,15 @@
 //   so the data, stays reachable by the new name.
 // - reservation made, rename not yet done: the old name is intact and the new name
 //   holds an empty file or directory marked with the extended attribute
-//   kReservationAttribute, whose value names the device and inode of the entry it was
-//   made for. A move of that very entry onto such a marked, empty reservation renames
-//   over it. Where the file system keeps no extended attributes the reservation is
-//   unmarked, is never taken for one, and the move fails with EEXIST; the old name is
-//   intact, the new name empty, and a journal of the run tells which move it was.
+//   kReservationAttribute, whose value names the inode number of the entry it was made
+//   for. A move of that very entry onto such a marked, empty reservation renames over
+//   it. (The device is left out of the mark, since a FUSE mount gets a new one each
+//   time it is mounted; within the one file system both names must share for the
+//   rename, inode numbers are unique. At worst an inode number freed and given again
+//   meets an old reservation of ours: an empty entry this program made.) Where the file system
+//   keeps no extended attributes the reservation is unmarked, is never taken for one, and the move
+//   fails with EEXIST; the old name is intact, the new name empty, and a journal of the run tells
+//   which move it was.
 
 #include "MoveFallback.h"
 #include "SysCalls.h"
@@ -118,8 +122,8 @@ bool ParentOf(int dir, std::string_view name, struct stat& parent, std::string& 
 
 // Whether the two names are one directory entry (the same name in the same directory).
 bool SameEntry(int oldDir, const char* oldName, int newDir, const char* newName) {
-    struct stat oldParent {
-    }, newParent{};
+    struct stat oldParent {};
+    struct stat newParent {};
     std::string oldLast, newLast;
     return ParentOf(oldDir, oldName, oldParent, oldLast) &&
            ParentOf(newDir, newName, newParent, newLast) && SameInode(oldParent, newParent) &&
@@ -158,8 +162,8 @@ bool IsReservationFor(int newDir, const char* newName, const struct stat& source
 // Called when newName is taken: finishes an interrupted move of this same entry (see
 // the opening comment), or fails with EEXIST.
 RenameResult FinishInterrupted(int oldDir, const char* oldName, int newDir, const char* newName) {
-    struct stat from {
-    }, to{};
+    struct stat from {};
+    struct stat to {};
     if (!LinkStat(oldDir, oldName, from) || !LinkStat(newDir, newName, to)) {
         return RenameFailure(EEXIST);
     }
@@ -194,8 +198,7 @@ bool StillReserved(int newDir, const char* newName, const struct stat& reserved)
 } // namespace
 
 std::string ReservationMark(const struct stat& source) {
-    return "reserved for " + std::to_string(static_cast<unsigned long long>(source.st_dev)) + ":" +
-           std::to_string(static_cast<unsigned long long>(source.st_ino));
+    return "reserved for inode " + std::to_string(static_cast<unsigned long long>(source.st_ino));
 }
 
 RenameResult RenameFailure(int error) {

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -248,6 +249,46 @@ TEST_F(BindfsMount, FinishesAMoveLeftBetweenLinkAndUnlink) {
     EXPECT_TRUE(MoveFile(On("č.txt"), On("c.txt")).Ok);
     EXPECT_FALSE(Exists("č.txt"));
     EXPECT_EQ(Read("c.txt"), "data");
+}
+
+TEST_F(BindfsMount, AReservationLeftThroughTheMountIsFinishedBelowIt) {
+    // Killed between the reservation and the rename on the mount; the next run works
+    // on the directory below (or on the mount again, which has a new device number
+    // each time it is mounted).
+    File("č.txt", "file");
+    Dir("Účty");
+    File("Účty/f", "dir");
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        rig.RefuseLinks = true;
+        rig.BeforePlainRename = [] { _exit(0); };
+        MoveFile(On("č.txt"), On("c.txt"));
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const pid_t second = fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        rig.BeforePlainRename = [] { _exit(0); };
+        MoveFile(On("Účty"), On("Ucty"));
+        _exit(1);
+    }
+    ASSERT_EQ(waitpid(second, &status, 0), second);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(Exists("c.txt"));
+    ASSERT_TRUE(Exists("Ucty"));
+    const RenameResult file = MoveFile(tree.Path("below/č.txt"), tree.Path("below/c.txt"));
+    const RenameResult dir = MoveFile(tree.Path("below/Účty"), tree.Path("below/Ucty"));
+    EXPECT_TRUE(file.Ok) << file.Reason;
+    EXPECT_TRUE(dir.Ok) << dir.Reason;
+    // Seen below the mount: the mount's view may lag by its cache time.
+    EXPECT_EQ(TempTree::Read(tree.Path("below/c.txt")), "file");
+    EXPECT_EQ(TempTree::Read(tree.Path("below/Ucty/f")), "dir");
+    EXPECT_FALSE(TempTree::Exists(tree.Path("below/č.txt")));
+    EXPECT_FALSE(TempTree::Exists(tree.Path("below/Účty")));
 }
 
 } // namespace
