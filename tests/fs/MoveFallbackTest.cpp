@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 #include "SysCallsRig.h"
 #include "TempTree.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -385,6 +386,45 @@ TEST(Fallback, AnEntryPutAtTheOldNameAfterTheLinkIsNotRemoved) {
     EXPECT_EQ(r.Error, EBUSY);
     EXPECT_EQ(TempTree::Read(tree.Path("č")), "theirs");
     EXPECT_EQ(TempTree::Read(tree.Path("c")), "moved");
+}
+
+TEST(Fallback, ReservationsWorkWithoutTheRightToBypassPermissions) {
+    // As an ordinary user: the reservation is made, marked, renamed over, and one left
+    // by a killed move is known again.
+    TempTree tree;
+    SysCallsRig rig;
+    rig.RefuseNoReplace = true;
+    rig.RefuseLinks = true;
+    chmod(tree.Root().c_str(), 0777);
+    const auto code = plavun::test::RunUnprivileged([&] {
+        tree.File("č", "file");
+        tree.Dir("Účty");
+        tree.File("ď", "left");
+        if (!MoveFile(tree.Path("č"), tree.Path("c")).Ok ||
+            !MoveFile(tree.Path("Účty"), tree.Path("Ucty")).Ok) {
+            return 1;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            rig.BeforePlainRename = [] { _exit(0); };
+            MoveFile(tree.Path("ď"), tree.Path("d"));
+            _exit(1);
+        }
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0) {
+            return 2;
+        }
+        const RenameResult r = MoveFile(tree.Path("ď"), tree.Path("d"));
+        return r.Ok ? 0 : r.Error == EEXIST ? 3 : 4;
+    });
+    if (!code) {
+        GTEST_SKIP() << "cannot run without the right to bypass permissions";
+    }
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(TempTree::Read(tree.Path("c")), "file");
+    EXPECT_EQ(TempTree::Read(tree.Path("d")), "left");
+    EXPECT_TRUE(std::filesystem::is_directory(tree.Path("Ucty")));
 }
 
 TEST(Fallback, ASymbolicLinkMovesAsItselfWithoutHardLinks) {
