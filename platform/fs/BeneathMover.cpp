@@ -288,8 +288,13 @@ RenameResult BeneathMover::Move(std::string_view oldPath, std::string_view newPa
         const auto join = [](const Split& split) {
             return split.Directory.empty() ? split.Name : split.Directory + "/" + split.Name;
         };
-        s.Invalidate(kOldBase, join(from));
-        s.Invalidate(kNewBase, join(to));
+        // Both paths below both bases: the two may be one directory spelt two ways.
+        for (const std::string& path : {join(from), join(to)}) {
+            s.Invalidate(kOldBase, path);
+            if (!s.SameBase) {
+                s.Invalidate(kNewBase, path);
+            }
+        }
     }
     return result;
 }

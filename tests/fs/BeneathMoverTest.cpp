@@ -208,6 +208,19 @@ TEST_P(Mover, ADirectoryMovedBelowTheNewNameIsResolvedAfresh) {
     EXPECT_EQ(Read("r/A/B/c"), "data");
 }
 
+TEST_P(Mover, ARenamedDirectoryIsForgottenBelowBothSpellingsOfTheBase) {
+    tree.Dir("r/Á/B");
+    tree.File("r/Á/B/č", "1");
+    BeneathMover mover(Path("r"), Path("r/."));
+    ASSERT_TRUE(mover.Move(Path("r/Á/B/č"), Path("r/./Á/B/c")).Ok);
+    ASSERT_TRUE(mover.Move(Path("r/Á"), Path("r/./A")).Ok);
+    tree.Dir("r/Á/B");
+    tree.File("r/Á/B/ď", "2");
+    EXPECT_TRUE(mover.Move(Path("r/Á/B/ď"), Path("r/./Á/B/d")).Ok);
+    EXPECT_EQ(Read("r/Á/B/d"), "2");
+    EXPECT_FALSE(Exists("r/A/B/d"));
+}
+
 TEST_P(Mover, KeepsFewDescriptorsOpenAndClosesThemAll) {
     constexpr int kDirectories = 40;
     tree.Dir("r");
