@@ -34,6 +34,11 @@ struct SysCalls {
     // fsetxattr(2) and getxattr(2).
     int (*FSetXattr)(int fd, const char* attribute, const void* value, std::size_t size, int flags);
     ssize_t (*GetXattr)(const char* path, const char* attribute, void* value, std::size_t size);
+    // setxattr(2) and removexattr(2), on a path (a descriptor opened as a path only is
+    // reached through /proc/self/fd, as fsetxattr takes no such descriptor).
+    int (*SetXattr)(const char* path, const char* attribute, const void* value, std::size_t size,
+                    int flags);
+    int (*RemoveXattr)(const char* path, const char* attribute);
 };
 
 // The system's own calls.

@@ -20,12 +20,12 @@ public:
     bool RefuseNoReplace = false; // renameat2 with RENAME_NOREPLACE: EINVAL (bindfs does)
     bool RefuseLinks = false;     // linkat: EPERM
     bool RefuseOpenAt2 = false;   // openat2: ENOSYS (kernels before 5.6)
-    bool RefuseXattrs = false;    // fsetxattr: EOPNOTSUPP
+    bool RefuseXattrs = false;    // fsetxattr and setxattr: EOPNOTSUPP
 
     // Code run at a step, once each (cleared before it runs): before any rename call,
     // before a rename without RENAME_NOREPLACE, before a hard link and right after one
     // was made, before an exclusive create or a mkdir, right after one of those made the
-    // reservation, and before a name is removed.
+    // reservation, and before and right after a name is removed.
     std::function<void()> BeforeRename;
     std::function<void()> BeforePlainRename;
     std::function<void()> BeforeLink;
@@ -33,6 +33,7 @@ public:
     std::function<void()> BeforeReserve;
     std::function<void()> AfterReserve;
     std::function<void()> BeforeUnlink;
+    std::function<void()> AfterUnlink;
 
     // Calls seen.
     int Renames = 0;
@@ -53,7 +54,8 @@ public:
         calls.OpenAt2 = &Open2;
         calls.MkdirAt = &Mkdir;
         calls.Close = &Close;
-        calls.FSetXattr = &SetXattr;
+        calls.FSetXattr = &FSetXattr;
+        calls.SetXattr = &SetXattr;
     }
     ~SysCallsRig() { current_ = nullptr; }
     SysCallsRig(const SysCallsRig&) = delete;
@@ -100,7 +102,11 @@ private:
     }
     static int Unlink(int dir, const char* name, int flags) {
         Run(current_->BeforeUnlink);
-        return Real().UnlinkAt(dir, name, flags);
+        const int result = Real().UnlinkAt(dir, name, flags);
+        if (result == 0) {
+            Run(current_->AfterUnlink);
+        }
+        return result;
     }
     static int Open(int dir, const char* name, int flags, mode_t mode) {
         SysCallsRig& rig = *current_;
@@ -145,13 +151,21 @@ private:
         ++current_->Closes;
         return Real().Close(fd);
     }
-    static int SetXattr(int fd, const char* attribute, const void* value, std::size_t size,
-                        int flags) {
+    static int FSetXattr(int fd, const char* attribute, const void* value, std::size_t size,
+                         int flags) {
         if (current_->RefuseXattrs) {
             errno = EOPNOTSUPP;
             return -1;
         }
         return Real().FSetXattr(fd, attribute, value, size, flags);
+    }
+    static int SetXattr(const char* path, const char* attribute, const void* value,
+                        std::size_t size, int flags) {
+        if (current_->RefuseXattrs) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return Real().SetXattr(path, attribute, value, size, flags);
     }
 
     inline static SysCallsRig* current_ = nullptr;
