@@ -46,22 +46,55 @@
 //
 // An interrupted move (the process killed between its two steps) leaves one of two
 // states, and the next move of the same entry to the same name finishes it instead of
-// failing on it:
-// - link made, old name not yet removed: both names lead to one inode. A move onto a
-//   name that is another name of the same non-directory (same st_dev and st_ino, at
-//   least two links) only removes the old name; nothing is lost, since the inode, and
-//   so the data, stays reachable by the new name.
+// failing on it. Each is known by an extended attribute the move set before its first
+// step, never by the names alone: another name of the same file, or an empty entry, may
+// just as well be the user's own, and a move onto a taken name fails with EEXIST
+// whatever that name leads to (so does the Windows move onto another hard link of the
+// same file).
+// - link made, old name not yet removed: both names lead to one regular file, which
+//   carries the extended attribute kMovingAttribute naming this very move: the old and
+//   the new directory by inode number, the old and the new name. The link way sets it
+//   on the file before the link, through a descriptor opened as a path only (reached
+//   through /proc/self/fd, as fsetxattr takes no such descriptor), and only after it
+//   found the new name free, so a mark met on a taken name is never the move's own. It
+//   removes the mark through that descriptor, so from the file it set it on, once the
+//   old name is removed, and likewise when the move is abandoned. A move of the same
+//   old name onto another name of the same file that carries this mark only removes
+//   the old name (while both names still lead to that file) and then the mark; nothing
+//   is lost, since the inode, and so the data, stays reachable by the new name. Any
+//   other name of the same file (the user's own hard link, or one whose mark names
+//   another move) makes the move fail with EEXIST, both names left as they are.
+//   Where the mark cannot be set the move goes on unmarked: a symbolic link or any
+//   other entry but a regular file (they take no user attributes), a file system
+//   without extended attributes, a file the user may not write, or no /proc. One such
+//   move interrupted between its steps fails with EEXIST the next time, both names
+//   intact, the file whole under each.
+//   Killed after the old name was removed but before the mark was, the file keeps a
+//   stale mark. It is harmless: it names a move whose new name now is the file itself
+//   and whose old name is gone, so it is matched only when another name of this file
+//   is made with exactly that old name in that directory and moved to exactly that new
+//   name again, which is that same move, and even then only a name of a file that stays
+//   whole under the other is removed. The next move of the file by the link way
+//   replaces the mark and removes it, as a finished interrupted move does.
 // - reservation made, rename not yet done: the old name is intact and the new name
 //   holds an empty file or directory marked with the extended attribute
 //   kReservationAttribute, whose value names the inode number of the entry it was made
 //   for. A move of that very entry onto such a marked, empty reservation renames over
-//   it. (The device is left out of the mark, since a FUSE mount gets a new one each
-//   time it is mounted; within the one file system both names must share for the
-//   rename, inode numbers are unique. At worst an inode number freed and given again
-//   meets an old reservation of ours: an empty entry this program made.) Where the file system
-//   keeps no extended attributes the reservation is unmarked, is never taken for one, and the move
-//   fails with EEXIST; the old name is intact, the new name empty, and a journal of the run tells
-//   which move it was.
+//   it. Where the file system keeps no extended attributes the reservation is unmarked,
+//   is never taken for one, and the move fails with EEXIST; the old name is intact, the
+//   new name empty, and a journal of the run tells which move it was.
+// Neither mark holds a device number, since a FUSE mount gets a new one each time it is
+// mounted, and a move left through such a mount should be known again after a remount
+// or below the mount; within the one file system that both names must share for a
+// link or a rename, inode numbers are unique. At worst an inode number freed and given
+// again meets an old mark of ours: on an empty entry this program made, or on a file
+// that stays whole under the name the mark leads to.
+//
+// Left to chance in the link way besides: another process that makes the new name a
+// second name of the file itself in the moment between the check that the name is free
+// and the link, while this process is killed right then, leaves a state that the next
+// move takes for its own interrupted one; it removes the old name, and the file stays
+// whole under the other.
 
 #include "MoveFallback.h"
 #include "SysCalls.h"
@@ -130,6 +163,41 @@ bool SameEntry(int oldDir, const char* oldName, int newDir, const char* newName)
            oldLast == newLast;
 }
 
+// The path through which the inode an O_PATH descriptor leads to is reached by the
+// calls that take a path (the extended-attribute ones do not take such a descriptor).
+std::string ProcPath(int fd) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return path;
+}
+
+// dir/name opened as a path only, so that nothing (a device swapped in, say) is really
+// opened, when it still is the entry `expected` describes (same device, inode and
+// type); -1 otherwise.
+int OpenPathTo(int dir, const char* name, const struct stat& expected) {
+    const int fd = Sys().OpenAt(dir, name, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat opened {};
+    if (Sys().FStatAt(fd, "", &opened, AT_EMPTY_PATH) == 0 && SameInode(opened, expected) &&
+        (opened.st_mode & S_IFMT) == (expected.st_mode & S_IFMT)) {
+        return fd;
+    }
+    Sys().Close(fd);
+    return -1;
+}
+
+// Whether the inode `fd` leads to carries `attribute` with exactly the value `expected`.
+bool Carries(int fd, const char* attribute, const std::string& expected) {
+    // One byte more, so that a longer value is not read as a match.
+    std::string value(expected.size() + 1, '\0');
+    const ssize_t size =
+        Sys().GetXattr(ProcPath(fd).c_str(), attribute, value.data(), value.size());
+    return size >= 0 && static_cast<std::size_t>(size) == expected.size() &&
+           value.compare(0, expected.size(), expected) == 0;
+}
+
 // Whether newDir/newName, described by `target`, is a reservation marked for `source`.
 bool IsReservationFor(int newDir, const char* newName, const struct stat& source,
                       const struct stat& target) {
@@ -139,24 +207,82 @@ bool IsReservationFor(int newDir, const char* newName, const struct stat& source
     if (!fits) {
         return false;
     }
-    // Opened as a path only, so that nothing (a device swapped in, say) is really opened.
-    const int fd = Sys().OpenAt(newDir, newName, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+    const int fd = OpenPathTo(newDir, newName, target);
     if (fd < 0) {
         return false;
     }
-    struct stat opened {};
-    bool marked = false;
-    if (Sys().FStatAt(fd, "", &opened, AT_EMPTY_PATH) == 0 && SameInode(opened, target) &&
-        opened.st_mode == target.st_mode) {
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-        const std::string expected = ReservationMark(source);
-        char value[128];
-        const ssize_t size = Sys().GetXattr(path, kReservationAttribute, value, sizeof value);
-        marked = size >= 0 && std::string_view(value, static_cast<std::size_t>(size)) == expected;
-    }
+    const bool marked = Carries(fd, kReservationAttribute, ReservationMark(source));
     Sys().Close(fd);
     return marked;
+}
+
+// The kMovingAttribute value for moving oldDir/oldName to newDir/newName; empty when a
+// directory of the two cannot be reached.
+std::string MovingMarkAt(int oldDir, const char* oldName, int newDir, const char* newName) {
+    struct stat oldParent {};
+    struct stat newParent {};
+    std::string oldLast, newLast;
+    if (!ParentOf(oldDir, oldName, oldParent, oldLast) ||
+        !ParentOf(newDir, newName, newParent, newLast)) {
+        return {};
+    }
+    return MovingMark(oldParent.st_ino, oldLast, newParent.st_ino, newLast);
+}
+
+// A regular file held by a descriptor opened as a path only, for its kMovingAttribute
+// mark. A mark this holder set is removed again when it goes (the move is over, done
+// or abandoned), through the descriptor, so from the file it was set on, whatever the
+// names lead to by then.
+class MovingFile {
+public:
+    MovingFile() = default;
+    ~MovingFile() {
+        if (set_) {
+            RemoveMark();
+        }
+        if (fd_ >= 0) {
+            Sys().Close(fd_);
+        }
+    }
+    MovingFile(const MovingFile&) = delete;
+    MovingFile& operator=(const MovingFile&) = delete;
+
+    // Holds dir/name while it is the regular file `expected` describes.
+    bool Hold(int dir, const char* name, const struct stat& expected) {
+        if (!S_ISREG(expected.st_mode)) {
+            return false;
+        }
+        fd_ = OpenPathTo(dir, name, expected);
+        return fd_ >= 0;
+    }
+    // Best effort: where the attribute is refused the move goes on unmarked.
+    void SetMark(const std::string& value) {
+        set_ = fd_ >= 0 && !value.empty() &&
+               Sys().SetXattr(ProcPath(fd_).c_str(), kMovingAttribute, value.data(), value.size(),
+                              0) == 0;
+    }
+    bool HasMark(const std::string& value) const {
+        return fd_ >= 0 && !value.empty() && Carries(fd_, kMovingAttribute, value);
+    }
+    void RemoveMark() {
+        if (fd_ >= 0) {
+            Sys().RemoveXattr(ProcPath(fd_).c_str(), kMovingAttribute);
+        }
+        set_ = false;
+    }
+
+private:
+    int fd_ = -1;
+    bool set_ = false;
+};
+
+// Whether both names lead to the one inode `file` describes.
+bool BothLeadTo(int oldDir, const char* oldName, int newDir, const char* newName,
+                const struct stat& file) {
+    struct stat from {};
+    struct stat to {};
+    return LinkStat(oldDir, oldName, from) && LinkStat(newDir, newName, to) &&
+           SameInode(from, file) && SameInode(to, file);
 }
 
 // Called when newName is taken: finishes an interrupted move of this same entry (see
@@ -171,12 +297,19 @@ RenameResult FinishInterrupted(int oldDir, const char* oldName, int newDir, cons
         if (SameEntry(oldDir, oldName, newDir, newName)) {
             return Success();
         }
-        if (S_ISDIR(from.st_mode) || from.st_nlink < 2) {
+        // Another name of the same file is taken like any other entry, unless the file
+        // carries the mark of this very move: then the link was made and the old name
+        // not yet removed.
+        MovingFile file;
+        if (from.st_nlink < 2 || !file.Hold(newDir, newName, to) ||
+            !file.HasMark(MovingMarkAt(oldDir, oldName, newDir, newName)) ||
+            !BothLeadTo(oldDir, oldName, newDir, newName, to)) {
             return RenameFailure(EEXIST);
         }
         if (Sys().UnlinkAt(oldDir, oldName, 0) != 0) {
             return RenameFailure(errno);
         }
+        file.RemoveMark();
         return Success();
     }
     if (IsReservationFor(newDir, newName, from, to)) {
@@ -201,6 +334,19 @@ std::string ReservationMark(const struct stat& source) {
     return "reserved for inode " + std::to_string(static_cast<unsigned long long>(source.st_ino));
 }
 
+std::string MovingMark(ino_t oldParent, std::string_view oldName, ino_t newParent,
+                       std::string_view newName) {
+    // Names hold no '/', so the value is read one way only.
+    std::string mark = "moving " + std::to_string(static_cast<unsigned long long>(oldParent));
+    mark += '/';
+    mark += oldName;
+    mark += " to ";
+    mark += std::to_string(static_cast<unsigned long long>(newParent));
+    mark += '/';
+    mark += newName;
+    return mark;
+}
+
 RenameResult RenameFailure(int error) {
     char buffer[256];
     // The GNU strerror_r returns the text, which need not be in the buffer.
@@ -209,8 +355,21 @@ RenameResult RenameFailure(int error) {
 }
 
 RenameResult MoveByLinkAt(int oldDir, const char* oldName, int newDir, const char* newName) {
+    // A taken name is looked at before the file is marked, so that a mark met there is
+    // one left by an earlier move, never this one's own.
+    struct stat taken {};
+    if (LinkStat(newDir, newName, taken)) {
+        return FinishInterrupted(oldDir, oldName, newDir, newName);
+    }
+    MovingFile file;
+    struct stat source {};
+    if (LinkStat(oldDir, oldName, source) && file.Hold(oldDir, oldName, source)) {
+        file.SetMark(MovingMarkAt(oldDir, oldName, newDir, newName));
+    }
     if (Sys().LinkAt(oldDir, oldName, newDir, newName, 0) != 0) {
         const int error = errno;
+        // The name was taken in the meantime: by nothing this move made.
+        file.RemoveMark();
         return error == EEXIST ? FinishInterrupted(oldDir, oldName, newDir, newName)
                                : RenameFailure(error);
     }

@@ -11,6 +11,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -272,23 +273,26 @@ TEST_P(Mover, FallsBackWithoutReplacingBelowTheBase) {
 
 TEST_P(Mover, FinishesAMoveLeftBetweenItsSteps) {
     // A link made and the old name not yet removed; a reservation made and not yet
-    // renamed over (the kill run in a child that dies there).
-    tree.Dir("r/x");
-    tree.File("r/x/č", "file");
-    ASSERT_EQ(link(Path("r/x/č").c_str(), Path("r/x/c").c_str()), 0);
+    // renamed over (each kill run in a child that dies there).
     tree.Dir("r/x/Účty");
+    tree.File("r/x/č", "file");
     tree.File("r/x/Účty/f", "dir");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        rig.RefuseNoReplace = true;
-        rig.BeforePlainRename = [] { _exit(0); };
-        BeneathMover(Path("r"), Path("r")).Move(Path("r/x/Účty"), Path("r/x/Ucty"));
-        _exit(1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto killAt = [&](std::function<void()>& step, const char* from, const char* to) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            rig.RefuseNoReplace = true;
+            step = [] { _exit(0); };
+            BeneathMover(Path("r"), Path("r")).Move(Path(from), Path(to));
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    killAt(rig.BeforeUnlink, "r/x/č", "r/x/c");
+    killAt(rig.BeforePlainRename, "r/x/Účty", "r/x/Ucty");
+    ASSERT_TRUE(Exists("r/x/c"));
     ASSERT_TRUE(Exists("r/x/Ucty"));
     BeneathMover mover(Path("r"), Path("r"));
     EXPECT_TRUE(mover.Move(Path("r/x/č"), Path("r/x/c")).Ok);
@@ -297,6 +301,23 @@ TEST_P(Mover, FinishesAMoveLeftBetweenItsSteps) {
     EXPECT_FALSE(Exists("r/x/Účty"));
     EXPECT_EQ(Read("r/x/c"), "file");
     EXPECT_EQ(Read("r/x/Ucty/f"), "dir");
+}
+
+TEST_P(Mover, NeverDropsTheUsersOwnSecondNameOfAFile) {
+    // č and c are two names of one file, made by the user: the move fails as onto any
+    // other entry, whether the file system takes RENAME_NOREPLACE or not.
+    tree.Dir("r/x");
+    tree.File("r/x/č", "file");
+    ASSERT_EQ(link(Path("r/x/č").c_str(), Path("r/x/c").c_str()), 0);
+    for (const bool refused : {false, true}) {
+        rig.RefuseNoReplace = refused;
+        BeneathMover mover(Path("r"), Path("r"));
+        const RenameResult r = mover.Move(Path("r/x/č"), Path("r/x/c"));
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+        EXPECT_EQ(Read("r/x/č"), "file");
+        EXPECT_EQ(Read("r/x/c"), "file");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, Mover, ::testing::ValuesIn(kResolutions), ResolutionName);

@@ -3,6 +3,7 @@
 
 #include "BeneathMover.h"
 #include "FileSystem.h"
+#include "MoveFallback.h"
 #include "SysCallsRig.h"
 #include "TempTree.h"
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -243,12 +245,55 @@ std::string ClashName(const ::testing::TestParamInfo<Clash>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Clashes, BindfsClash, ::testing::ValuesIn(kClashes), ClashName);
 
-TEST_F(BindfsMount, FinishesAMoveLeftBetweenLinkAndUnlink) {
+TEST_F(BindfsMount, NeverDropsTheUsersOwnSecondNameOfAFile) {
     File("č.txt", "data");
     ASSERT_EQ(link(On("č.txt").c_str(), On("c.txt").c_str()), 0);
-    EXPECT_TRUE(MoveFile(On("č.txt"), On("c.txt")).Ok);
-    EXPECT_FALSE(Exists("č.txt"));
-    EXPECT_EQ(Read("c.txt"), "data");
+    BeneathMover mover(On(""), On(""));
+    for (const RenameResult& r :
+         {MoveFile(On("č.txt"), On("c.txt")), mover.Move(On("č.txt"), On("c.txt"))}) {
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+        EXPECT_EQ(Read("č.txt"), "data");
+        EXPECT_EQ(Read("c.txt"), "data");
+    }
+}
+
+TEST_F(BindfsMount, AMoveLeftBetweenLinkAndUnlinkIsFinishedWhereTheMountKeepsTheMark) {
+    // Killed between the link and the unlink on the mount. Where the mount passes
+    // extended attributes through (as bindfs does unless told otherwise) the file is
+    // marked with that move and the next one finishes it, on the mount or below it;
+    // where it does not, the next one fails and both names stay.
+    File("probe");
+    const bool marks = lsetxattr(On("probe").c_str(), "user.probe", "1", 1, 0) == 0;
+    for (const char* below : {"", "below/"}) {
+        SCOPED_TRACE(*below == '\0' ? "finished on the mount" : "finished below the mount");
+        File("č.txt", "data");
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            rig.BeforeUnlink = [] { _exit(0); };
+            MoveFile(On("č.txt"), On("c.txt"));
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const std::string at = *below == '\0' ? tree.Path("mount/") : tree.Path("below/");
+        const RenameResult r = MoveFile(at + "č.txt", at + "c.txt");
+        char value[256];
+        if (marks) {
+            EXPECT_TRUE(r.Ok) << r.Reason;
+            EXPECT_FALSE(TempTree::Exists(at + "č.txt"));
+            EXPECT_LT(lgetxattr((at + "c.txt").c_str(), kMovingAttribute, value, sizeof value), 0);
+        } else {
+            EXPECT_FALSE(r.Ok);
+            EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+            EXPECT_EQ(TempTree::Read(at + "č.txt"), "data");
+        }
+        EXPECT_EQ(TempTree::Read(at + "c.txt"), "data");
+        std::filesystem::remove(tree.Path("below/č.txt"));
+        std::filesystem::remove(tree.Path("below/c.txt"));
+    }
 }
 
 TEST_F(BindfsMount, AReservationLeftThroughTheMountIsFinishedBelowIt) {

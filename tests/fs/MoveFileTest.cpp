@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +39,17 @@ protected:
     std::string Read(const std::string& relative) const {
         return TempTree::Read(tree.Path(relative));
     }
+    // Sets, and reads, the file b's kMovingAttribute mark.
+    bool SetMark(const std::string& value) const {
+        return lsetxattr(tree.Path("b").c_str(), kMovingAttribute, value.data(), value.size(), 0) ==
+               0;
+    }
+    std::string Mark() const {
+        char value[256];
+        const ssize_t size =
+            lgetxattr(tree.Path("b").c_str(), kMovingAttribute, value, sizeof value);
+        return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+    }
     static void ExpectFailure(const RenameResult& r, int error) {
         EXPECT_FALSE(r.Ok);
         EXPECT_EQ(r.Error, error);
@@ -63,15 +76,49 @@ TEST_P(MoveWays, NeverReplacesAnExistingFile) {
     EXPECT_EQ(Read("c.txt"), "old");
 }
 
-TEST_P(MoveWays, OntoAnotherNameOfTheSameFileOnlyDropsTheOldName) {
-    // What a link-and-unlink move killed between its steps leaves: the next move of the
-    // old name finishes it, and the file stays whole under the new name.
+TEST_P(MoveWays, NeverReplacesAnotherNameOfTheSameFile) {
     tree.File("a", "data");
     ASSERT_EQ(link(tree.Path("a").c_str(), tree.Path("b").c_str()), 0);
+    ExpectFailure(Move("a", "b"), EEXIST);
+    EXPECT_TRUE(Exists("a"));
+    EXPECT_TRUE(Exists("b"));
+}
+
+TEST_P(MoveWays, OntoAnotherNameOfTheSameFileFinishesOnlyAMarkedLinkMove) {
+    // What a link-and-unlink move killed between its steps leaves: the second name
+    // made, the file marked with that move. Only the same move finishes it; a mark of
+    // any other move leaves both names and the mark as they are.
+    tree.File("a", "data");
+    ASSERT_EQ(link(tree.Path("a").c_str(), tree.Path("b").c_str()), 0);
+    struct stat dir {};
+    ASSERT_EQ(stat(tree.Root().c_str(), &dir), 0);
+    const std::string mark = MovingMark(dir.st_ino, "a", dir.st_ino, "b");
+    if (!SetMark(mark)) {
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    }
+    const std::string others[] = {
+        MovingMark(dir.st_ino, "a", dir.st_ino, "c"),     // another new name
+        MovingMark(dir.st_ino, "b", dir.st_ino, "b"),     // another old name
+        MovingMark(dir.st_ino + 1, "a", dir.st_ino, "b"), // another old directory
+        MovingMark(dir.st_ino, "a", dir.st_ino + 1, "b"), // another new directory
+        mark + "x",
+        mark.substr(0, mark.size() - 1),
+        "",
+    };
+    for (const std::string& other : others) {
+        SCOPED_TRACE("marked \"" + other + "\"");
+        ASSERT_TRUE(SetMark(other));
+        ExpectFailure(Move("a", "b"), EEXIST);
+        EXPECT_EQ(Read("a"), "data");
+        EXPECT_EQ(Read("b"), "data");
+        EXPECT_EQ(Mark(), other);
+    }
+    ASSERT_TRUE(SetMark(mark));
     const RenameResult r = Move("a", "b");
     EXPECT_TRUE(r.Ok) << r.Reason;
     EXPECT_FALSE(Exists("a"));
     EXPECT_EQ(Read("b"), "data");
+    EXPECT_EQ(Mark(), "(none)");
 }
 
 TEST_P(MoveWays, TheSameFileByAnotherSpellingOfItsPathStaysWhole) {
@@ -235,6 +282,8 @@ TEST(MoveByLink, TakesTheNewNameBackWhenTheOldCannotGo) {
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(TempTree::Read(tree.Path("locked/a")), "data");
     EXPECT_FALSE(TempTree::Exists(tree.Path("open/a")));
+    char value[256];
+    EXPECT_LT(lgetxattr(tree.Path("locked/a").c_str(), kMovingAttribute, value, sizeof value), 0);
 }
 
 } // namespace
