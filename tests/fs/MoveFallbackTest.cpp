@@ -91,6 +91,22 @@ void PrintTo(const Target& target, std::ostream* out) {
     *out << target.name;
 }
 
+// The value of an entry's extended attribute, or "(none)".
+std::string Attribute(const std::string& path, const char* attribute) {
+    char value[1024];
+    const ssize_t size = lgetxattr(path.c_str(), attribute, value, sizeof value);
+    return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
+}
+
+// Whether the file system the tree lies on keeps user extended attributes.
+bool KeepsAttributes(const TempTree& tree) {
+    tree.File("attribute-probe");
+    const std::string probe = tree.Path("attribute-probe");
+    const bool kept = lsetxattr(probe.c_str(), "user.probe", "1", 1, 0) == 0;
+    unlink(probe.c_str());
+    return kept;
+}
+
 bool IsLink(const std::string& path, const char* to) {
     char buffer[64] = {};
     return readlink(path.c_str(), buffer, sizeof buffer - 1) >= 0 && std::string(buffer) == to;
@@ -126,6 +142,30 @@ const Target kTargets[] = {
      }},
     {"DanglingLink", [](const TempTree& t) { symlink("nowhere", t.Path("Ucty").c_str()); },
      [](const TempTree& t) { return IsLink(t.Path("Ucty"), "nowhere"); }},
+};
+
+// Another name of the file that is moved: the user's own hard link, which a move never
+// takes for one it left itself.
+const Target kSecondName = {
+    "AnotherNameOfTheSameFile",
+    [](const TempTree& t) { link(t.Path("Účty").c_str(), t.Path("Ucty").c_str()); },
+    [](const TempTree& t) {
+        struct stat a {
+        }, b{};
+        return lstat(t.Path("Účty").c_str(), &a) == 0 && lstat(t.Path("Ucty").c_str(), &b) == 0 &&
+               a.st_ino == b.st_ino && TempTree::Read(t.Path("Ucty")) == "source" &&
+               Attribute(t.Path("Ucty"), kMovingAttribute) == "(none)";
+    }};
+
+// The routes that move a file.
+const Route kFileRoutes[] = {
+    {"NoReplaceFile", false, false, false},
+    {"LinkFile", true, false, false},
+    {"ReservedFile", true, true, false},
+};
+const Route kFileFallbackRoutes[] = {
+    {"LinkFile", true, false, false},
+    {"ReservedFile", true, true, false},
 };
 
 using RouteAndTarget = std::tuple<Route, Target>;
@@ -185,6 +225,14 @@ INSTANTIATE_TEST_SUITE_P(Moves, NeverReplacedInTheFallback,
                          ::testing::Combine(::testing::ValuesIn(kFallbackRoutes),
                                             ::testing::ValuesIn(kTargets)),
                          RouteAndTargetName);
+INSTANTIATE_TEST_SUITE_P(SecondNames, NeverReplaced,
+                         ::testing::Combine(::testing::ValuesIn(kFileRoutes),
+                                            ::testing::Values(kSecondName)),
+                         RouteAndTargetName);
+INSTANTIATE_TEST_SUITE_P(SecondNames, NeverReplacedInTheFallback,
+                         ::testing::Combine(::testing::ValuesIn(kFileFallbackRoutes),
+                                            ::testing::Values(kSecondName)),
+                         RouteAndTargetName);
 
 // One route at a time.
 class Fallback : public MoveRig, public ::testing::TestWithParam<Route> {};
@@ -193,6 +241,7 @@ TEST_P(Fallback, MovesAndLeavesNothingBehind) {
     Arrange(GetParam());
     ExpectMoved(GetParam(), Move());
     EXPECT_EQ(rig.Opens, rig.Closes);
+    EXPECT_EQ(Attribute(Path("Ucty"), kMovingAttribute), "(none)");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Root()),
                             std::filesystem::directory_iterator()),
               1);
@@ -231,6 +280,7 @@ TEST_P(Fallback, AFailedRenameTakesItsReservationBack) {
     EXPECT_EQ(r.Error, ENOENT) << r.Reason;
     EXPECT_FALSE(TempTree::Exists(Path("Ucty")));
     EXPECT_TRUE(TempTree::Exists(Path("moved")));
+    EXPECT_EQ(Attribute(Path("moved"), kMovingAttribute), "(none)");
 }
 
 // A move killed at a step: run in a child that dies there, without unwinding.
@@ -248,17 +298,21 @@ void KillAt(std::function<void()>& step, const std::function<void()>& move) {
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the move did not reach the step";
 }
 
+// Where a route's move is killed right after the new name was taken: after the link, or
+// after the reservation was made and marked.
+std::function<void()>& BetweenTheSteps(SysCallsRig& rig, const Route& route) {
+    return route.refuseLinks || route.directory ? rig.BeforePlainRename : rig.BeforeUnlink;
+}
+
 TEST_P(Fallback, AMoveKilledBetweenItsStepsIsFinishedByTheNext) {
     const Route& route = GetParam();
     Arrange(route);
-    // Killed right after the name was taken: after the link, or after the reservation
-    // was made and marked.
-    KillAt(route.refuseLinks || route.directory ? rig.BeforePlainRename : rig.BeforeUnlink,
-           [&] { Move(); });
+    KillAt(BetweenTheSteps(rig, route), [&] { Move(); });
     ASSERT_TRUE(TempTree::Exists(Path("Účty")));
     ASSERT_TRUE(TempTree::Exists(Path("Ucty")));
     ExpectSourceIntact(route);
     ExpectMoved(route, Move());
+    EXPECT_EQ(Attribute(Path("Ucty"), kMovingAttribute), "(none)");
 }
 
 TEST_P(Fallback, AMoveKilledBetweenItsStepsIsFinishedWhereTheFlagWorksAgain) {
@@ -266,11 +320,33 @@ TEST_P(Fallback, AMoveKilledBetweenItsStepsIsFinishedWhereTheFlagWorksAgain) {
     // to the file system below it.
     const Route& route = GetParam();
     Arrange(route);
-    KillAt(route.refuseLinks || route.directory ? rig.BeforePlainRename : rig.BeforeUnlink,
-           [&] { Move(); });
+    KillAt(BetweenTheSteps(rig, route), [&] { Move(); });
     rig.RefuseNoReplace = false;
     rig.RefuseLinks = false;
     ExpectMoved(route, Move());
+    EXPECT_EQ(Attribute(Path("Ucty"), kMovingAttribute), "(none)");
+}
+
+TEST_P(Fallback, AnUnmarkedMoveKilledBetweenItsStepsFailsNextTimeAndLosesNothing) {
+    // Without extended attributes what an interrupted move left looks like anything
+    // else at the new name (the user's own second name of the file, an empty entry):
+    // the next move fails on it and removes nothing.
+    const Route& route = GetParam();
+    Arrange(route);
+    rig.RefuseXattrs = true;
+    KillAt(BetweenTheSteps(rig, route), [&] { Move(); });
+    for (const bool flagWorks : {false, true}) {
+        rig.RefuseNoReplace = !flagWorks;
+        const RenameResult r = Move();
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+        ExpectSourceIntact(route);
+        if (route.refuseLinks || route.directory) {
+            EXPECT_TRUE(TempTree::Exists(Path("Ucty")));
+        } else {
+            EXPECT_EQ(TempTree::Read(Path("Ucty")), "source");
+        }
+    }
 }
 
 std::string RouteName(const ::testing::TestParamInfo<Route>& info) {
@@ -301,20 +377,6 @@ TEST_P(Reservation, IsMarkedForTheEntryItWasMadeFor) {
         GTEST_SKIP() << "this file system keeps no extended attributes";
     }
     EXPECT_EQ(seen, ReservationMark(source));
-}
-
-TEST_P(Reservation, AnUnmarkedOneIsNeverTakenForOne) {
-    // Without extended attributes an interrupted reservation is an empty entry like any
-    // other: the next move fails on it and removes nothing.
-    const Route& route = GetParam();
-    Arrange(route);
-    rig.RefuseXattrs = true;
-    KillAt(rig.AfterReserve, [&] { Move(); });
-    const RenameResult r = Move();
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, EEXIST);
-    ExpectSourceIntact(route);
-    EXPECT_TRUE(TempTree::Exists(Path("Ucty")));
 }
 
 TEST_P(Reservation, OneMarkedForAnotherEntryIsNeverTaken) {
@@ -371,6 +433,104 @@ const Route kReservationRoutes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Routes, Reservation, ::testing::ValuesIn(kReservationRoutes), RouteName);
+
+// The link way alone.
+class LinkMove : public MoveRig, public ::testing::Test {
+protected:
+    void SetUp() override { Arrange(kFallbackRoutes[0]); }
+    // Another name made for the file that is moved.
+    void SecondName(const std::string& name) const {
+        ASSERT_EQ(link(Path("Účty").c_str(), Path(name).c_str()), 0);
+    }
+    RenameResult MoveTo(const std::string& from, const std::string& to) {
+        return MoveFile(Path(from), Path(to));
+    }
+    void ExpectFailure(const RenameResult& r) const {
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+    }
+    std::string MarkOf(const std::string& relative) const {
+        return Attribute(Path(relative), kMovingAttribute);
+    }
+};
+
+TEST_F(LinkMove, MarksTheFileWithTheMoveWhileBothNamesLeadToIt) {
+    tree.Dir("from");
+    tree.Dir("to");
+    tree.File("from/č", "data");
+    struct stat from {
+    }, to{};
+    ASSERT_EQ(stat(Path("from").c_str(), &from), 0);
+    ASSERT_EQ(stat(Path("to").c_str(), &to), 0);
+    if (!KeepsAttributes(tree)) {
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    }
+    std::string whileLinked;
+    rig.AfterLink = [&] { whileLinked = MarkOf("to/c"); };
+    const RenameResult r = MoveTo("from/č", "to/c");
+    EXPECT_TRUE(r.Ok) << r.Reason;
+    EXPECT_EQ(whileLinked, MovingMark(from.st_ino, "č", to.st_ino, "c"));
+    EXPECT_EQ(MarkOf("to/c"), "(none)");
+}
+
+TEST_F(LinkMove, AMarkOfAnotherMoveIsNotFinished) {
+    // Killed between the link and the unlink of a move to another name; then the user
+    // makes a second name of the file where this move goes.
+    KillAt(rig.BeforeUnlink, [&] { MoveTo("Účty", "Other"); });
+    SecondName("Ucty");
+    ExpectFailure(Move());
+    EXPECT_EQ(TempTree::Read(Path("Účty")), "source");
+    EXPECT_EQ(TempTree::Read(Path("Ucty")), "source");
+    // That mark was not this move's to remove: the move it names still finishes.
+    const RenameResult r = MoveTo("Účty", "Other");
+    EXPECT_TRUE(r.Ok) << r.Reason;
+    EXPECT_FALSE(TempTree::Exists(Path("Účty")));
+    EXPECT_EQ(TempTree::Read(Path("Ucty")), "source");
+    EXPECT_EQ(TempTree::Read(Path("Other")), "source");
+    EXPECT_EQ(MarkOf("Other"), "(none)");
+}
+
+TEST_F(LinkMove, AnotherOldNameOfTheFileIsNotFinished) {
+    // The user's own second name of the file, moved to where an interrupted move of
+    // the first name went: it is not the name that move was taking away.
+    SecondName("Účet");
+    KillAt(rig.BeforeUnlink, [&] { Move(); });
+    ExpectFailure(MoveTo("Účet", "Ucty"));
+    EXPECT_EQ(TempTree::Read(Path("Účet")), "source");
+    const RenameResult r = Move();
+    EXPECT_TRUE(r.Ok) << r.Reason;
+    EXPECT_FALSE(TempTree::Exists(Path("Účty")));
+    EXPECT_EQ(TempTree::Read(Path("Účet")), "source");
+    EXPECT_EQ(TempTree::Read(Path("Ucty")), "source");
+}
+
+TEST_F(LinkMove, AStaleMarkIsReplacedAndRemovedByTheNextMove) {
+    // Killed after the old name went but before the mark did; the file moves on later.
+    if (!KeepsAttributes(tree)) {
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    }
+    KillAt(rig.AfterUnlink, [&] { Move(); });
+    ASSERT_FALSE(TempTree::Exists(Path("Účty")));
+    struct stat dir {};
+    ASSERT_EQ(stat(tree.Root().c_str(), &dir), 0);
+    ASSERT_EQ(MarkOf("Ucty"), MovingMark(dir.st_ino, "Účty", dir.st_ino, "Ucty"));
+    const RenameResult r = MoveTo("Ucty", "Other");
+    EXPECT_TRUE(r.Ok) << r.Reason;
+    EXPECT_EQ(TempTree::Read(Path("Other")), "source");
+    EXPECT_EQ(MarkOf("Other"), "(none)");
+}
+
+TEST_F(LinkMove, AnAbandonedMoveLeavesNoMark) {
+    // Another entry is put at the old name after the link: the move stops there.
+    tree.File("theirs", "theirs");
+    rig.AfterLink = [&] { std::filesystem::rename(Path("theirs"), Path("Účty")); };
+    const RenameResult busy = Move();
+    EXPECT_FALSE(busy.Ok);
+    EXPECT_EQ(busy.Error, EBUSY);
+    EXPECT_EQ(TempTree::Read(Path("Ucty")), "source");
+    EXPECT_EQ(MarkOf("Ucty"), "(none)");
+    EXPECT_EQ(MarkOf("Účty"), "(none)");
+}
 
 TEST(Fallback, AnEntryPutAtTheOldNameAfterTheLinkIsNotRemoved) {
     // Another process renames a file of its own onto the old name between the link and
