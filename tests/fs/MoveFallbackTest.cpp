@@ -532,6 +532,15 @@ TEST_F(LinkMove, AnAbandonedMoveLeavesNoMark) {
     EXPECT_EQ(MarkOf("Účty"), "(none)");
 }
 
+TEST_F(LinkMove, ASymbolicLinkTakesNoMarkSoAKilledMoveOfItFailsNextTime) {
+    // User attributes are not allowed on symbolic links.
+    ASSERT_EQ(symlink("Účty", Path("ľink").c_str()), 0);
+    KillAt(rig.BeforeUnlink, [&] { MoveTo("ľink", "link"); });
+    ExpectFailure(MoveTo("ľink", "link"));
+    EXPECT_TRUE(IsLink(Path("ľink"), "Účty"));
+    EXPECT_TRUE(IsLink(Path("link"), "Účty"));
+}
+
 TEST(Fallback, AnEntryPutAtTheOldNameAfterTheLinkIsNotRemoved) {
     // Another process renames a file of its own onto the old name between the link and
     // the removal of the old name.
@@ -585,6 +594,49 @@ TEST(Fallback, ReservationsWorkWithoutTheRightToBypassPermissions) {
     EXPECT_EQ(TempTree::Read(tree.Path("c")), "file");
     EXPECT_EQ(TempTree::Read(tree.Path("d")), "left");
     EXPECT_TRUE(std::filesystem::is_directory(tree.Path("Ucty")));
+}
+
+TEST(Fallback, LinkMovesAreMarkedWithoutTheRightToBypassPermissions) {
+    // As an ordinary user: a file of one's own is marked and a killed move of it is
+    // finished; a read-only one takes no mark, so a killed move of it fails next time,
+    // both names left.
+    TempTree tree;
+    SysCallsRig rig;
+    rig.RefuseNoReplace = true;
+    chmod(tree.Root().c_str(), 0777);
+    if (!KeepsAttributes(tree)) {
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    }
+    const auto code = plavun::test::RunUnprivileged([&] {
+        tree.File("č", "writable");
+        tree.File("ď", "read-only");
+        chmod(tree.Path("ď").c_str(), 0444);
+        for (const char* from : {"č", "ď"}) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                rig.BeforeUnlink = [] { _exit(0); };
+                MoveFile(tree.Path(from), tree.Path(from == std::string("č") ? "c" : "d"));
+                _exit(1);
+            }
+            int status = 0;
+            if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+                WEXITSTATUS(status) != 0) {
+                return 1;
+            }
+        }
+        const RenameResult marked = MoveFile(tree.Path("č"), tree.Path("c"));
+        const RenameResult unmarked = MoveFile(tree.Path("ď"), tree.Path("d"));
+        return !marked.Ok ? 2 : unmarked.Ok ? 3 : unmarked.Error != EEXIST ? 4 : 0;
+    });
+    if (!code) {
+        GTEST_SKIP() << "cannot run without the right to bypass permissions";
+    }
+    EXPECT_EQ(*code, 0);
+    EXPECT_FALSE(TempTree::Exists(tree.Path("č")));
+    EXPECT_EQ(TempTree::Read(tree.Path("c")), "writable");
+    EXPECT_EQ(Attribute(tree.Path("c"), kMovingAttribute), "(none)");
+    EXPECT_EQ(TempTree::Read(tree.Path("ď")), "read-only");
+    EXPECT_EQ(TempTree::Read(tree.Path("d")), "read-only");
 }
 
 TEST(Fallback, ASymbolicLinkMovesAsItselfWithoutHardLinks) {
