@@ -1,21 +1,302 @@
+// The mover resolves each path in two parts. The base (old or new) is opened as the
+// user gave it, links followed, once (again at a later move when it could not be
+// opened). The directory part below it is opened from the base's descriptor without
+// following any symbolic link: one openat2 call with RESOLVE_NO_SYMLINKS |
+// RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS where the kernel has it, otherwise one
+// openat(O_PATH | O_DIRECTORY | O_NOFOLLOW) per component, each from the descriptor of
+// the one before. The last component is never resolved: MoveAt renames it between the
+// two parent descriptors, acting on a link itself when it is one.
+//
+// Directory descriptors are kept in a small cache (least recently used goes first) so
+// that consecutive moves in the same directories resolve nothing. A descriptor stands
+// for the directory that was found, without links, at its first use; a swap of its path
+// for a symbolic link later cannot lead a move to the link's target. A successful move
+// closes every cached descriptor at or below its old path and its new path, so that a
+// path through a directory this mover renamed fails as its old path no longer exists,
+// and a path through the new name is resolved afresh. ForgetDirectories closes them all,
+// for a caller that pauses between moves (so that each move after it resolves its paths
+// as they stand then).
+
 #include "BeneathMover.h"
+#include "MoveFallback.h"
+#include "SysCalls.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
 
 namespace plavun::fs {
 
+namespace {
+
+constexpr std::size_t kCachedDirectories = 8;
+constexpr int kOldBase = 0;
+constexpr int kNewBase = 1;
+
+// "" is the root directory; trailing slashes go (but "/" stays).
+std::string NormalBase(std::string base) {
+    if (base.empty()) {
+        return "/";
+    }
+    while (base.size() > 1 && base.back() == '/') {
+        base.pop_back();
+    }
+    return base;
+}
+
+// A path split below its base: the directory part (components joined by single
+// slashes, "" for the base itself) and the last component.
+struct Split {
+    std::string Directory;
+    std::string Name;
+};
+
+// Splits `path` below `base`; errno value on failure (EINVAL when the path does not lie
+// below the base, names the base itself, holds a NUL, a ".." component, or ends in '/'
+// or "."). "." components and repeated slashes in the directory part are dropped.
+int SplitBelow(std::string_view path, std::string_view base, Split& split) {
+    std::string_view rest;
+    if (base == "/") {
+        if (path.empty() || path.front() != '/') {
+            return EINVAL;
+        }
+        rest = path.substr(1);
+    } else {
+        if (path.size() <= base.size() || path.substr(0, base.size()) != base ||
+            path[base.size()] != '/') {
+            return EINVAL;
+        }
+        rest = path.substr(base.size() + 1);
+    }
+    if (rest.find('\0') != std::string_view::npos) {
+        return EINVAL;
+    }
+    split.Directory.clear();
+    split.Name.clear();
+    while (true) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        if (slash == std::string_view::npos) {
+            if (part.empty() || part == "." || part == "..") {
+                return EINVAL;
+            }
+            split.Name = part;
+            return 0;
+        }
+        rest.remove_prefix(slash + 1);
+        if (part == "..") {
+            return EINVAL;
+        }
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (!split.Directory.empty()) {
+            split.Directory += '/';
+        }
+        split.Directory += part;
+    }
+}
+
+// Whether `path` is `prefix` or lies below it (both directory parts as Split gives).
+bool AtOrBelow(std::string_view path, std::string_view prefix) {
+    return path.size() >= prefix.size() && path.substr(0, prefix.size()) == prefix &&
+           (path.size() == prefix.size() || path[prefix.size()] == '/');
+}
+
+} // namespace
+
 struct BeneathMover::State {
-    std::string OldBase;
-    std::string NewBase;
+    struct Base {
+        std::string Path;
+        int Fd = -1;
+    };
+    struct Cached {
+        int Base;
+        std::string Directory;
+        int Fd;
+        std::uint64_t LastUse;
+    };
+
+    Base Bases[2];
+    bool SameBase = false;
+    bool HaveOpenAt2 = true;
+    std::vector<Cached> Cache;
+    std::uint64_t Clock = 0;
+
+    ~State() {
+        Forget();
+        for (Base& base : Bases) {
+            if (base.Fd >= 0) {
+                Sys().Close(base.Fd);
+            }
+        }
+    }
+
+    void Forget() {
+        for (const Cached& cached : Cache) {
+            Sys().Close(cached.Fd);
+        }
+        Cache.clear();
+    }
+
+    int BaseIndex(int which) const { return SameBase ? kOldBase : which; }
+
+    // The base's descriptor, or -1 with errno set.
+    int BaseFd(int which) {
+        Base& base = Bases[BaseIndex(which)];
+        if (base.Fd < 0) {
+            base.Fd =
+                Sys().OpenAt(AT_FDCWD, base.Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+        }
+        return base.Fd;
+    }
+
+    // Opens `directory` below `baseFd` without following a link; -1 with errno set.
+    int OpenBeneath(int baseFd, const std::string& directory) {
+        if (HaveOpenAt2) {
+            struct open_how how {};
+            how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+            how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+            const int fd = Sys().OpenAt2(baseFd, directory.c_str(), &how, sizeof how);
+            if (fd >= 0) {
+                return fd;
+            }
+            const int error = errno;
+            if (error == ENOSYS || error == EPERM || error == EINVAL) {
+                // Not in this kernel, or refused by a filter: the slow way from now on.
+                HaveOpenAt2 = false;
+            } else if (error != ENAMETOOLONG) {
+                errno = error;
+                return -1;
+            }
+        }
+        // One component at a time, which also reaches below PATH_MAX's depth.
+        int fd = baseFd;
+        std::string_view rest = directory;
+        while (!rest.empty()) {
+            const std::size_t slash = rest.find('/');
+            const std::string part(rest.substr(0, slash));
+            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+            const int next =
+                Sys().OpenAt(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+            const int error = errno;
+            if (fd != baseFd) {
+                Sys().Close(fd);
+            }
+            if (next < 0) {
+                errno = error;
+                return -1;
+            }
+            fd = next;
+        }
+        return fd;
+    }
+
+    // The descriptor of `directory` below base `which` (owned by the mover); -1 with
+    // errno set.
+    int Directory(int which, const std::string& directory) {
+        const int baseFd = BaseFd(which);
+        if (baseFd < 0 || directory.empty()) {
+            return baseFd;
+        }
+        const int base = BaseIndex(which);
+        for (Cached& cached : Cache) {
+            if (cached.Base == base && cached.Directory == directory) {
+                cached.LastUse = ++Clock;
+                return cached.Fd;
+            }
+        }
+        const int fd = OpenBeneath(baseFd, directory);
+        if (fd < 0) {
+            return -1;
+        }
+        if (Cache.size() >= kCachedDirectories) {
+            auto oldest = Cache.begin();
+            for (auto it = Cache.begin(); it != Cache.end(); ++it) {
+                if (it->LastUse < oldest->LastUse) {
+                    oldest = it;
+                }
+            }
+            Sys().Close(oldest->Fd);
+            Cache.erase(oldest);
+        }
+        Cache.push_back({base, directory, fd, ++Clock});
+        return fd;
+    }
+
+    // Closes the cached descriptors of base `which` at or below `path`.
+    void Invalidate(int which, const std::string& path) {
+        const int base = BaseIndex(which);
+        for (auto it = Cache.begin(); it != Cache.end();) {
+            if (it->Base == base && AtOrBelow(it->Directory, path)) {
+                Sys().Close(it->Fd);
+                it = Cache.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
 };
 
 BeneathMover::BeneathMover(std::string oldBase, std::string newBase)
-    : state_(std::make_unique<State>(State{std::move(oldBase), std::move(newBase)})) {}
+    : state_(std::make_unique<State>()) {
+    state_->Bases[kOldBase].Path = NormalBase(std::move(oldBase));
+    state_->Bases[kNewBase].Path = NormalBase(std::move(newBase));
+    state_->SameBase = state_->Bases[kOldBase].Path == state_->Bases[kNewBase].Path;
+    // Taken as they stand now; a base that cannot be opened yet is tried again later.
+    state_->BaseFd(kOldBase);
+    state_->BaseFd(kNewBase);
+}
 
 BeneathMover::~BeneathMover() = default;
 
+void BeneathMover::ForgetDirectories() {
+    state_->Forget();
+}
+
 RenameResult BeneathMover::Move(std::string_view oldPath, std::string_view newPath) {
-    return MoveFile(std::string(oldPath), std::string(newPath));
+    State& s = *state_;
+    Split from, to;
+    if (const int error = SplitBelow(oldPath, s.Bases[kOldBase].Path, from); error != 0) {
+        return RenameFailure(error);
+    }
+    if (const int error = SplitBelow(newPath, s.Bases[s.BaseIndex(kNewBase)].Path, to);
+        error != 0) {
+        return RenameFailure(error);
+    }
+    const int oldDir = s.Directory(kOldBase, from.Directory);
+    if (oldDir < 0) {
+        return RenameFailure(errno);
+    }
+    const int newDir = s.Directory(kNewBase, to.Directory);
+    if (newDir < 0) {
+        return RenameFailure(errno);
+    }
+    if (s.BaseIndex(kNewBase) == kOldBase && from.Directory == to.Directory &&
+        from.Name == to.Name) {
+        struct stat st {};
+        return Sys().FStatAt(oldDir, from.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+                   ? RenameResult{true, 0, {}}
+                   : RenameFailure(errno);
+    }
+    RenameResult result = MoveAt(oldDir, from.Name.c_str(), newDir, to.Name.c_str());
+    if (result.Ok) {
+        const auto join = [](const Split& split) {
+            return split.Directory.empty() ? split.Name : split.Directory + "/" + split.Name;
+        };
+        // Both paths below both bases: the two may be one directory spelt two ways.
+        for (const std::string& path : {join(from), join(to)}) {
+            s.Invalidate(kOldBase, path);
+            if (!s.SameBase) {
+                s.Invalidate(kNewBase, path);
+            }
+        }
+    }
+    return result;
 }
 
 } // namespace plavun::fs

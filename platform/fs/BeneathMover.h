@@ -31,6 +31,11 @@ public:
     // base is a symbolic link or missing, when newPath exists, or as MoveFile does.
     RenameResult Move(std::string_view oldPath, std::string_view newPath);
 
+    // Closes the directory descriptors kept from earlier moves, so that the next move
+    // resolves its paths as they stand then (for a caller that pauses between moves,
+    // as the window does while it shows a failure).
+    void ForgetDirectories();
+
 private:
     struct State;
     std::unique_ptr<State> state_;

@@ -53,9 +53,12 @@ struct RenameResult {
 };
 
 // Renames (or moves within one file system) oldPath to newPath and never replaces an
-// existing entry. Fails when oldPath is missing, newPath exists, the two lie on
-// different file systems or newPath's directory is missing. oldPath == newPath
-// succeeds and changes nothing when oldPath exists.
+// existing entry, on any file system. Fails when oldPath is missing, newPath exists,
+// the two lie on different file systems or newPath's directory is missing. oldPath ==
+// newPath succeeds and changes nothing when oldPath exists. A newPath that only holds
+// what an interrupted move of this same entry left (another name of the same file, or
+// a reservation marked for it; see MoveFallback.h) does not make it fail: the move is
+// finished.
 RenameResult MoveFile(const std::string& oldPath, const std::string& newPath);
 
 } // namespace plavun::fs

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <ostream>
+#include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +28,10 @@ void PrintTo(const Way& w, std::ostream* os) {
     *os << w.name;
 }
 
+void PrintTo(const Way& way, std::ostream* out) {
+    *out << way.name;
+}
+
 // MoveFile itself and the two ways it falls back to must all keep the same promises.
 
 class MoveWays : public ::testing::TestWithParam<Way> {
@@ -34,6 +42,17 @@ protected:
     bool Exists(const std::string& relative) const { return TempTree::Exists(tree.Path(relative)); }
     std::string Read(const std::string& relative) const {
         return TempTree::Read(tree.Path(relative));
+    }
+    // Sets, and reads, the file b's kMovingAttribute mark.
+    bool SetMark(const std::string& value) const {
+        return lsetxattr(tree.Path("b").c_str(), kMovingAttribute, value.data(), value.size(), 0) ==
+               0;
+    }
+    std::string Mark() const {
+        char value[256];
+        const ssize_t size =
+            lgetxattr(tree.Path("b").c_str(), kMovingAttribute, value, sizeof value);
+        return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
     }
     static void ExpectFailure(const RenameResult& r, int error) {
         EXPECT_FALSE(r.Ok);
@@ -67,6 +86,61 @@ TEST_P(MoveWays, NeverReplacesAnotherNameOfTheSameFile) {
     ExpectFailure(Move("a", "b"), EEXIST);
     EXPECT_TRUE(Exists("a"));
     EXPECT_TRUE(Exists("b"));
+}
+
+TEST_P(MoveWays, OntoAnotherNameOfTheSameFileFinishesOnlyAMarkedLinkMove) {
+    // What a link-and-unlink move killed between its steps leaves: the second name
+    // made, the file marked with that move. Only the same move finishes it; a mark of
+    // any other move leaves both names and the mark as they are.
+    tree.File("a", "data");
+    ASSERT_EQ(link(tree.Path("a").c_str(), tree.Path("b").c_str()), 0);
+    struct stat dir {};
+    ASSERT_EQ(stat(tree.Root().c_str(), &dir), 0);
+    const std::string mark = MovingMark(dir.st_ino, "a", dir.st_ino, "b");
+    if (!SetMark(mark)) {
+        GTEST_SKIP() << "this file system keeps no extended attributes";
+    }
+    const std::string others[] = {
+        MovingMark(dir.st_ino, "a", dir.st_ino, "c"),     // another new name
+        MovingMark(dir.st_ino, "b", dir.st_ino, "b"),     // another old name
+        MovingMark(dir.st_ino + 1, "a", dir.st_ino, "b"), // another old directory
+        MovingMark(dir.st_ino, "a", dir.st_ino + 1, "b"), // another new directory
+        mark + "x",
+        mark.substr(0, mark.size() - 1),
+        "",
+    };
+    for (const std::string& other : others) {
+        SCOPED_TRACE("marked \"" + other + "\"");
+        ASSERT_TRUE(SetMark(other));
+        ExpectFailure(Move("a", "b"), EEXIST);
+        EXPECT_EQ(Read("a"), "data");
+        EXPECT_EQ(Read("b"), "data");
+        EXPECT_EQ(Mark(), other);
+    }
+    ASSERT_TRUE(SetMark(mark));
+    const RenameResult r = Move("a", "b");
+    EXPECT_TRUE(r.Ok) << r.Reason;
+    EXPECT_FALSE(Exists("a"));
+    EXPECT_EQ(Read("b"), "data");
+    EXPECT_EQ(Mark(), "(none)");
+}
+
+TEST_P(MoveWays, TheSameFileByAnotherSpellingOfItsPathStaysWhole) {
+    tree.Dir("d");
+    tree.File("d/a", "data");
+    ASSERT_EQ(link(tree.Path("d/a").c_str(), tree.Path("other").c_str()), 0);
+    const RenameResult r = Move("d/a", "d//a");
+    EXPECT_TRUE(r.Ok) << r.Reason;
+    EXPECT_EQ(Read("d/a"), "data");
+    EXPECT_EQ(Read("other"), "data");
+}
+
+TEST_P(MoveWays, NeverReplacesAnEmptyFile) {
+    tree.File("č.txt", "new");
+    tree.File("c.txt");
+    ExpectFailure(Move("č.txt", "c.txt"), EEXIST);
+    EXPECT_EQ(Read("č.txt"), "new");
+    EXPECT_TRUE(Exists("c.txt"));
 }
 
 TEST_P(MoveWays, FailsWhenTheSourceIsMissing) {
@@ -109,14 +183,24 @@ TEST_P(MoveDirectoryWays, RenamesADirectoryWithItsContents) {
     EXPECT_FALSE(Exists("Účty"));
 }
 
-TEST_P(MoveDirectoryWays, NeverReplacesAnExistingDirectory) {
-    // A plain rename would replace an empty directory, and a file by a file.
+TEST_P(MoveDirectoryWays, NeverReplacesAnEmptyDirectory) {
+    // A plain rename would.
     tree.Dir("Účty");
     tree.File("Účty/f", "data");
     tree.Dir("Ucty");
     ExpectFailure(Move("Účty", "Ucty"), EEXIST);
     EXPECT_EQ(Read("Účty/f"), "data");
-    EXPECT_TRUE(Exists("Ucty"));
+    EXPECT_TRUE(std::filesystem::is_empty(tree.Path("Ucty")));
+}
+
+TEST_P(MoveDirectoryWays, NeverReplacesAnExistingDirectory) {
+    tree.Dir("Účty");
+    tree.File("Účty/f", "data");
+    tree.Dir("Ucty");
+    tree.File("Ucty/g", "kept");
+    ExpectFailure(Move("Účty", "Ucty"), EEXIST);
+    EXPECT_EQ(Read("Účty/f"), "data");
+    EXPECT_EQ(Read("Ucty/g"), "kept");
 }
 
 std::string WayName(const ::testing::TestParamInfo<Way>& info) {
@@ -126,11 +210,11 @@ std::string WayName(const ::testing::TestParamInfo<Way>& info) {
 INSTANTIATE_TEST_SUITE_P(Ways, MoveWays,
                          ::testing::Values(Way{"MoveFile", &MoveFile},
                                            Way{"MoveByLink", &MoveByLink},
-                                           Way{"MoveByCheckedRename", &MoveByCheckedRename}),
+                                           Way{"MoveByReservation", &MoveByReservation}),
                          WayName);
 INSTANTIATE_TEST_SUITE_P(Ways, MoveDirectoryWays,
                          ::testing::Values(Way{"MoveFile", &MoveFile},
-                                           Way{"MoveByCheckedRename", &MoveByCheckedRename}),
+                                           Way{"MoveByReservation", &MoveByReservation}),
                          WayName);
 
 TEST(MoveFile, SamePathSucceedsAndChangesNothing) {
@@ -202,6 +286,8 @@ TEST(MoveByLink, TakesTheNewNameBackWhenTheOldCannotGo) {
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(TempTree::Read(tree.Path("locked/a")), "data");
     EXPECT_FALSE(TempTree::Exists(tree.Path("open/a")));
+    char value[256];
+    EXPECT_LT(lgetxattr(tree.Path("locked/a").c_str(), kMovingAttribute, value, sizeof value), 0);
 }
 
 } // namespace
