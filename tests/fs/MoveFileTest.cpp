@@ -24,16 +24,12 @@ struct Way {
     const char* name;
     MoveFunction move;
 };
-void PrintTo(const Way& w, std::ostream* os) {
-    *os << w.name;
-}
 
 void PrintTo(const Way& way, std::ostream* out) {
     *out << way.name;
 }
 
 // MoveFile itself and the two ways it falls back to must all keep the same promises.
-
 class MoveWays : public ::testing::TestWithParam<Way> {
 protected:
     RenameResult Move(const std::string& from, const std::string& to) {
