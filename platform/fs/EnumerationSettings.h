@@ -20,7 +20,7 @@ struct EnumerationSettings {
 };
 
 // Threads past this many read no faster here (measured with the scan benchmark).
-constexpr unsigned kMaxUsefulReadThreads = 12;
+constexpr unsigned kMaxUsefulReadThreads = 8;
 
 // The CPUs this process may run on (its affinity mask), at most
 // kMaxUsefulReadThreads; at least 1.

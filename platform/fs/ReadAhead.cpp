@@ -6,7 +6,8 @@
 // first node still waiting (a hint remembers where that is), as long as fewer than
 // a window of directories (or bytes) are claimed or read and not yet taken; the walk
 // reads its head itself when no worker has claimed it, so a full window never stalls
-// it. A directory is opened relative to its parent's descriptor, which stays open
+// it. The bytes counted are everything held for the nodes not yet taken. A
+// directory is opened relative to its parent's descriptor, which stays open
 // until all its sub-directories are open; past a budget of kept descriptors a parent
 // is opened again from the root, name by name, and must be the same directory
 // (device and inode) or its sub-directories count as vanished.
@@ -101,6 +102,8 @@ ReadAhead::ReadAhead(TUniqueFd root, std::initializer_list<unsigned> masks, unsi
     : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_) {
     Node* node = new Node;
     node->fd = std::move(root);
+    node->bytes = sizeof(Node);
+    bytes_ = node->bytes;
     head_ = tail_ = hint_ = all_ = node;
     for (unsigned i = 0; i < threads; ++i) {
         try {
@@ -265,6 +268,7 @@ void ReadAhead::Read(Node* node, TDirectoryReader& reader, std::unique_lock<std:
                     child->name = node->contents.Name(e);
                     child->depth = node->depth + 1;
                     child->index = children.size();
+                    child->bytes = sizeof(Node) + child->name.capacity();
                     children.push_back(child);
                 }
             }
@@ -295,9 +299,9 @@ void ReadAhead::Read(Node* node, TDirectoryReader& reader, std::unique_lock<std:
 
 void ReadAhead::CompleteLocked(Node* node, std::vector<Node*>& children) {
     node->state = Node::State::Read;
-    node->bytes = node->contents.Bytes();
-    bytes_ += node->bytes;
-    peakBytes_ = std::max(peakBytes_, bytes_);
+    const std::size_t read = node->contents.Bytes();
+    node->bytes += read;
+    bytes_ += read;
     if (Node* parent = node->parent) {
         if (--parent->unopened == 0 && parent->depth > 0) {
             CloseLocked(parent);
@@ -308,6 +312,7 @@ void ReadAhead::CompleteLocked(Node* node, std::vector<Node*>& children) {
         Node* after = node->next;
         Node* prev = node;
         for (Node* child : children) {
+            bytes_ += child->bytes;
             child->prev = prev;
             prev->next = child;
             prev = child;
@@ -336,6 +341,7 @@ void ReadAhead::CompleteLocked(Node* node, std::vector<Node*>& children) {
         }
         work_.notify_all();
     }
+    peakBytes_ = std::max(peakBytes_, bytes_);
     if (node == head_) {
         done_.notify_all();
     }

@@ -18,9 +18,10 @@
 namespace plavun::fs {
 
 struct ReadAheadLimits {
-    // Directories read and not yet taken by the walk, at most.
-    std::size_t Directories = 2048;
-    // Bytes of entries and names they hold: no new read starts beyond this.
+    // Directories claimed or read and not yet taken by the walk, at most.
+    std::size_t Directories = std::size_t{1} << 16;
+    // Bytes held for directories known and not yet taken (their entries, names and
+    // bookkeeping): no new read starts beyond this.
     std::size_t Bytes = std::size_t{16} << 20;
     // Descriptors the read-ahead keeps open for directories whose sub-directories
     // are still to be opened; beyond, such a directory is opened again when needed,
