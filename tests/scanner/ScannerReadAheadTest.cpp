@@ -393,9 +393,12 @@ TEST_P(ReadAheadStops, WhenAHandlerThrowsMidScanTheWorkersStopAndNothingIsLeft) 
             tree.File(d + "/sub/f" + std::to_string(f));
         }
     }
+    ScannerRig rig(8);
+    // A whole scan first, so whatever a first thread starts in the process (a
+    // sanitizer's helper, say) is there before counting.
+    ASSERT_TRUE(rig.Scan(tree.Root(), true));
     const std::size_t threads = Count("/proc/self/task");
     const std::size_t fds = Count("/proc/self/fd");
-    ScannerRig rig(8);
     int count = 0;
     GetParam().arm(rig, count);
     EXPECT_THROW(rig.Scan(tree.Root(), true), std::runtime_error);
