@@ -152,6 +152,8 @@ bool ReadAhead::Next(ReadDirectory& out) {
         done_.wait(lock);
     }
     Node* node = head_;
+    // Only a full window keeps workers waiting for the walk.
+    const bool wasFull = ahead_ >= limits_.Directories || bytes_ >= limits_.Bytes;
     Unlink(node);
     node->state = Node::State::Taken;
     --ahead_;
@@ -162,7 +164,9 @@ bool ReadAhead::Next(ReadDirectory& out) {
     out.Opened = node->opened;
     ReleaseLocked(node);
     lock.unlock();
-    work_.notify_one();
+    if (wasFull) {
+        work_.notify_all();
+    }
     return true;
 }
 
@@ -339,7 +343,10 @@ void ReadAhead::CompleteLocked(Node* node, std::vector<Node*>& children) {
                 node->fd.Close();
             }
         }
-        work_.notify_all();
+        // One worker for each new directory, as far as there are workers.
+        for (std::size_t i = 0; i < children.size() && i < workers_.size(); ++i) {
+            work_.notify_one();
+        }
     }
     peakBytes_ = std::max(peakBytes_, bytes_);
     if (node == head_) {
