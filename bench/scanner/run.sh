@@ -17,7 +17,7 @@
 #   bench/scanner/run.sh BUILD_DIR     (or with the build directory in PLAVUN_BUILD_DIR)
 #
 # PLAVUN_BENCH_ENTRIES changes the size of the tree, PLAVUN_BENCH_RUNS the runs of
-# each (7).
+# each (7), PLAVUN_BENCH_TWO_CPUS the two CPUs (0,1).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-${PLAVUN_BUILD_DIR:-}}
@@ -91,7 +91,8 @@ measure() { # SETTING COLD PREFIX...
 }
 
 measure "warm, all CPUs" 0
-measure "warm, two CPUs (taskset -c 0,1)" 0 taskset -c 0,1
+two=${PLAVUN_BENCH_TWO_CPUS:-0,1}
+measure "warm, two CPUs (taskset -c $two)" 0 taskset -c "$two"
 if can_drop; then
     measure "cold (page cache dropped before every run), all CPUs" 1
 else

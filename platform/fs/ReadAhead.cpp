@@ -6,7 +6,8 @@
 // first node still waiting (a hint remembers where that is), as long as fewer than
 // a window of directories (or bytes) are claimed or read and not yet taken; the walk
 // reads its head itself when no worker has claimed it, so a full window never stalls
-// it. The bytes counted are everything held for the nodes not yet taken. A
+// it, and while a worker reads the head it reads the next waiting one rather than
+// sleep. The bytes counted are everything held for the nodes not yet taken. A
 // directory is opened relative to its parent's descriptor, which stays open
 // until all its sub-directories are open; past a budget of kept descriptors a parent
 // is opened again from the root, name by name, and must be the same directory
@@ -99,7 +100,8 @@ int Reopen(int fromFd, const std::vector<Step>& chain) {
 
 ReadAhead::ReadAhead(TUniqueFd root, std::initializer_list<unsigned> masks, unsigned descendMask,
                      unsigned threads, ReadAheadLimits limits)
-    : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_) {
+    : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_),
+      threads_(threads) {
     Node* node = new Node;
     node->fd = std::move(root);
     node->bytes = sizeof(Node);
@@ -147,6 +149,12 @@ bool ReadAhead::Next(ReadDirectory& out) {
         }
         if (node->state == Node::State::Waiting) {
             Read(ClaimLocked(true), walkReader_, lock);
+            continue;
+        }
+        // A worker reads the head: rather than sleep (and wait for a CPU to wake
+        // on, where CPUs are busy), read the next directory waiting, if any.
+        if (Node* other = ClaimLocked(false)) {
+            Read(other, walkReader_, lock);
             continue;
         }
         done_.wait(lock);
@@ -344,7 +352,7 @@ void ReadAhead::CompleteLocked(Node* node, std::vector<Node*>& children) {
             }
         }
         // One worker for each new directory, as far as there are workers.
-        for (std::size_t i = 0; i < children.size() && i < workers_.size(); ++i) {
+        for (std::size_t i = 0; i < children.size() && i < threads_; ++i) {
             work_.notify_one();
         }
     }

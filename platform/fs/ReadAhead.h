@@ -86,6 +86,7 @@ private:
     std::size_t peakBytes_ = 0;
     std::size_t keptOpen_ = 0;
     bool stop_ = false;
+    unsigned threads_; // workers asked for (fewer may have started)
     std::vector<std::thread> workers_;
 };
 

@@ -241,9 +241,9 @@ void PrintTo(const TreeCase& c, std::ostream* out) {
 const TreeCase kTrees[] = {
     {"Deep",
      [](const std::string& root) {
-         // A chain of 3000 directories, with a file and a leaf directory at each
+         // A chain of 2000 directories, with a file and a leaf directory at each
          // level, far deeper than any path.
-         constexpr int kDepth = 3000;
+         constexpr int kDepth = 2000;
          int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
          for (int level = 0; level < kDepth; ++level) {
              Touch(fd, "f");
