@@ -48,7 +48,10 @@ public:
     TZarnDirScanner& operator=(const TZarnDirScanner&) = delete;
 
     // Walks Directory; false (with nothing reported and both lists as they were)
-    // when Directory is not an existing directory.
+    // when Directory is not an existing directory. Every event fires on the calling
+    // thread, whatever the threads that read ahead. A list is filled only when its
+    // handler (OnGetFileList, OnGetDirList) is assigned as the walk begins, right
+    // after OnStart; otherwise it stays empty, since nothing else can receive it.
     bool Scan();
 
     bool Recursive = false;
@@ -73,5 +76,6 @@ private:
 
     TFileDirInfoArray FileList;
     TFileDirInfoArray DirList;
+    // Not published, nor kept in the form description: see plavun::scanner::Enumeration.
     plavun::fs::EnumerationSettings Enumeration;
 };

@@ -84,9 +84,11 @@ measure() { # SETTING COLD PREFIX...
     floor_median=$(tr ' ' '\n' <<<"${times[floor]}" | grep . | median)
     printf '\n%s (medians of %d):\n' "$setting" "$runs"
     for name in "${names[@]}"; do
-        local m
+        local m fastest
         m=$(tr ' ' '\n' <<<"${times[$name]}" | grep . | median)
-        printf '  %-8s %8.4f s   %.3f of the floor\n' "$name" "$m" "$(awk "BEGIN { print $m / $floor_median }")"
+        fastest=$(tr ' ' '\n' <<<"${times[$name]}" | grep . | sort -g | head -1)
+        printf '  %-8s %8.4f s   %.3f of the floor   (fastest %.4f s)\n' "$name" "$m" \
+            "$(awk "BEGIN { print $m / $floor_median }")" "$fastest"
     done
 }
 

@@ -19,8 +19,9 @@ struct EnumerationSettings {
     std::function<void(const std::string& path, int error)> OnUnreadable;
 };
 
-// Threads past this many read no faster here (measured with the scan benchmark).
-constexpr unsigned kMaxUsefulReadThreads = 8;
+// Threads past this many add less than a tenth here (measured with the scan
+// benchmark on 15 CPUs: 8 threads 0.13 of the single-thread floor, 12 0.115, 15 0.11).
+constexpr unsigned kMaxUsefulReadThreads = 12;
 
 // The CPUs this process may run on (its affinity mask), at most
 // kMaxUsefulReadThreads; at least 1.

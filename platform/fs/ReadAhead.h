@@ -17,6 +17,8 @@
 
 namespace plavun::fs {
 
+// What the read-ahead holds beyond a single-thread walk is at most Bytes, plus the
+// directories its workers are reading at the moment (one each).
 struct ReadAheadLimits {
     // Directories claimed or read and not yet taken by the walk, at most.
     std::size_t Directories = std::size_t{1} << 16;
