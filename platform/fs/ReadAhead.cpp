@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -102,6 +103,11 @@ ReadAhead::ReadAhead(TUniqueFd root, std::initializer_list<unsigned> masks, unsi
                      unsigned threads, ReadAheadLimits limits)
     : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_),
       threads_(threads) {
+    // Leave most of the process's descriptors to others.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        limits_.KeptOpen = std::min<std::size_t>(limits_.KeptOpen, files.rlim_cur / 4);
+    }
     Node* node = new Node;
     node->fd = std::move(root);
     node->bytes = sizeof(Node);
