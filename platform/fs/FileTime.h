@@ -42,8 +42,8 @@ double DateTimeFromCivil(const TCivilTime& time);
 // so a tree whose times span decades costs a few calls into the C library per
 // stretch, not per entry. A day is shorter than the shortest time any zone of the
 // time-zone database has spent away from an offset and back to it (some four days,
-// Freetown 1939), so no change is missed between two probes. The time zone is read when the converter is made or
-// reset.
+// Freetown 1939), so no change is missed between two probes. The time zone is read
+// when the converter is made or reset.
 class TLocalTimeConverter {
 public:
     TLocalTimeConverter();
