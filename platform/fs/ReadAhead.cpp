@@ -108,6 +108,7 @@ ReadAhead::ReadAhead(TUniqueFd root, std::initializer_list<unsigned> masks, unsi
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
         limits_.KeptOpen = std::min<std::size_t>(limits_.KeptOpen, files.rlim_cur / 4);
     }
+    workers_.reserve(threads); // so that starting them throws nothing but system_error
     Node* node = new Node;
     node->fd = std::move(root);
     node->bytes = sizeof(Node);
