@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -402,6 +403,10 @@ TEST_P(ReadAheadStops, WhenAHandlerThrowsMidScanTheWorkersStopAndNothingIsLeft) 
     int count = 0;
     GetParam().arm(rig, count);
     EXPECT_THROW(rig.Scan(tree.Root(), true), std::runtime_error);
+    // A joined thread may stay listed a moment, until the kernel has reaped it.
+    for (int i = 0; i < 200 && Count("/proc/self/task") > threads; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(Count("/proc/self/task"), threads);
     EXPECT_EQ(Count("/proc/self/fd"), fds);
     // And the scanner scans again, whole.
