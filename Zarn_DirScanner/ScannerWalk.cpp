@@ -3,11 +3,22 @@
 // sub-directories) run over what was read. Directories waiting for their
 // sub-directories sit on an explicit stack, so depth costs heap, never call stack,
 // and paths longer than the system's path limit are still walked and reported.
+//
+// With more than one thread and Recursive set, the directories come from the
+// platform's read-ahead instead (ReadAhead.h), which opens and reads them on worker
+// threads in this walk's own order; the walk itself, every event and both lists
+// stay on the thread that runs Scan and are exactly those of the single-thread walk.
+// The lists are filled only when a handler that receives them is assigned as the
+// walk begins.
 
 #include "ZarnDirScanner.h"
 
 #include "DirectoryReader.h"
+#include "FileTime.h"
+#include "ReadAhead.h"
 
+#include <cerrno>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -45,7 +56,10 @@ bool IsDotName(std::string_view name) {
 
 class TZarnDirScanner::TWalk {
 public:
-    explicit TWalk(TZarnDirScanner& scanner) : scanner_(scanner), reader_({kFileMask, kDirMask}) {}
+    explicit TWalk(TZarnDirScanner& scanner)
+        : scanner_(scanner), reader_({kFileMask, kDirMask}),
+          keepFiles_(static_cast<bool>(scanner.OnGetFileList)),
+          keepDirs_(static_cast<bool>(scanner.OnGetDirList)) {}
 
     void Run(const std::string& path);
 
@@ -55,10 +69,15 @@ private:
     void Enter(std::size_t parent);
     bool EnsureOpen(std::size_t index);
     void ReportFiles(std::size_t index);
-    TFileDirInfo Info(const TDirEntry& e) const;
+    void Unreadable(std::size_t pathLength, int error);
+    TFileDirInfo Info(const TDirEntry& e);
 
     TZarnDirScanner& scanner_;
     TDirectoryReader reader_;
+    TLocalTimeConverter clock_;
+    std::unique_ptr<ReadAhead> ahead_;
+    bool keepFiles_;
+    bool keepDirs_;
     std::vector<TFrame> frames_;
     std::size_t depth_ = 0;
     // The full path of the entry at hand; the paths of the directories on the stack
@@ -75,14 +94,30 @@ void TZarnDirScanner::TWalk::Run(const std::string& path) {
     if (path_.empty() || path_.back() != '/') {
         path_ += '/';
     }
+    const std::size_t rootLength = path.empty() ? 1 : path.size();
     TUniqueFd fd = OpenDirectory(path_);
     if (!fd.Valid()) {
+        Unreadable(rootLength, errno);
         return;
     }
+    const unsigned threads = EffectiveReadThreads(scanner_.Enumeration.Threads);
     TFrame& root = Push();
-    root.Fd = std::move(fd);
     root.Prefix = path_.size();
-    reader_.Read(root.Fd.Get(), root.Contents);
+    if (scanner_.Recursive && threads > 1) {
+        ahead_ = std::make_unique<ReadAhead>(
+            std::move(fd), std::initializer_list<unsigned>{kFileMask, kDirMask}, kDirMask, threads);
+        ReadDirectory read;
+        ahead_->Next(read);
+        root.Contents = std::move(read.Contents);
+        if (read.Error != 0) {
+            Unreadable(rootLength, read.Error);
+        }
+    } else {
+        root.Fd = std::move(fd);
+        if (!reader_.Read(root.Fd.Get(), root.Contents) || reader_.Error() != 0) {
+            Unreadable(rootLength, reader_.Error());
+        }
+    }
     ReportFiles(0);
 
     while (depth_ > 0) {
@@ -105,7 +140,9 @@ void TZarnDirScanner::TWalk::Run(const std::string& path) {
         if (scanner_.OnDirFind) {
             scanner_.OnDirFind(&scanner_, info);
         }
-        scanner_.DirList.push_back(std::move(info));
+        if (keepDirs_) {
+            scanner_.DirList.push_back(std::move(info));
+        }
         if (scanner_.Recursive) {
             Enter(top);
         }
@@ -122,25 +159,58 @@ TFrame& TZarnDirScanner::TWalk::Push() {
 }
 
 void TZarnDirScanner::TWalk::Pop() {
-    frames_[--depth_].Fd.Close();
+    TFrame& frame = frames_[--depth_];
+    frame.Fd.Close();
+    if (ahead_) {
+        frame.Contents = TDirectoryContents(); // read elsewhere: give it back now
+    }
+}
+
+// Tells the observer, if there is one, about the directory whose path is the first
+// pathLength bytes of path_.
+void TZarnDirScanner::TWalk::Unreadable(std::size_t pathLength, int error) {
+    if (scanner_.Enumeration.OnUnreadable) {
+        scanner_.Enumeration.OnUnreadable(path_.substr(0, pathLength), error);
+    }
 }
 
 // Opens and reads the directory whose path is in path_, a child of frame `parent`,
 // and reports its files.
 void TZarnDirScanner::TWalk::Enter(std::size_t parent) {
+    const std::size_t length = path_.size();
+    if (ahead_) {
+        ReadDirectory read;
+        ahead_->Next(read);
+        if (read.Error != 0) {
+            Unreadable(length, read.Error);
+        }
+        if (!read.Opened) {
+            return;
+        }
+        TFrame& child = Push();
+        path_ += '/';
+        child.Prefix = path_.size();
+        child.Contents = std::move(read.Contents);
+        ReportFiles(depth_ - 1);
+        return;
+    }
     if (!EnsureOpen(parent)) {
+        Unreadable(length, errno);
         return;
     }
     TUniqueFd fd =
         OpenSubdirectory(frames_[parent].Fd.Get(), path_.c_str() + frames_[parent].Prefix);
     if (!fd.Valid()) {
+        Unreadable(length, errno);
         return;
     }
     TFrame& child = Push();
     child.Fd = std::move(fd);
     path_ += '/';
     child.Prefix = path_.size();
-    reader_.Read(child.Fd.Get(), child.Contents);
+    if (!reader_.Read(child.Fd.Get(), child.Contents) || reader_.Error() != 0) {
+        Unreadable(length, reader_.Error());
+    }
     const std::size_t index = depth_ - 1;
     if (index > kOpenAncestors) {
         frames_[index - kOpenAncestors].Fd.Close();
@@ -186,13 +256,15 @@ void TZarnDirScanner::TWalk::ReportFiles(std::size_t index) {
         if (scanner_.OnFileFind) {
             scanner_.OnFileFind(&scanner_, info);
         }
-        scanner_.FileList.push_back(std::move(info));
+        if (keepFiles_) {
+            scanner_.FileList.push_back(std::move(info));
+        }
     }
 }
 
-TFileDirInfo TZarnDirScanner::TWalk::Info(const TDirEntry& e) const {
+TFileDirInfo TZarnDirScanner::TWalk::Info(const TDirEntry& e) {
     return TFileDirInfo{
-        e.Time,
+        clock_.FileTimeToDateTime(e.WriteSeconds),
         static_cast<std::int32_t>(static_cast<std::uint32_t>(e.Size)),
         (e.Attributes & faReadOnly) != 0,
         (e.Attributes & faHidden) != 0,

@@ -2,6 +2,12 @@
 
 #include "FileSystem.h"
 
+namespace plavun::scanner {
+plavun::fs::EnumerationSettings& Enumeration(TZarnDirScanner& scanner) {
+    return scanner.Enumeration;
+}
+} // namespace plavun::scanner
+
 TZarnDirScanner::TZarnDirScanner() = default;
 TZarnDirScanner::~TZarnDirScanner() = default;
 

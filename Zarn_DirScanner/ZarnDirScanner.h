@@ -4,6 +4,7 @@
 // at the end, as two lists.
 
 #include "ChunkedArray.h"
+#include "EnumerationSettings.h"
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,17 @@ struct TFileDirInfo {
 using TFileDirInfoArray = TChunkedArray<TFileDirInfo, 512>;
 
 class TZarnDirScanner;
+
+namespace plavun::scanner {
+// How a scanner's enumeration runs: the threads that read ahead of its walk (the
+// default unless set; 1 is the single-thread walk) and an observer of directories
+// that could not be read, called on the thread that runs Scan, just where the walk
+// would have entered the directory, with its path (as FullName spells it; the root
+// as Directory less a trailing '/') and the errno. Not published: a scanner nobody
+// sets this for uses the default threads and stays silent about such directories.
+plavun::fs::EnumerationSettings& Enumeration(TZarnDirScanner& scanner);
+} // namespace plavun::scanner
+
 using TFindEvent = std::function<void(TZarnDirScanner* Sender, const TFileDirInfo& Info)>;
 using TListEvent = std::function<void(TZarnDirScanner* Sender, const TFileDirInfoArray& List)>;
 using TNotifyEvent = std::function<void(TZarnDirScanner* Sender)>;
@@ -36,7 +48,10 @@ public:
     TZarnDirScanner& operator=(const TZarnDirScanner&) = delete;
 
     // Walks Directory; false (with nothing reported and both lists as they were)
-    // when Directory is not an existing directory.
+    // when Directory is not an existing directory. Every event fires on the calling
+    // thread, whatever the threads that read ahead. A list is filled only when its
+    // handler (OnGetFileList, OnGetDirList) is assigned as the walk begins, right
+    // after OnStart; otherwise it stays empty, since nothing else can receive it.
     bool Scan();
 
     bool Recursive = false;
@@ -51,6 +66,7 @@ public:
 private:
     class TWalk;
     friend class TWalk;
+    friend plavun::fs::EnumerationSettings& plavun::scanner::Enumeration(TZarnDirScanner&);
 
     // Walks Path (given without a trailing '/'; empty for the root directory): in
     // each directory its files, then each sub-directory, followed at once by what is
@@ -60,4 +76,6 @@ private:
 
     TFileDirInfoArray FileList;
     TFileDirInfoArray DirList;
+    // Not published, nor kept in the form description: see plavun::scanner::Enumeration.
+    plavun::fs::EnumerationSettings Enumeration;
 };

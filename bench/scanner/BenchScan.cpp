@@ -1,14 +1,22 @@
-// Times whole recursive scans of one directory with handlers that do nothing, and
-// prints what the scanner's two lists hold beyond the bytes of the paths themselves.
+// Times whole recursive scans of one directory with find handlers that only count,
+// as the window and the command line have them (no list handlers, so no lists), and
+// prints the peak memory per entry. With --lists it also takes the two lists and
+// prints what they hold beyond the bytes of the paths themselves.
 //
-//   bench_scan DIRECTORY [RUNS]
+//   bench_scan [-j THREADS] [--lists] DIRECTORY [RUNS]
+//
+// THREADS is the enumeration's thread setting (0, the default: as many as pay; 1:
+// the single-thread walk).
 
 #include "ZarnDirScanner.h"
+
+#include "EnumerationSettings.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <string>
 #include <sys/resource.h>
@@ -43,35 +51,68 @@ long PeakRssKiB() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIRECTORY [RUNS]\n", argv[0]);
+    unsigned threads = 0;
+    bool lists = false;
+    int arg = 1;
+    for (; arg < argc && argv[arg][0] == '-'; ++arg) {
+        if (std::strcmp(argv[arg], "-j") == 0 && arg + 1 < argc) {
+            threads = static_cast<unsigned>(std::atoi(argv[++arg]));
+        } else if (std::strcmp(argv[arg], "--lists") == 0) {
+            lists = true;
+        } else {
+            break;
+        }
+    }
+    if (arg >= argc) {
+        std::fprintf(stderr, "usage: %s [-j THREADS] [--lists] DIRECTORY [RUNS]\n", argv[0]);
         return 2;
     }
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    const char* directory = argv[arg];
+    const int runs = arg + 1 < argc ? std::max(1, std::atoi(argv[arg + 1])) : 1;
     const long rssBefore = PeakRssKiB();
 
     TZarnDirScanner scanner;
-    scanner.Directory = argv[1];
+    scanner.Directory = directory;
     scanner.Recursive = true;
-    scanner.OnFileFind = [](TZarnDirScanner*, const TFileDirInfo&) {};
-    scanner.OnDirFind = [](TZarnDirScanner*, const TFileDirInfo&) {};
+    plavun::scanner::Enumeration(scanner).Threads = threads;
+    std::size_t found = 0;
+    std::size_t foundPathBytes = 0;
+    scanner.OnFileFind = [&](TZarnDirScanner*, const TFileDirInfo& info) {
+        ++found;
+        foundPathBytes += info.FullName.size();
+    };
+    scanner.OnDirFind = scanner.OnFileFind;
     // The list handlers only keep the lists, which stay valid until the next scan;
     // they are measured once the scan has returned.
     const TFileDirInfoArray* dirs = nullptr;
     const TFileDirInfoArray* files = nullptr;
-    scanner.OnGetDirList = [&](TZarnDirScanner*, const TFileDirInfoArray& list) { dirs = &list; };
-    scanner.OnGetFileList = [&](TZarnDirScanner*, const TFileDirInfoArray& list) { files = &list; };
+    if (lists) {
+        scanner.OnGetDirList = [&](TZarnDirScanner*, const TFileDirInfoArray& list) {
+            dirs = &list;
+        };
+        scanner.OnGetFileList = [&](TZarnDirScanner*, const TFileDirInfoArray& list) {
+            files = &list;
+        };
+    }
 
     for (int run = 1; run <= runs; ++run) {
+        found = 0;
+        foundPathBytes = 0;
         const auto start = std::chrono::steady_clock::now();
         if (!scanner.Scan()) {
-            std::fprintf(stderr, "%s: not a directory\n", argv[1]);
+            std::fprintf(stderr, "%s: not a directory\n", directory);
             return 1;
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         Held held;
-        held.Add(*dirs);
-        held.Add(*files);
+        if (lists) {
+            held.Add(*dirs);
+            held.Add(*files);
+        } else {
+            held.entries = found;
+            held.pathBytes = foundPathBytes;
+            held.bytes = foundPathBytes;
+        }
         const std::size_t n = held.entries > 0 ? held.entries : 1;
         const long peak = PeakRssKiB();
         std::printf("run %d: %zu entries, %.4f s, %.1f bytes/entry held beyond path bytes "

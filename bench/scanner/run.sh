@@ -1,71 +1,116 @@
 #!/usr/bin/env bash
-# Scan benchmark: builds a tree of some 200,000 entries in a temporary directory,
-# then times a whole recursive scan (bench_scan) against
-#   find TREE -printf '%p %s %T@\n' >/dev/null
-# with a warm cache, the two taking turns, five runs each, and prints the medians,
-# their ratio and the memory the scanner holds per entry.
+# Scan benchmark. Builds a tree of some 224,000 entries in a temporary directory,
+# then times, in the same run, taking turns and alternating which goes first:
+#   floor     floor_walk: one thread, getdents64 + fstatat, each directory read once
+#   scan      bench_scan with the default threads (the scanner, no list handlers,
+#             as the window and the command line use it)
+#   scan-j1   bench_scan -j 1, the single-thread walk
+#   find      find TREE -printf '%p %s %T@\n'
+#   fd        fd -uu . TREE (when fd or fdfind is installed)
+#   before    an older bench_scan given in PLAVUN_BENCH_BEFORE (optional), run with
+#             its own arguments DIRECTORY 1
+# warm on all CPUs, warm on two (taskset -c 0,1), and with the page cache dropped
+# before every run (when /proc/sys/vm/drop_caches may be written), and prints the
+# median of each, its ratio to the floor's median in the same setting, and the peak
+# memory per entry.
 #
-#   bench/scanner/run.sh [path/to/bench_scan]
-# or with the build directory in PLAVUN_BUILD_DIR. PLAVUN_BENCH_ENTRIES changes the
-# size of the tree.
+#   bench/scanner/run.sh BUILD_DIR     (or with the build directory in PLAVUN_BUILD_DIR)
+#
+# PLAVUN_BENCH_ENTRIES changes the size of the tree, PLAVUN_BENCH_RUNS the runs of
+# each (7), PLAVUN_BENCH_TWO_CPUS the two CPUs (0,1).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-bench=${1:-}
-if [ -z "$bench" ] && [ -n "${PLAVUN_BUILD_DIR:-}" ]; then
-    bench=$PLAVUN_BUILD_DIR/bench/scanner/bench_scan
-fi
-if [ -z "$bench" ] || [ ! -x "$bench" ]; then
-    echo "usage: $0 path/to/bench_scan   (or set PLAVUN_BUILD_DIR to the build directory)" >&2
+build=${1:-${PLAVUN_BUILD_DIR:-}}
+bench=$build/bench/scanner/bench_scan
+floor=$build/bench/scanner/floor_walk
+if [ -z "$build" ] || [ ! -x "$bench" ] || [ ! -x "$floor" ]; then
+    echo "usage: $0 BUILD_DIR   (with bench_scan and floor_walk built in it)" >&2
     exit 2
 fi
-entries=${PLAVUN_BENCH_ENTRIES:-200000}
-runs=5
+entries=${PLAVUN_BENCH_ENTRIES:-224000}
+runs=${PLAVUN_BENCH_RUNS:-7}
+before=${PLAVUN_BENCH_BEFORE:-}
+fd=$(command -v fdfind || command -v fd || true)
 
 tree=$(mktemp -d "${TMPDIR:-/tmp}/plavun-bench-XXXXXX")
-trap 'rm -rf "$tree"' EXIT
+trap 'rm -rf "$tree" "$tree".scan*' EXIT
 echo "building a tree of $entries entries in $tree ..."
 made=$(python3 "$here/make_tree.py" "$tree" "$entries")
-echo "made $made entries"
+echo "made $made entries; $(nproc) CPUs; runs of each: $runs"
 
-now() { date +%s.%N; }
-calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
+names=(floor scan scan-j1 find)
+[ -n "$fd" ] && names+=(fd)
+[ -n "$before" ] && names+=(before)
+
+run_one() { # NAME PREFIX...
+    local name=$1
+    shift
+    case $name in
+    floor) "$@" "$floor" "$tree" >/dev/null ;;
+    scan) "$@" "$bench" -j 0 "$tree" 1 | grep '^RESULT' >"$tree.scan" ;;
+    scan-j1) "$@" "$bench" -j 1 "$tree" 1 | grep '^RESULT' >"$tree.scan-j1" ;;
+    find) "$@" find "$tree" -printf '%p %s %T@\n' >/dev/null ;;
+    fd) "$@" "$fd" -uu . "$tree" >/dev/null ;;
+    before) "$@" "$before" "$tree" 1 >/dev/null ;;
+    esac
+}
+
+can_drop() { [ -w /proc/sys/vm/drop_caches ] && { sync && echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Warm the cache with one run of each.
-find "$tree" -printf '%p %s %T@\n' >/dev/null
-"$bench" "$tree" 1 >/dev/null
+measure() { # SETTING COLD PREFIX...
+    local setting=$1 cold=$2
+    shift 2
+    declare -A times=()
+    local name order round start end
+    if [ "$cold" = 0 ]; then
+        for name in "${names[@]}"; do run_one "$name" "$@"; done
+    fi
+    for round in $(seq "$runs"); do
+        order=("${names[@]}")
+        if [ $((round % 2)) = 0 ]; then
+            order=()
+            for ((i = ${#names[@]} - 1; i >= 0; i--)); do order+=("${names[i]}"); done
+        fi
+        for name in "${order[@]}"; do
+            [ "$cold" = 1 ] && can_drop
+            start=$EPOCHREALTIME
+            run_one "$name" "$@"
+            end=$EPOCHREALTIME
+            times[$name]+="$(awk "BEGIN { print $end - $start }") "
+        done
+    done
+    local floor_median
+    floor_median=$(tr ' ' '\n' <<<"${times[floor]}" | grep . | median)
+    printf '\n%s (medians of %d):\n' "$setting" "$runs"
+    for name in "${names[@]}"; do
+        local m fastest
+        m=$(tr ' ' '\n' <<<"${times[$name]}" | grep . | median)
+        fastest=$(tr ' ' '\n' <<<"${times[$name]}" | grep . | sort -g | head -1)
+        printf '  %-8s %8.4f s   %.3f of the floor   (fastest %.4f s)\n' "$name" "$m" \
+            "$(awk "BEGIN { print $m / $floor_median }")" "$fastest"
+    done
+}
 
-find_times=()
-scan_times=()
-scan_process_times=()
-last=""
-for i in $(seq "$runs"); do
-    start=$(now)
-    find "$tree" -printf '%p %s %T@\n' >/dev/null
-    end=$(now)
-    find_times+=("$(calc "$end - $start")")
+measure "warm, all CPUs" 0
+two=${PLAVUN_BENCH_TWO_CPUS:-0,1}
+measure "warm, two CPUs (taskset -c $two)" 0 taskset -c "$two"
+if can_drop; then
+    measure "cold (page cache dropped before every run), all CPUs" 1
+else
+    echo
+    echo "cold: not measured (the page cache cannot be dropped here)"
+fi
 
-    start=$(now)
-    last=$("$bench" "$tree" 1 | grep '^RESULT')
-    end=$(now)
-    scan_process_times+=("$(calc "$end - $start")")
-    scan_times+=("$(sed -n 's/.* seconds=\([0-9.]*\).*/\1/p' <<<"$last")")
-    printf 'run %d: find %.4f s, scan %.4f s (process %.4f s)\n' "$i" "${find_times[-1]}" \
-        "${scan_times[-1]}" "${scan_process_times[-1]}"
-done
-
-find_median=$(printf '%s\n' "${find_times[@]}" | median)
-scan_median=$(printf '%s\n' "${scan_times[@]}" | median)
-process_median=$(printf '%s\n' "${scan_process_times[@]}" | median)
-found_by_find=$(find "$tree" -mindepth 1 | wc -l)
-field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" <<<"$last"; }
-
+# Memory, from the last warm runs of each.
+field() { sed -n "s/.* $1=\([0-9.]*\).*/\1/p" "$2"; }
+run_one scan
+run_one scan-j1
+peak=$(field peak_rss_per_entry "$tree.scan")
+peak1=$(field peak_rss_per_entry "$tree.scan-j1")
+found=$(field entries "$tree.scan")
 echo
-printf 'entries: scanner %s, find %s (find also walks the dot-directories)\n' \
-    "$(field entries)" "$found_by_find"
-printf 'median of %d: scan %.4f s, find %.4f s\n' "$runs" "$scan_median" "$find_median"
-printf 'ratio scan/find: %.3f (whole bench_scan process: %.3f; target <= 0.8)\n' \
-    "$(calc "$scan_median / $find_median")" "$(calc "$process_median / $find_median")"
-printf 'held by the scanner: %s bytes/entry beyond %s path bytes/entry (target <= 96)\n' \
-    "$(field held_beyond_path)" "$(field path_bytes)"
-printf 'peak RSS growth: %s bytes/entry (paths and the walk included)\n' "$(field peak_rss_per_entry)"
+printf 'peak memory growth per entry: scan %s bytes, scan-j1 %s bytes (%s entries reported)\n' \
+    "$peak" "$peak1" "$found"
+printf 'the read-ahead held at most %.1f MB beyond the single-thread walk (bound: 32 MB)\n' \
+    "$(awk "BEGIN { d = ($peak - $peak1) * $found / 1048576; print d < 0 ? 0 : d }")"

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace plavun::fs {
 
@@ -70,15 +71,32 @@ TUniqueFd OpenDirectory(const std::string& path) {
     return TUniqueFd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
+namespace {
+OpenSubdirectoryHook& Hook() {
+    static OpenSubdirectoryHook hook;
+    return hook;
+}
+} // namespace
+
+void SetOpenSubdirectoryHook(OpenSubdirectoryHook hook) {
+    Hook() = std::move(hook);
+}
+
 TUniqueFd OpenSubdirectory(int parentFd, const char* name) {
+    if (const OpenSubdirectoryHook& hook = Hook()) {
+        if (const int refused = hook(parentFd, name); refused != 0) {
+            errno = refused;
+            return TUniqueFd();
+        }
+    }
     return TUniqueFd(openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 void TDirectoryContents::Add(std::string_view name, unsigned attributes, std::uint64_t size,
-                             double time) {
+                             std::int64_t writeSeconds) {
     TDirEntry e;
     e.Size = size;
-    e.Time = time;
+    e.WriteSeconds = writeSeconds;
     e.NameOffset = names_.size();
     e.NameLength = static_cast<std::uint16_t>(name.size());
     e.Attributes = static_cast<std::uint8_t>(attributes);
@@ -88,6 +106,9 @@ void TDirectoryContents::Add(std::string_view name, unsigned attributes, std::ui
 }
 
 TDirectoryReader::TDirectoryReader(std::initializer_list<unsigned> masks)
+    : TDirectoryReader(std::vector<unsigned>(masks)) {}
+
+TDirectoryReader::TDirectoryReader(const std::vector<unsigned>& masks)
     : buffer_(new char[kBufferSize]) {
     for (const unsigned mask : masks) {
         if (maskCount_ < std::size(masks_)) {
@@ -107,11 +128,15 @@ bool TDirectoryReader::Wanted(unsigned attributes) const {
 
 bool TDirectoryReader::Read(int dirFd, TDirectoryContents& out) {
     out.clear();
+    error_ = 0;
     bool readSome = false;
     for (;;) {
         const ssize_t got = getdents64(dirFd, buffer_.get(), kBufferSize);
         if (got < 0 && errno == EINTR) {
             continue;
+        }
+        if (got < 0) {
+            error_ = errno;
         }
         if (got <= 0) {
             return readSome || got == 0;
@@ -138,7 +163,7 @@ bool TDirectoryReader::Read(int dirFd, TDirectoryContents& out) {
                 continue;
             }
             out.Add(nameView, attributes, static_cast<std::uint64_t>(st.st_size),
-                    clock_.FileTimeToDateTime(st.st_mtim.tv_sec));
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec));
         }
     }
 }

@@ -5,9 +5,9 @@
 // enumerated with any attribute mask and the enumeration's skipping rule.
 
 #include "FileSystem.h"
-#include "FileTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string_view>
@@ -42,13 +42,19 @@ private:
 // Opens a directory for reading its entries, following a symbolic link.
 TUniqueFd OpenDirectory(const std::string& path);
 // Opens the sub-directory `name` (NUL-terminated) of an open directory, never
-// through a symbolic link.
+// through a symbolic link; errno tells why when the result is not valid.
 TUniqueFd OpenSubdirectory(int parentFd, const char* name);
+
+// A test seam: when set, OpenSubdirectory calls it first (on whatever thread opens)
+// and fails with the errno it returns, unless that is 0. It may change the directory
+// (delete the entry, say) before the open goes on. Set it only while no walk runs.
+using OpenSubdirectoryHook = std::function<int(int parentFd, const char* name)>;
+void SetOpenSubdirectoryHook(OpenSubdirectoryHook hook);
 
 // One entry as the enumeration delivers it.
 struct TDirEntry {
-    std::uint64_t Size = 0; // st_size (for a symbolic link the length of its target)
-    double Time = 0;        // last write, as TLocalTimeConverter::FileTimeToDateTime
+    std::uint64_t Size = 0;        // st_size (for a symbolic link the length of its target)
+    std::int64_t WriteSeconds = 0; // last write, seconds since the epoch (UTC)
     std::size_t NameOffset = 0;
     std::uint16_t NameLength = 0;
     std::uint8_t Attributes = 0;
@@ -71,7 +77,12 @@ public:
         entries_.clear();
         names_.clear();
     }
-    void Add(std::string_view name, unsigned attributes, std::uint64_t size, double time);
+    void Add(std::string_view name, unsigned attributes, std::uint64_t size,
+             std::int64_t writeSeconds);
+    // Bytes held for the entries and their names.
+    std::size_t Bytes() const {
+        return entries_.capacity() * sizeof(TDirEntry) + names_.capacity();
+    }
 
     // Calls f(entry) for every entry that `mask` delivers, in order.
     template <class F> void Enumerate(unsigned mask, F&& f) const {
@@ -94,19 +105,23 @@ private:
 class TDirectoryReader {
 public:
     explicit TDirectoryReader(std::initializer_list<unsigned> masks);
+    explicit TDirectoryReader(const std::vector<unsigned>& masks);
 
     // Replaces `out` by the entries of the open directory dirFd. An entry that
     // vanishes or cannot be stat'ed is left out; a failure part way keeps what was
     // read. False when nothing could be read at all.
     bool Read(int dirFd, TDirectoryContents& out);
-
-private:
+    // The errno of the failure of the last Read (part way or at once); 0 when it read
+    // the whole directory.
+    int Error() const { return error_; }
+    // True when an entry with these attributes is kept.
     bool Wanted(unsigned attributes) const;
 
+private:
     unsigned masks_[4] = {};
     std::size_t maskCount_ = 0;
+    int error_ = 0;
     std::unique_ptr<char[]> buffer_;
-    TLocalTimeConverter clock_;
 };
 
 } // namespace plavun::fs

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 
 namespace plavun::fs {
 
@@ -13,6 +14,11 @@ namespace {
 constexpr std::int64_t kSecondsPerDay = 86400;
 // Times further from the epoch (some thirty million years) are taken as this far.
 constexpr std::int64_t kFarSeconds = std::int64_t{1} << 50;
+// The offset is probed this often, and a stretch reaches this far each way.
+constexpr std::int64_t kProbeStep = kSecondsPerDay;
+constexpr std::int64_t kStretchReach = 366 * kSecondsPerDay;
+// Stretches kept at most (times scattered over thousands of years start afresh).
+constexpr std::size_t kMaxStretches = 4096;
 // Days from 1899-12-30, where date-time values count from, to 1970-01-01.
 constexpr std::int64_t kUnixEpochDays = 25569;
 
@@ -99,19 +105,60 @@ TLocalTimeConverter::TLocalTimeConverter() {
 
 void TLocalTimeConverter::Reset() {
     tzset();
-    slots_.fill(Slot{});
+    stretches_.clear();
+    last_ = 0;
+}
+
+// The stretch around utcSeconds, from the cache or found: from the time itself a day
+// at a time each way, up to a year, then to the second where the offset changes.
+const TLocalTimeConverter::Stretch& TLocalTimeConverter::Find(std::int64_t t) {
+    if (last_ < stretches_.size() && stretches_[last_].First <= t && t <= stretches_[last_].Last) {
+        return stretches_[last_];
+    }
+    // Stretches found apart never hold one another, so the last one that starts at
+    // or before t is the one that can hold it.
+    const auto byFirst = [](std::int64_t time, const Stretch& s) { return time < s.First; };
+    auto after = std::upper_bound(stretches_.begin(), stretches_.end(), t, byFirst);
+    if (after != stretches_.begin() && t <= std::prev(after)->Last) {
+        last_ = static_cast<std::size_t>(std::prev(after) - stretches_.begin());
+        return stretches_[last_];
+    }
+    const std::int32_t offset = UtcOffsetAt(t);
+    // The last time with the offset, going the way of `step` (+1 or -1) from t.
+    const auto edge = [&](std::int64_t step) {
+        std::int64_t inside = t;
+        for (std::int64_t travelled = 0; travelled < kStretchReach; travelled += kProbeStep) {
+            const std::int64_t probe =
+                std::clamp(inside + step * kProbeStep, -kFarSeconds, kFarSeconds);
+            if (probe == inside) {
+                return inside;
+            }
+            if (UtcOffsetAt(probe) != offset) {
+                // The change lies after inside and at or before probe.
+                std::int64_t outside = probe;
+                while ((outside - inside) * step > 1) {
+                    const std::int64_t middle = inside + (outside - inside) / 2;
+                    (UtcOffsetAt(middle) == offset ? inside : outside) = middle;
+                }
+                return inside;
+            }
+            inside = probe;
+        }
+        return inside;
+    };
+    const Stretch found{edge(-1), edge(+1), offset};
+    if (stretches_.size() >= kMaxStretches) {
+        stretches_.clear();
+    }
+    after = std::upper_bound(stretches_.begin(), stretches_.end(), found.First, byFirst);
+    const auto inserted = stretches_.insert(after, found);
+    last_ = static_cast<std::size_t>(inserted - stretches_.begin());
+    return stretches_[last_];
 }
 
 std::int64_t TLocalTimeConverter::LocalSeconds(std::int64_t utcSeconds) {
     utcSeconds = std::clamp(utcSeconds, -kFarSeconds, kFarSeconds);
-    const std::int64_t hour = FloorDiv(utcSeconds, 3600);
-    Slot& slot = slots_[static_cast<std::size_t>(hour) % slots_.size()];
-    if (slot.Hour != hour) {
-        const std::int32_t first = UtcOffsetAt(hour * 3600);
-        const std::int32_t last = UtcOffsetAt(hour * 3600 + 3599);
-        slot = Slot{hour, first, first == last};
-    }
-    return utcSeconds + (slot.Uniform ? slot.Offset : UtcOffsetAt(utcSeconds));
+    return utcSeconds + Find(utcSeconds).Offset;
 }
 
 double TLocalTimeConverter::FileTimeToDateTime(std::int64_t utcSeconds) {

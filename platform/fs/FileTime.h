@@ -3,9 +3,9 @@
 // the Unix epoch, UTC) to local time, to a DOS date-time, and from that to the
 // date-time value (days since 30 December 1899, the time of day as the fraction).
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace plavun::fs {
 
@@ -36,11 +36,14 @@ double DateTimeFromDos(std::uint32_t dosDateTime);
 // away from zero, as the date-time value has it: 29 December 1899 06:00 is -1.25.
 double DateTimeFromCivil(const TCivilTime& time);
 
-// Converts last-write times to date-time values, caching the local time zone's UTC
-// offset per hour, so a whole directory tree costs only a few calls into the C
-// library. An hour within which the offset changes (a daylight-saving switch that
-// does not fall on a whole hour) is converted second by second. The time zone is
-// read when the converter is made or reset.
+// Converts last-write times to date-time values. It keeps the local time zone's UTC
+// offset over whole stretches of time between two changes of the offset (found once
+// with the C library's rules: probing a day at a time, then halving to the second),
+// so a tree whose times span decades costs a few calls into the C library per
+// stretch, not per entry. A day is shorter than the shortest time any zone of the
+// time-zone database has spent away from an offset and back to it (some four days,
+// Freetown 1939), so no change is missed between two probes. The time zone is read
+// when the converter is made or reset.
 class TLocalTimeConverter {
 public:
     TLocalTimeConverter();
@@ -59,12 +62,16 @@ public:
     double FileTimeToDateTime(std::int64_t utcSeconds);
 
 private:
-    struct Slot {
-        std::int64_t Hour = INT64_MIN;
+    // Every time from First to Last (UTC seconds, both included) has Offset.
+    struct Stretch {
+        std::int64_t First = 1;
+        std::int64_t Last = 0;
         std::int32_t Offset = 0;
-        bool Uniform = false;
     };
-    std::array<Slot, 256> slots_;
+    const Stretch& Find(std::int64_t utcSeconds);
+
+    std::vector<Stretch> stretches_; // ordered by First
+    std::size_t last_ = 0;           // the stretch found last
 };
 
 } // namespace plavun::fs

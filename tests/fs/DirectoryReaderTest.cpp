@@ -70,13 +70,12 @@ TEST_F(Reader, DeliversSizeTimeAndNulTerminatedNames) {
     const timeval times[2] = {{946684800, 0}, {946684801, 0}}; // written 2000-01-01 00:00:01 UTC
     ASSERT_EQ(utimes(tree.Path("file").c_str(), times), 0);
     const TDirectoryContents contents = Read({kFiles});
-    TLocalTimeConverter clock;
     bool seen = false;
     contents.Enumerate(kFiles, [&](const TDirEntry& e) {
         if (contents.Name(e) == "file") {
             seen = true;
             EXPECT_EQ(e.Size, 5u);
-            EXPECT_DOUBLE_EQ(e.Time, clock.FileTimeToDateTime(946684800));
+            EXPECT_EQ(e.WriteSeconds, 946684801);
             EXPECT_STREQ(contents.NameZ(e), "file");
         }
     });

@@ -97,12 +97,12 @@ TEST(FileTime, CivilFromSeconds) {
     EXPECT_EQ(CivilFromSeconds(951782400), (TCivilTime{2000, 2, 29, 0, 0, 0}));
 }
 
-// The per-hour offset cache gives what the C library gives, around daylight-saving
-// switches on the hour (Central Europe) and off it (a half-hour zone switching at
-// 15:30 UTC), and for times scattered over decades.
+// The kept offsets give what the C library gives, around daylight-saving switches on
+// the hour (Central Europe) and off it (a half-hour zone switching at 15:30 UTC), and
+// for times scattered over two centuries, one converter for them all.
 TEST(FileTime, LocalTimeMatchesTheCLibraryAcrossDaylightSaving) {
-    for (const char* tz :
-         {"CET-1CEST,M3.5.0,M10.5.0/3", "LHST-10:30LHDT-11,M10.1.0,M4.1.0", "UTC0"}) {
+    for (const char* tz : {"CET-1CEST,M3.5.0,M10.5.0/3", "LHST-10:30LHDT-11,M10.1.0,M4.1.0", "UTC0",
+                           "Europe/Bratislava"}) {
         TimeZone zone(tz);
         TLocalTimeConverter clock;
         // 2024-03-31, 2024-10-27, 2024-04-07 and 2024-10-06, each from 12 hours before.
@@ -116,11 +116,65 @@ TEST(FileTime, LocalTimeMatchesTheCLibraryAcrossDaylightSaving) {
             x ^= x << 13;
             x ^= x >> 7;
             x ^= x << 17;
-            const auto t = static_cast<std::int64_t>(x % 2000000000u);
+            // 1900 to 2100.
+            const auto t = static_cast<std::int64_t>(x % 6311390400u) - 2208988800;
             ASSERT_EQ(clock.LocalSeconds(t), ReferenceLocal(t)) << tz << " " << t;
         }
     }
 }
+
+// The offset kept between two changes gives what the C library gives on both sides
+// of each change and right at it, however the converter's cache was warmed: from
+// deep inside the stretch before, from the stretch after, or not at all.
+struct Change {
+    const char* what;
+    std::int64_t at;     // UTC seconds of the change in Europe/Bratislava
+    std::int32_t before; // its UTC offset there just before and from `at` on
+    std::int32_t after;
+};
+
+const Change kChanges[] = {
+    {"Spring2024", 1711846800, 3600, 7200}, // 2024-03-31 02:00 CET becomes 03:00 CEST
+    {"Autumn2024", 1729990800, 7200, 3600}, // 2024-10-27 03:00 CEST becomes 02:00 CET
+    {"Spring1979", 291776400, 3600, 7200},  // the first change after 30 years without
+    {"Winter1946", -728517600, 3600, 0},    // 1946-12-01: a winter on Greenwich time
+    {"Spring1947", -721260000, 0, 3600},    // 1947-02-23: and back
+    {"Autumn2099", 4096573200, 7200, 3600}, // from the zone's rule for the future
+};
+
+void PrintTo(const Change& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class SummerTime : public ::testing::TestWithParam<Change> {};
+
+TEST_P(SummerTime, KeptOffsetsMatchTheCLibraryOnBothSidesInBratislavaAndUtc) {
+    const Change& c = GetParam();
+    for (const bool bratislava : {true, false}) {
+        TimeZone zone(bratislava ? "Europe/Bratislava" : "UTC0");
+        if (bratislava && ReferenceLocal(c.at) - c.at != c.after) {
+            GTEST_SKIP() << "no Europe/Bratislava in this system's time-zone database";
+        }
+        for (const std::int64_t warm : {std::int64_t{0}, std::int64_t{-60}, std::int64_t{60}}) {
+            TLocalTimeConverter clock;
+            if (warm != 0) {
+                clock.LocalSeconds(c.at + warm * 86400);
+            }
+            for (const std::int64_t d : {-86400, -3600, -3, -2, -1, 0, 1, 2, 3, 3600, 86400}) {
+                const std::int64_t t = c.at + d;
+                ASSERT_EQ(clock.LocalSeconds(t), ReferenceLocal(t))
+                    << (bratislava ? "Bratislava " : "UTC ") << t << " warmed " << warm;
+            }
+            const std::int32_t before = bratislava ? c.before : 0;
+            const std::int32_t after = bratislava ? c.after : 0;
+            EXPECT_EQ(clock.LocalSeconds(c.at - 1), c.at - 1 + before);
+            EXPECT_EQ(clock.LocalSeconds(c.at), c.at + after);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SummerTime, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // Within the DOS range the converter gives exactly the value of the DOS date-time
 // (the step is odd, so odd and even seconds take turns).

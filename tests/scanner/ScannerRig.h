@@ -13,8 +13,8 @@
 namespace plavun::test {
 
 struct Event {
-    std::string kind; // start, file, dir, dirlist, filelist, finish
-    std::string name; // FullName for file and dir
+    std::string kind; // start, file, dir, unreadable, dirlist, filelist, finish
+    std::string name; // FullName for file and dir; path and errno for unreadable
     bool operator==(const Event&) const = default;
 };
 
@@ -30,7 +30,13 @@ struct ScannerRig {
     const TFileDirInfoArray* fileList = nullptr;
     const TFileDirInfoArray* dirList = nullptr;
 
-    ScannerRig() {
+    // threads: the enumeration's setting (0 the default, 1 the single-thread walk).
+    explicit ScannerRig(unsigned threads = 0) {
+        plavun::scanner::Enumeration(scanner).Threads = threads;
+        plavun::scanner::Enumeration(scanner).OnUnreadable = [this](const std::string& path,
+                                                                    int error) {
+            Note(&scanner, "unreadable", path + " " + std::to_string(error));
+        };
         scanner.OnStart = [this](TZarnDirScanner* s) { Note(s, "start"); };
         scanner.OnFinish = [this](TZarnDirScanner* s) { Note(s, "finish"); };
         scanner.OnFileFind = [this](TZarnDirScanner* s, const TFileDirInfo& info) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <filesystem>
@@ -139,7 +140,9 @@ TEST(ScannerTrees, TheRootDirectoryGivesSinglySlashedPaths) {
     EXPECT_EQ(sawTmp, tmp >= 0 && (tmp & plavun::fs::faDirectory) != 0);
 }
 
-TEST(ScannerTrees, AnUnreadableDirectoryIsSkippedSilently) {
+// Silent in the events and the lists; only the enumeration's observer hears of it,
+// with the reason, also when it is the directory scanned itself.
+TEST(ScannerTrees, AnUnreadableDirectoryIsSkippedAndOnlyTheObserverHears) {
     TempTree tree;
     tree.Dir("locked/inner");
     tree.File("locked/secret");
@@ -147,15 +150,34 @@ TEST(ScannerTrees, AnUnreadableDirectoryIsSkippedSilently) {
     tree.File("open/f");
     chmod(tree.Root().c_str(), 0755);
     chmod(tree.Path("locked").c_str(), 0);
+    const Event refused = {"unreadable", tree.Path("locked") + " " + std::to_string(EACCES)};
     const auto code = plavun::test::RunUnprivileged([&] {
-        ScannerRig rig;
-        if (!rig.Scan(tree.Root(), true)) {
-            return 1;
+        for (const unsigned threads : {1u, 0u}) {
+            ScannerRig rig(threads);
+            if (!rig.Scan(tree.Root(), true)) {
+                return 1;
+            }
+            const std::set<std::string> expected = {"dir:" + tree.Path("locked"),
+                                                    "dir:" + tree.Path("open"),
+                                                    "file:" + tree.Path("open/f")};
+            if (Names(rig.Finds()) != expected) {
+                return 2;
+            }
+            if (std::count(rig.events.begin(), rig.events.end(), refused) != 1 ||
+                std::count_if(rig.events.begin(), rig.events.end(),
+                              [](const Event& e) { return e.kind == "unreadable"; }) != 1) {
+                return 3;
+            }
+            if (!rig.Scan(tree.Path("locked"), true)) {
+                return 4;
+            }
+            const std::vector<Event> alone = {
+                {"start", ""}, refused, {"dirlist", "0"}, {"filelist", "0"}, {"finish", ""}};
+            if (rig.events != alone) {
+                return 5;
+            }
         }
-        const std::set<std::string> expected = {"dir:" + tree.Path("locked"),
-                                                "dir:" + tree.Path("open"),
-                                                "file:" + tree.Path("open/f")};
-        return Names(rig.Finds()) == expected ? 0 : 2;
+        return 0;
     });
     chmod(tree.Path("locked").c_str(), 0755);
     if (!code) {

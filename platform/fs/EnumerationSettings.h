@@ -1,0 +1,33 @@
+#pragma once
+// Settings of the directory enumeration: how many threads read ahead of a walk, and
+// who hears of directories that could not be read.
+
+#include <functional>
+#include <string>
+
+namespace plavun::fs {
+
+// What a caller may choose about how directories are enumerated; none of it changes
+// what is enumerated or in which order.
+struct EnumerationSettings {
+    // Threads reading directories ahead of the walk: 0 takes DefaultReadThreads(),
+    // 1 is the single-thread walk (the calling thread opens and reads every
+    // directory itself, nothing ahead).
+    unsigned Threads = 0;
+    // Called on the walking thread for each directory that could not be opened or
+    // read (whole or part way), with its path as the walk spells it and the errno.
+    std::function<void(const std::string& path, int error)> OnUnreadable;
+};
+
+// Threads past this many add less than a tenth here (measured with the scan
+// benchmark on 15 CPUs: 8 threads 0.13 of the single-thread floor, 12 0.115, 15 0.11).
+constexpr unsigned kMaxUsefulReadThreads = 12;
+
+// The CPUs this process may run on (its affinity mask), at most
+// kMaxUsefulReadThreads; at least 1.
+unsigned DefaultReadThreads();
+
+// The thread count a setting stands for (0: the default).
+unsigned EffectiveReadThreads(unsigned setting);
+
+} // namespace plavun::fs

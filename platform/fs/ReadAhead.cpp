@@ -1,0 +1,445 @@
+// Ordered read-ahead. Every directory known and not yet taken by the walk is a node
+// in one list kept in the walk's pre-order: when a directory has been read, its
+// sub-directories (the ones the walk will enter, in the order read) are inserted
+// right after it, which keeps the list in pre-order, since nothing below a directory
+// is known before it is read. The walk always takes the head. Workers claim the
+// first node still waiting (a hint remembers where that is), as long as fewer than
+// a window of directories (or bytes) are claimed or read and not yet taken; the walk
+// reads its head itself when no worker has claimed it, so a full window never stalls
+// it, and while a worker reads the head it reads the next waiting one rather than
+// sleep. The bytes counted are everything held for the nodes not yet taken. A
+// directory is opened relative to its parent's descriptor, which stays open
+// until all its sub-directories are open; past a budget of kept descriptors a parent
+// is opened again from the root, name by name, and must be the same directory
+// (device and inode) or its sub-directories count as vanished.
+
+#include "ReadAhead.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace plavun::fs {
+
+unsigned DefaultReadThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    unsigned cpus = 1;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        cpus = static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    }
+    return std::min(cpus, kMaxUsefulReadThreads);
+}
+
+unsigned EffectiveReadThreads(unsigned setting) {
+    return setting == 0 ? DefaultReadThreads() : setting;
+}
+
+struct ReadAhead::Node {
+    enum class State { Waiting, Claimed, Read, Taken };
+
+    Node* parent = nullptr;
+    Node* prev = nullptr; // the list of nodes not taken, in pre-order
+    Node* next = nullptr;
+    Node* allPrev = nullptr; // every node alive
+    Node* allNext = nullptr;
+    std::string name; // in the parent
+    std::size_t depth = 0;
+    std::size_t index = 0; // among the parent's sub-directories
+    TUniqueFd fd;
+    bool kept = false; // fd counts against the budget of kept descriptors
+    dev_t dev = 0;     // known once read, for a directory with sub-directories
+    ino_t ino = 0;
+    TDirectoryContents contents;
+    std::size_t bytes = 0;
+    int error = 0;
+    bool opened = false;
+    State state = State::Waiting;
+    std::size_t unopened = 0; // sub-directories not yet through their open
+    std::size_t alive = 0;    // sub-directory nodes not yet freed
+};
+
+namespace {
+
+// How a worker reaches the parent of the directory it opens when the parent's own
+// descriptor is no longer kept: from a copy of an open ancestor's descriptor, down
+// a chain of names, each checked to be the directory read before.
+struct Step {
+    std::string name;
+    dev_t dev;
+    ino_t ino;
+};
+
+int Reopen(int fromFd, const std::vector<Step>& chain) {
+    int fd = fromFd;
+    for (const Step& step : chain) {
+        const int next =
+            openat(fd, step.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int saved = errno;
+        close(fd);
+        if (next < 0) {
+            errno = saved;
+            return -1;
+        }
+        struct stat st {};
+        if (fstat(next, &st) != 0 || st.st_dev != step.dev || st.st_ino != step.ino) {
+            close(next);
+            errno = ENOENT;
+            return -1;
+        }
+        fd = next;
+    }
+    return fd;
+}
+
+} // namespace
+
+ReadAhead::ReadAhead(TUniqueFd root, std::initializer_list<unsigned> masks, unsigned descendMask,
+                     unsigned threads, ReadAheadLimits limits)
+    : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_),
+      threads_(threads) {
+    // Leave most of the process's descriptors to others.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        limits_.KeptOpen = std::min<std::size_t>(limits_.KeptOpen, files.rlim_cur / 4);
+    }
+    workers_.reserve(threads); // so that starting them throws nothing but system_error
+    Node* node = new Node;
+    node->fd = std::move(root);
+    node->bytes = sizeof(Node);
+    bytes_ = node->bytes;
+    head_ = tail_ = hint_ = all_ = node;
+    for (unsigned i = 0; i < threads; ++i) {
+        try {
+            workers_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break; // fewer workers; the walk reads what they do not
+        }
+    }
+}
+
+ReadAhead::~ReadAhead() {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& worker : workers_) {
+        worker.join();
+    }
+    while (all_ != nullptr) {
+        Node* node = all_;
+        all_ = node->allNext;
+        delete node;
+    }
+}
+
+std::size_t ReadAhead::PeakBytes() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return peakBytes_;
+}
+
+bool ReadAhead::Next(ReadDirectory& out) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        Node* node = head_;
+        if (node == nullptr) {
+            return false;
+        }
+        if (node->state == Node::State::Read) {
+            break;
+        }
+        if (node->state == Node::State::Waiting) {
+            Read(ClaimLocked(true), walkReader_, lock);
+            continue;
+        }
+        // A worker reads the head: rather than sleep (and wait for a CPU to wake
+        // on, where CPUs are busy), read the next directory waiting, if any.
+        if (Node* other = ClaimLocked(false)) {
+            Read(other, walkReader_, lock);
+            continue;
+        }
+        done_.wait(lock);
+    }
+    Node* node = head_;
+    // Only a full window keeps workers waiting for the walk.
+    const bool wasFull = ahead_ >= limits_.Directories || bytes_ >= limits_.Bytes;
+    Unlink(node);
+    node->state = Node::State::Taken;
+    --ahead_;
+    bytes_ -= node->bytes;
+    out.Contents = std::move(node->contents);
+    node->contents = TDirectoryContents();
+    out.Error = node->error;
+    out.Opened = node->opened;
+    ReleaseLocked(node);
+    lock.unlock();
+    if (wasFull) {
+        work_.notify_all();
+    }
+    return true;
+}
+
+void ReadAhead::Work() {
+    TDirectoryReader reader(masks_);
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+        Node* node = ClaimLocked(false);
+        if (node == nullptr) {
+            work_.wait(lock);
+            continue;
+        }
+        Read(node, reader, lock);
+    }
+}
+
+// The walk claims its head (which is waiting); a worker the first waiting node, if
+// the window has room.
+ReadAhead::Node* ReadAhead::ClaimLocked(bool forWalk) {
+    Node* node = nullptr;
+    if (forWalk) {
+        node = head_;
+    } else {
+        if (ahead_ >= limits_.Directories || bytes_ >= limits_.Bytes) {
+            return nullptr;
+        }
+        node = hint_;
+        while (node != nullptr && node->state != Node::State::Waiting) {
+            node = node->next;
+        }
+        hint_ = node;
+        if (node == nullptr) {
+            return nullptr;
+        }
+    }
+    // Nothing before the hint is waiting, so a waiting head is the hint.
+    if (hint_ == node) {
+        hint_ = node->next;
+    }
+    node->state = Node::State::Claimed;
+    ++ahead_;
+    return node;
+}
+
+// Opens (unless it is the root) and reads a claimed node, without the lock, then
+// records what was read.
+void ReadAhead::Read(Node* node, TDirectoryReader& reader, std::unique_lock<std::mutex>& lock) {
+    int parentFd = -1;
+    bool ownParent = false;
+    std::vector<Step> chain;
+    int chainError = 0;
+    if (!node->fd.Valid()) {
+        Node* parent = node->parent;
+        if (parent->fd.Valid()) {
+            parentFd = parent->fd.Get();
+        } else {
+            // The root's descriptor is kept to the end, so an open ancestor exists.
+            std::vector<Node*> path;
+            Node* open = parent;
+            while (!open->fd.Valid()) {
+                path.push_back(open);
+                open = open->parent;
+            }
+            for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                chain.push_back(Step{(*it)->name, (*it)->dev, (*it)->ino});
+            }
+            parentFd = fcntl(open->fd.Get(), F_DUPFD_CLOEXEC, 0);
+            chainError = errno;
+            ownParent = true;
+        }
+    }
+    lock.unlock();
+
+    std::vector<Node*> children;
+    try {
+        if (!node->fd.Valid()) {
+            if (ownParent && parentFd >= 0) {
+                parentFd = Reopen(parentFd, chain);
+                chainError = errno;
+            }
+            if (parentFd < 0) {
+                node->error = chainError != 0 ? chainError : ENOENT;
+            } else {
+                node->fd = OpenSubdirectory(parentFd, node->name.c_str());
+                if (!node->fd.Valid()) {
+                    node->error = errno;
+                }
+            }
+            if (ownParent && parentFd >= 0) {
+                close(parentFd);
+            }
+        }
+        if (node->fd.Valid()) {
+            node->opened = true;
+            if (!reader.Read(node->fd.Get(), node->contents) || reader.Error() != 0) {
+                node->error = reader.Error();
+            }
+            for (std::size_t i = 0; i < node->contents.size(); ++i) {
+                const TDirEntry& e = node->contents[i];
+                if (Delivered(e.Attributes, descendMask_) && (e.Attributes & faDirectory) != 0) {
+                    Node* child = new Node;
+                    child->parent = node;
+                    child->name = node->contents.Name(e);
+                    child->depth = node->depth + 1;
+                    child->index = children.size();
+                    child->bytes = sizeof(Node) + child->name.capacity();
+                    children.push_back(child);
+                }
+            }
+            if (children.empty()) {
+                if (node->depth > 0) {
+                    node->fd.Close();
+                }
+            } else {
+                struct stat st {};
+                if (fstat(node->fd.Get(), &st) == 0) {
+                    node->dev = st.st_dev;
+                    node->ino = st.st_ino;
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        for (Node* child : children) {
+            delete child;
+        }
+        children.clear();
+        node->contents = TDirectoryContents();
+        node->error = ENOMEM;
+    }
+
+    lock.lock();
+    CompleteLocked(node, children);
+}
+
+void ReadAhead::CompleteLocked(Node* node, std::vector<Node*>& children) {
+    node->state = Node::State::Read;
+    const std::size_t read = node->contents.Bytes();
+    node->bytes += read;
+    bytes_ += read;
+    if (Node* parent = node->parent) {
+        if (--parent->unopened == 0 && parent->depth > 0) {
+            CloseLocked(parent);
+        }
+    }
+    if (!children.empty()) {
+        // Right after the node: before anything known before it that follows it.
+        Node* after = node->next;
+        Node* prev = node;
+        for (Node* child : children) {
+            bytes_ += child->bytes;
+            child->prev = prev;
+            prev->next = child;
+            prev = child;
+            child->allNext = all_;
+            all_->allPrev = child;
+            all_ = child;
+        }
+        prev->next = after;
+        if (after != nullptr) {
+            after->prev = prev;
+        } else {
+            tail_ = prev;
+        }
+        node->unopened = children.size();
+        node->alive = children.size();
+        if (hint_ == nullptr || Before(node, hint_)) {
+            hint_ = children.front();
+        }
+        if (node->depth > 0) {
+            if (keptOpen_ < limits_.KeptOpen) {
+                node->kept = true;
+                ++keptOpen_;
+            } else {
+                node->fd.Close();
+            }
+        }
+        // One worker for each new directory, as far as there are workers.
+        for (std::size_t i = 0; i < children.size() && i < threads_; ++i) {
+            work_.notify_one();
+        }
+    }
+    peakBytes_ = std::max(peakBytes_, bytes_);
+    if (node == head_) {
+        done_.notify_all();
+    }
+}
+
+void ReadAhead::CloseLocked(Node* node) {
+    if (node->kept) {
+        node->kept = false;
+        --keptOpen_;
+    }
+    node->fd.Close();
+}
+
+// Frees a taken node once nothing below it needs it, and so on up.
+void ReadAhead::ReleaseLocked(Node* node) {
+    while (node != nullptr && node->state == Node::State::Taken && node->unopened == 0 &&
+           node->alive == 0) {
+        Node* parent = node->parent;
+        if (node->allPrev != nullptr) {
+            node->allPrev->allNext = node->allNext;
+        } else {
+            all_ = node->allNext;
+        }
+        if (node->allNext != nullptr) {
+            node->allNext->allPrev = node->allPrev;
+        }
+        CloseLocked(node);
+        delete node;
+        if (parent != nullptr) {
+            --parent->alive;
+        }
+        node = parent;
+    }
+}
+
+void ReadAhead::Unlink(Node* node) {
+    if (hint_ == node) {
+        hint_ = node->next;
+    }
+    if (node->prev != nullptr) {
+        node->prev->next = node->next;
+    } else {
+        head_ = node->next;
+    }
+    if (node->next != nullptr) {
+        node->next->prev = node->prev;
+    } else {
+        tail_ = node->prev;
+    }
+    node->prev = node->next = nullptr;
+}
+
+// Whether a comes before b in pre-order (both alive, so are their ancestors).
+bool ReadAhead::Before(const Node* a, const Node* b) {
+    if (a == b) {
+        return false;
+    }
+    const Node* x = a;
+    const Node* y = b;
+    while (x->depth > y->depth) {
+        x = x->parent;
+    }
+    if (x == y) {
+        return false; // b is above a
+    }
+    while (y->depth > x->depth) {
+        y = y->parent;
+    }
+    if (x == y) {
+        return true; // a is above b
+    }
+    while (x->parent != y->parent) {
+        x = x->parent;
+        y = y->parent;
+    }
+    return x->index < y->index;
+}
+
+} // namespace plavun::fs
