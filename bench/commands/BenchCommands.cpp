@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     }
     const std::size_t toRename = list.Count();
     auto start = Clock::now();
-    const std::size_t failures = plavun::RunRename(list, sink);
+    const std::size_t failures = plavun::RunRename(list, root, sink);
     const double renameSeconds = Seconds(start);
 
     std::vector<std::string> newNames;

@@ -6,6 +6,7 @@
 #include "CliProcess.h"
 #include "Commands.h"
 #include "TempTree.h"
+#include "TreeSnapshot.h"
 
 #include <filesystem>
 #include <map>
@@ -30,30 +31,12 @@ inline std::vector<std::string> SplitRecords(const std::string& text, char separ
     return records;
 }
 
-// Every entry below root (hidden ones too), relative path to its contents, or to
-// "<dir>" for a directory.
-inline std::map<std::string, std::string> Snapshot(const std::string& root) {
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string relative = entry.path().native().substr(root.size() + 1);
-        entries[relative] =
-            entry.is_directory() ? std::string("<dir>") : TempTree::Read(entry.path().native());
-    }
-    return entries;
-}
-
 // The check command's list for one directory and the three options, in its order.
 inline std::vector<std::string> CheckListOf(const std::string& directory, bool recursive,
                                             bool checkFiles, bool checkDirs) {
     TZarnDirScanner scanner;
     TCheckListData list;
-    scanner.OnFileFind = [&](TZarnDirScanner*, const TFileDirInfo& info) {
-        ListIfDiacritics(list, checkFiles, info);
-    };
-    scanner.OnDirFind = [&](TZarnDirScanner*, const TFileDirInfo& info) {
-        ListIfDiacritics(list, checkDirs, info);
-    };
+    ListFindsInto(scanner, list, {[=] { return checkFiles; }, [=] { return checkDirs; }, {}});
     RunCheck(directory, recursive, scanner, list, [](const std::string&) {});
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < list.Count(); ++i) {

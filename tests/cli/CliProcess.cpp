@@ -1,5 +1,7 @@
 #include "CliProcess.h"
 
+#include "TempTree.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -24,7 +26,15 @@ void MustPipe(int fds[2]) {
 
 } // namespace
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& input) {
+const std::string& StateHome() {
+    static const TempTree home;
+    return home.Root();
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
+                 const std::vector<std::string>& env) {
+    std::vector<std::string> settings = {"XDG_STATE_HOME=" + StateHome()};
+    settings.insert(settings.end(), env.begin(), env.end());
     int in[2], out[2], err[2];
     MustPipe(in);
     MustPipe(out);
@@ -47,6 +57,9 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         signal(SIGPIPE, SIG_DFL);
+        for (std::string& setting : settings) {
+            putenv(setting.data());
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

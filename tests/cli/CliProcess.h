@@ -13,6 +13,13 @@ struct CliResult {
     std::string Err;
 };
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& input = {});
+// Every run gets XDG_STATE_HOME set to a directory of the test program's own (removed
+// when it ends), so default journals never reach the user's; `env` adds or overrides
+// variables ("NAME=value").
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input = {},
+                 const std::vector<std::string>& env = {});
+
+// The XDG_STATE_HOME the runs get.
+const std::string& StateHome();
 
 } // namespace plavun::test
