@@ -139,4 +139,34 @@ inline const std::string kNewlineName = "riadok\nľ.txt";
 inline const std::string kLegacyName = "\xe8"
                                        "ierny.txt";
 
+// A tree to rename and restore: directories with diacritics holding more of them, a
+// name with a newline, legacy names (a file, and a directory with one inside), a
+// rename that fails (č.txt next to c.txt), and a plain directory.
+inline void BuildHostileTree(const TempTree& tree) {
+    tree.Dir("Účty/Ďalší");
+    tree.Dir("plain");
+    tree.Dir("\xc8"
+             "ierne");
+    tree.File("Účty/ž.txt", "1");
+    tree.File("Účty/Ďalší/ň.txt", "2");
+    tree.File(kNewlineName, "3");
+    tree.File(kLegacyName, "4");
+    tree.File("\xc8"
+              "ierne/\xe8"
+              "x",
+              "5");
+    tree.File("č.txt", "6");
+    tree.File("c.txt", "7");
+    tree.File("plain/é.txt", "8");
+}
+
+// The lines of a file that start with `word`.
+inline std::size_t LinesStarting(const std::string& text, const std::string& word) {
+    std::size_t count = 0;
+    for (const std::string& line : SplitRecords(text, '\n')) {
+        count += line.starts_with(word) ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace plavun::test

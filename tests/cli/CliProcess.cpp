@@ -31,8 +31,10 @@ const std::string& StateHome() {
     return home.Root();
 }
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
-                 const std::vector<std::string>& env) {
+namespace {
+
+CliResult Run(const std::vector<std::string>& args, const std::string& input,
+              const std::vector<std::string>& env, bool closeOutput) {
     std::vector<std::string> settings = {"XDG_STATE_HOME=" + StateHome()};
     settings.insert(settings.end(), env.begin(), env.end());
     int in[2], out[2], err[2];
@@ -66,6 +68,9 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    if (closeOutput) {
+        close(out[0]);
+    }
 
     // Feed standard input and drain both outputs together, so that no pipe fills up.
     // A program that stops reading early must not end the test: SIGPIPE is ignored
@@ -78,7 +83,7 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
         close(inFd);
         inFd = -1;
     }
-    bool outOpen = true, errOpen = true;
+    bool outOpen = !closeOutput, errOpen = true;
     while (outOpen || errOpen || inFd >= 0) {
         pollfd fds[3] = {{outOpen ? out[0] : -1, POLLIN, 0},
                          {errOpen ? err[0] : -1, POLLIN, 0},
@@ -117,7 +122,20 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
+}
+
+} // namespace
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
+                 const std::vector<std::string>& env) {
+    return Run(args, input, env, false);
+}
+
+CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
+                               const std::vector<std::string>& env) {
+    return Run(args, {}, env, true);
 }
 
 } // namespace plavun::test
