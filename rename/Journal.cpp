@@ -79,16 +79,17 @@ bool ReadQuoted(std::string_view& text, std::string& out) {
     if (text.empty() || text.front() != '"') {
         return false;
     }
-    std::size_t i = 1;
-    for (; i < text.size(); ++i) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const std::size_t special = text.find_first_of("\"\\", i);
+        if (special == std::string_view::npos) {
+            return false;
+        }
+        out.append(text.substr(i, special - i));
+        i = special;
         const char c = text[i];
         if (c == '"') {
             text.remove_prefix(i + 1);
             return true;
-        }
-        if (c != '\\') {
-            out.push_back(c);
-            continue;
         }
         if (++i >= text.size()) {
             return false;
@@ -346,6 +347,7 @@ JournalWriter::JournalWriter(int fd, std::string path) : fd_(fd), path_(std::mov
 }
 
 JournalWriter::~JournalWriter() {
+    Flush();
     close(fd_);
 }
 
@@ -452,7 +454,9 @@ bool JournalWriter::Header(const JournalHeader& header) {
 
 bool JournalWriter::Intent(std::size_t number, bool directory, std::string_view oldPath,
                            std::string_view newPath) {
-    std::string text = "intent " + std::to_string(number) + (directory ? " dir " : " file ");
+    std::string text = std::move(outcome_);
+    outcome_.clear();
+    text += "intent " + std::to_string(number) + (directory ? " dir " : " file ");
     text += QuotePath(oldPath);
     text.push_back(' ');
     text += QuotePath(newPath);
@@ -461,17 +465,29 @@ bool JournalWriter::Intent(std::size_t number, bool directory, std::string_view 
 }
 
 bool JournalWriter::Done(std::size_t number) {
-    return Put("done " + std::to_string(number) + "\n");
+    outcome_ = "done " + std::to_string(number) + "\n";
+    return error_ == 0;
 }
 
 bool JournalWriter::Failed(std::size_t number, int error, std::string_view reason) {
-    return Put("failed " + std::to_string(number) + " " + std::to_string(error) + " " +
-               ErrnoName(error) + " " + QuotePath(reason) + "\n");
+    outcome_ = "failed " + std::to_string(number) + " " + std::to_string(error) + " " +
+               ErrnoName(error) + " " + QuotePath(reason) + "\n";
+    return error_ == 0;
+}
+
+bool JournalWriter::Flush() {
+    if (outcome_.empty()) {
+        return error_ == 0;
+    }
+    const std::string text = std::move(outcome_);
+    outcome_.clear();
+    return Put(text);
 }
 
 bool JournalWriter::End(std::size_t renamed, std::size_t failed, std::string_view stopped) {
-    std::string text =
-        "end renamed " + std::to_string(renamed) + " failed " + std::to_string(failed);
+    std::string text = std::move(outcome_);
+    outcome_.clear();
+    text += "end renamed " + std::to_string(renamed) + " failed " + std::to_string(failed);
     if (!stopped.empty()) {
         text += " stopped " + std::string(stopped);
     }

@@ -30,10 +30,12 @@
 // controls, of the line and paragraph separators and of the bidirectional controls.
 // Everything else, valid UTF-8 letters included, stands as it is.
 //
-// Each record goes to the kernel with one write(2) as it happens; the file is synced
-// at least once a second and at the end. So at most the last intent of a killed run
-// lacks its outcome (the disk then tells whether its rename happened), and at most
-// the last line is cut short.
+// Each intent goes to the kernel with one write(2) before its rename; the outcome of
+// a rename goes with the same write as the next record (the next intent, or the end),
+// so that a rename costs one write, not two. The file is synced at least once a
+// second and at the end. So at most the last intent of a killed run lacks its outcome
+// (the disk then tells whether its rename happened), and at most the last line is cut
+// short.
 
 #include <cstddef>
 #include <ctime>
@@ -90,8 +92,10 @@ std::string QuotePath(std::string_view bytes);
 // not lie below its base, or records out of their order refuse the whole journal.
 std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journal);
 
-// Writes one journal. Every call hands its record to the kernel at once; a call
-// returns false once a write has failed (Error() then tells why) and writes no more.
+// Writes one journal. Header, Intent and End hand their record to the kernel at once;
+// Done and Failed keep theirs for the next of those (or Flush, or the destructor). A
+// call returns false once a write has failed (Error() then tells why) and writes no
+// more.
 class JournalWriter {
 public:
     ~JournalWriter();
@@ -117,6 +121,8 @@ public:
     // The end record, then the file synced. `stopped` (empty for none) says why the
     // run ended early.
     bool End(std::size_t renamed, std::size_t failed, std::string_view stopped);
+    // Hands a kept outcome to the kernel now.
+    bool Flush();
 
 private:
     JournalWriter(int fd, std::string path);
@@ -125,6 +131,7 @@ private:
     int fd_;
     std::string path_;
     int error_ = 0;
+    std::string outcome_; // an outcome not yet written
     std::timespec lastSync_{};
 };
 
