@@ -53,6 +53,7 @@ public:
         gStopSignal = 0;
         struct sigaction stop {};
         stop.sa_handler = NoteStopSignal;
+        stop.sa_flags = SA_RESTART; // a write in progress goes on
         sigemptyset(&stop.sa_mask);
         sigaction(SIGINT, &stop, &oldInt_);
         sigaction(SIGTERM, &stop, &oldTerm_);
@@ -95,7 +96,8 @@ struct SignalHook {
         }
         return hook;
     }
-    void At_(std::size_t renames, std::string_view when) const {
+    // Called at each point of each rename that changes a name.
+    void Fire(std::size_t renames, std::string_view when) const {
         if (Signal > 0 && renames == At && when == When) {
             std::raise(Signal);
         }
@@ -222,11 +224,12 @@ public:
     }
 
 private:
-    // The output flushed and the exit status for `status`.
+    // The output flushed and the exit status for `status`; a run stopped by a signal
+    // keeps its status.
     int Finish(int status) {
         progress_.Clear();
         std::string reason;
-        if (!out_.Finish(reason) && !outputClosedTold_) {
+        if (!out_.Finish(reason) && !outputClosedTold_ && status < kExitSignalBase) {
             Err(WriteFailedMessage(reason));
             return kExitUsage;
         }
@@ -364,12 +367,11 @@ private:
             return kExitUsage;
         }
         out_.SetImmediate(true);
-        rename::RunSummary summary;
         {
             const StopSignals signals(io_.HandleSignals);
             if (!plan.empty()) {
                 fs::BeneathMover mover(header.OldBase, header.NewBase);
-                summary = rename::RunPlan(list_, plan, mover, *this);
+                rename::RunPlan(list_, plan, mover, *this);
             }
             stopSignal_ = gStopSignal;
         }
@@ -388,7 +390,6 @@ private:
             }
             Err(JournalWrittenMessage(journal_->Path()));
         }
-        (void)summary;
         if (stopSignal_ != 0) {
             Err(InterruptedMessage(stopped));
             return kExitSignalBase + stopSignal_;
@@ -463,7 +464,7 @@ private:
             Err(JournalWriteFailedMessage(journal_->Path(), std::strerror(journal_->Error())));
             return false;
         }
-        hook_.At_(renamed_ + failed_ + 1, "intent");
+        hook_.Fire(renamed_ + failed_ + 1, "intent");
         return true;
     }
 
@@ -472,7 +473,7 @@ private:
         const bool changed = oldName != step.NewName;
         if (changed) {
             ++renamed_;
-            hook_.At_(renamed_ + failed_, "renamed");
+            hook_.Fire(renamed_ + failed_, "renamed");
             if (journal_ && !journal_->Done(index + 1)) {
                 Err(JournalWriteFailedMessage(journal_->Path(), std::strerror(journal_->Error())));
             }
@@ -480,7 +481,7 @@ private:
         }
         Print(Record(step.Item, oldName, step.NewName, TRecordResult::Renamed));
         if (changed) {
-            hook_.At_(renamed_ + failed_, "recorded");
+            hook_.Fire(renamed_ + failed_, "recorded");
         }
     }
 
@@ -489,7 +490,7 @@ private:
         ++failed_;
         const bool changed = oldName != step.NewName;
         if (changed) {
-            hook_.At_(renamed_ + failed_, "renamed");
+            hook_.Fire(renamed_ + failed_, "renamed");
             if (journal_ && !journal_->Failed(index + 1, result.Error, result.Reason)) {
                 Err(JournalWriteFailedMessage(journal_->Path(), std::strerror(journal_->Error())));
             }
@@ -501,7 +502,7 @@ private:
         record.Reason = result.Reason;
         Print(record);
         if (changed) {
-            hook_.At_(renamed_ + failed_, "recorded");
+            hook_.Fire(renamed_ + failed_, "recorded");
         }
     }
 

@@ -298,9 +298,7 @@ int main(int argc, char** argv) {
     bare.OnFileFind = bare.OnDirFind = [&](TZarnDirScanner*, const TFileDirInfo&) { ++found; };
     TZarnDirScanner scanner;
     TCheckListData list;
-    scanner.OnFileFind = scanner.OnDirFind = [&](TZarnDirScanner*, const TFileDirInfo& info) {
-        plavun::ListIfDiacritics(list, true, info);
-    };
+    plavun::ListFindsInto(scanner, list, {[] { return true; }, [] { return true; }, {}});
     std::size_t boxes = 0;
     const plavun::TErrorSink sink = [&](const std::string&) { ++boxes; };
     std::vector<double> scanTimes, checkTimes;
