@@ -459,9 +459,10 @@ private:
         if (oldName == step.NewName) {
             return true;
         }
+        // Without its intent on record the rename is not made; the end of the run
+        // tells why.
         if (journal_ && !journal_->Intent(index + 1, kinds_[step.Item] == TEntryKind::Directory,
                                           oldName, step.NewName)) {
-            Err(JournalWriteFailedMessage(journal_->Path(), std::strerror(journal_->Error())));
             return false;
         }
         hook_.Fire(renamed_ + failed_ + 1, "intent");
@@ -474,8 +475,8 @@ private:
         if (changed) {
             ++renamed_;
             hook_.Fire(renamed_ + failed_, "renamed");
-            if (journal_ && !journal_->Done(index + 1)) {
-                Err(JournalWriteFailedMessage(journal_->Path(), std::strerror(journal_->Error())));
+            if (journal_) {
+                journal_->Done(index + 1); // a failed write stops the run before the next
             }
             progress_.Renamed();
         }
@@ -491,8 +492,8 @@ private:
         const bool changed = oldName != step.NewName;
         if (changed) {
             hook_.Fire(renamed_ + failed_, "renamed");
-            if (journal_ && !journal_->Failed(index + 1, result.Error, result.Reason)) {
-                Err(JournalWriteFailedMessage(journal_->Path(), std::strerror(journal_->Error())));
+            if (journal_) {
+                journal_->Failed(index + 1, result.Error, result.Reason);
             }
         }
         progress_.Failed();
