@@ -224,7 +224,7 @@ void RenameBench(const std::string& root, std::size_t count) {
 
     // An undo as plavun-cli makes it: the journal read back, its renames reverted
     // last first through the engine, with a journal of its own.
-    std::vector<double> undo, bare;
+    std::vector<double> undo, bare, reading, readOnly;
     for (int i = 0; i < 3; ++i) {
         TCheckListData list;
         listOf(oldNames, list);
@@ -238,9 +238,14 @@ void RenameBench(const std::string& root, std::size_t count) {
         journal.reset();
 
         const auto start = Clock::now();
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary | std::ios::ate);
+            bytes.resize(std::size_t(in.tellg()));
+            in.seekg(0);
+            in.read(bytes.data(), std::streamsize(bytes.size()));
+        }
+        const double bytesRead = Seconds(start);
         rn::Journal read;
         if (rn::ParseJournal(bytes, read)) {
             std::printf("the journal does not read back\n");
@@ -255,6 +260,8 @@ void RenameBench(const std::string& root, std::size_t count) {
             }
         }
         back.CheckAll();
+        reading.push_back(Seconds(start));
+        readOnly.push_back(bytesRead);
         auto undoJournal =
             rn::JournalWriter::Create(root + "/undo" + std::to_string(i) + ".journal", error);
         undoJournal->Header({root, root, "undo", "-"});
@@ -270,9 +277,10 @@ void RenameBench(const std::string& root, std::size_t count) {
         BareLoop(newNames, oldNames);
     }
     std::printf("undo of %zu renames (journal read, renames reverted, journaled): %.0f per "
-                "second, bare renameat2 %.0f per second, ratio %.2f (target >= 0.85)\n",
+                "second, bare renameat2 %.0f per second, ratio %.2f (target >= 0.85); reading the "
+                "journal and making the plan %.3f s (reading the bytes %.3f s) of %.3f s\n",
                 count, double(count) / Median(undo), double(count) / Median(bare),
-                Median(bare) / Median(undo));
+                Median(bare) / Median(undo), Median(reading), Median(readOnly), Median(undo));
 }
 
 } // namespace
