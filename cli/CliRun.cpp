@@ -19,6 +19,7 @@
 #include <ctime>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace plavun::cli {
@@ -173,6 +174,10 @@ public:
           progress_(io.ErrIsTerminal, [this](std::string_view text) { WriteErr(text); }),
           out_(io.Out, io.OutIsTerminal, progress_) {
         clock_gettime(CLOCK_REALTIME, &start_);
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd) != nullptr) {
+            cwd_ = cwd;
+        }
     }
 
     int Run() {
@@ -325,6 +330,15 @@ private:
         return failures;
     }
 
+    // A path as the journal holds it: relative ones made absolute, so that an undo
+    // works from any directory.
+    std::string Absolute(std::string_view path) const {
+        if (cwd_.empty() || (!path.empty() && path.front() == '/')) {
+            return std::string(path);
+        }
+        return cwd_ + (cwd_.ends_with('/') ? "" : "/") + std::string(path);
+    }
+
     // Opens the journal for a run with `header`: the file --journal names (always), or
     // a new one in the default place when there is anything to rename. False (and
     // told) when it cannot be made.
@@ -349,7 +363,10 @@ private:
             Err(JournalCreateFailedMessage(where, std::strerror(error)));
             return false;
         }
-        if (!journal_->Header(header)) {
+        rename::JournalHeader absolute = header;
+        absolute.OldBase = Absolute(header.OldBase);
+        absolute.NewBase = Absolute(header.NewBase);
+        if (!journal_->Header(absolute)) {
             Err(JournalCreateFailedMessage(where, std::strerror(journal_->Error())));
             return false;
         }
@@ -462,7 +479,7 @@ private:
         // Without its intent on record the rename is not made; the end of the run
         // tells why.
         if (journal_ && !journal_->Intent(index + 1, kinds_[step.Item] == TEntryKind::Directory,
-                                          oldName, step.NewName)) {
+                                          Absolute(oldName), Absolute(step.NewName))) {
             return false;
         }
         hook_.Fire(renamed_ + failed_ + 1, "intent");
@@ -513,6 +530,7 @@ private:
     TProgress progress_;
     TOutput out_;
     std::timespec start_{};
+    std::string cwd_; // the working directory, for the journal's paths
     TZarnDirScanner scanner_;
     TCheckListData list_;
     std::vector<TEntryKind> kinds_; // the kind of each item of list_

@@ -81,6 +81,23 @@ TEST(CliUndoPlan, ShowsTheRevertsLastFirstAndChangesNothing) {
               1);
 }
 
+TEST(CliUndoPlan, AJournalOfARelativeDirectoryIsUndoneFromAnywhere) {
+    TempTree tree;
+    TempTree state;
+    tree.Dir("Účty");
+    tree.File("Účty/ž.txt", "1");
+    const Tree before = Snapshot(tree.Root());
+    const std::string journal = state.Path("j");
+    ASSERT_EQ(
+        RunCliIn(tree.Root(), {"-r", "--children-first", "--rename", "--journal", journal, "."})
+            .Status,
+        0);
+    EXPECT_NE(TempTree::Read(journal).find("old-base \"" + tree.Root() + "/.\""),
+              std::string::npos);
+    EXPECT_EQ(RunCliIn(state.Root(), {"--undo", journal, "--no-journal"}).Status, 0);
+    EXPECT_EQ(Snapshot(tree.Root()), before);
+}
+
 TEST(CliJournalPlace, DefaultsToTheStateHomeAndTellsWhere) {
     TempTree tree;
     TempTree home;

@@ -34,7 +34,7 @@ const std::string& StateHome() {
 namespace {
 
 CliResult Run(const std::vector<std::string>& args, const std::string& input,
-              const std::vector<std::string>& env, bool closeOutput) {
+              const std::vector<std::string>& env, bool closeOutput, const std::string& cwd) {
     std::vector<std::string> settings = {"XDG_STATE_HOME=" + StateHome()};
     settings.insert(settings.end(), env.begin(), env.end());
     int in[2], out[2], err[2];
@@ -59,6 +59,9 @@ CliResult Run(const std::vector<std::string>& args, const std::string& input,
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         signal(SIGPIPE, SIG_DFL);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
+            _exit(127);
+        }
         for (std::string& setting : settings) {
             putenv(setting.data());
         }
@@ -130,12 +133,16 @@ CliResult Run(const std::vector<std::string>& args, const std::string& input,
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
                  const std::vector<std::string>& env) {
-    return Run(args, input, env, false);
+    return Run(args, input, env, false, {});
+}
+
+CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args) {
+    return Run(args, {}, {}, false, cwd);
 }
 
 CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
                                const std::vector<std::string>& env) {
-    return Run(args, {}, env, true);
+    return Run(args, {}, env, true, {});
 }
 
 } // namespace plavun::test
