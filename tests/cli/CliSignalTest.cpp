@@ -21,6 +21,7 @@ std::string Hook(int signal, int at, const std::string& when) {
 
 struct StopCase {
     std::string name;
+    std::string order; // "--children-first", or "--rename" again for the window's order
     int signal;
     int at;
     std::string when;
@@ -36,8 +37,8 @@ TEST_P(CliStopSignal, FinishesTheRenameInProgressRecordsAndPrintsIt) {
     const Tree before = Snapshot(tree.Root());
     const std::string journal = state.Path("j");
     const CliResult r =
-        RunCli({"-r", "--children-first", "--json", "--rename", "--journal", journal, tree.Root()},
-               {}, {Hook(c.signal, c.at, c.when)});
+        RunCli({"-r", c.order, "--json", "--rename", "--journal", journal, tree.Root()}, {},
+               {Hook(c.signal, c.at, c.when)});
     EXPECT_EQ(r.Status, 128 + c.signal) << r.Err;
     const std::string text = TempTree::Read(journal);
     EXPECT_EQ(LinesStarting(text, "done ") + LinesStarting(text, "failed "), std::size_t(c.at));
@@ -50,13 +51,14 @@ TEST_P(CliStopSignal, FinishesTheRenameInProgressRecordsAndPrintsIt) {
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CliStopSignal,
-                         testing::Values(StopCase{"IntBeforeARename", SIGINT, 2, "intent"},
-                                         StopCase{"TermRightAfterARename", SIGTERM, 3, "renamed"},
-                                         StopCase{"IntAfterItsRecord", SIGINT, 1, "recorded"}),
-                         [](const testing::TestParamInfo<StopCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CliStopSignal,
+    testing::Values(StopCase{"IntBeforeARename", "--children-first", SIGINT, 2, "intent"},
+                    StopCase{"TermRightAfterARename", "--children-first", SIGTERM, 3, "renamed"},
+                    StopCase{"IntAfterItsRecord", "--children-first", SIGINT, 1, "recorded"},
+                    // Each record goes out as its rename is made.
+                    StopCase{"WindowOrderTerm", "--rename", SIGTERM, 4, "renamed"}),
+    [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 TEST(CliClosedOutput, StopsAfterTheRenameInProgressAndSaysSo) {
     TempTree tree;
