@@ -22,8 +22,9 @@ struct TCliIo {
     // progress, and a closed standard output (SIGPIPE ignored, EPIPE) likewise.
     bool HandleSignals = false;
     // For tests: "SIGNAL:N:WHEN" raises SIGNAL (a number) at the Nth rename of a run,
-    // WHEN being "intent" (its intent recorded), "renamed" (made, its outcome not yet
-    // recorded) or "recorded" (outcome recorded and printed).
+    // WHEN being "intent" (its intent written), "renamed" (made or failed, its outcome
+    // not yet given to the journal) or "recorded" (outcome given to the journal, which
+    // writes it with the next record, and its record printed).
     std::string TestSignal;
 };
 
