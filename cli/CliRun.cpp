@@ -438,6 +438,9 @@ private:
             Err(JournalBadLineMessage(file, error->Line, error->Message));
             return kExitUsage;
         }
+        if (!journal.Ended) {
+            Err(JournalUnfinishedMessage(file));
+        }
         std::vector<rename::PlanStep> plan;
         for (auto it = journal.Steps.rbegin(); it != journal.Steps.rend(); ++it) {
             bool made = it->State == rename::StepState::Done;

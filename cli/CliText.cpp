@@ -124,6 +124,11 @@ std::string PendingUndecidedMessage(std::string_view oldName, std::string_view n
            " (obe cesty existujú alebo žiadna); ostáva, ako je\n";
 }
 
+std::string JournalUnfinishedMessage(std::string_view file) {
+    return std::string(kProgramName) + ": denník " + DisplayUtf8(file) +
+           " nemá záznam end, jeho beh bol zabitý; vracia sa, čo sa stihlo\n";
+}
+
 std::string InterruptedMessage(std::string_view signal) {
     return std::string(kProgramName) + ": prerušené signálom " + std::string(signal) +
            "; premenovanie sa zastavilo\n";

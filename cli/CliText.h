@@ -41,6 +41,8 @@ std::string JournalBadLineMessage(std::string_view file, std::size_t line,
                                   std::string_view problem);
 // The last rename of a killed run, which the disk cannot decide (both names or none).
 std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName);
+// A journal without its end record: its run was killed.
+std::string JournalUnfinishedMessage(std::string_view file);
 // The run stopped on a signal, or because standard output went away.
 std::string InterruptedMessage(std::string_view signal);
 std::string OutputClosedMessage();

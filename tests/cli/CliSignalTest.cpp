@@ -106,6 +106,8 @@ TEST_P(CliKilled, LeavesAJournalFromWhichUndoRestoresEverything) {
     // A rename killed before its outcome that was to fail (both names there) is told
     // as undecided and left alone; no rename of the undo fails.
     EXPECT_EQ(undo.Err.find("Nemôžem"), std::string::npos) << undo.Err;
+    EXPECT_EQ(undo.Err.rfind("plavun-cli: denník " + journal + " nemá záznam end", 0), 0u)
+        << undo.Err;
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
 
