@@ -301,7 +301,11 @@ private:
 
 std::string QuotePath(std::string_view bytes) {
     std::string out;
-    out.reserve(bytes.size() + 2);
+    AppendQuotedPath(out, bytes);
+    return out;
+}
+
+void AppendQuotedPath(std::string& out, std::string_view bytes) {
     out.push_back('"');
     for (std::size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
@@ -333,7 +337,6 @@ std::string QuotePath(std::string_view bytes) {
         }
     }
     out.push_back('"');
-    return out;
 }
 
 std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journal) {
@@ -452,20 +455,35 @@ bool JournalWriter::Header(const JournalHeader& header) {
     return Put(text);
 }
 
+namespace {
+
+void AppendNumber(std::string& out, std::size_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end);
+}
+
+} // namespace
+
 bool JournalWriter::Intent(std::size_t number, bool directory, std::string_view oldPath,
                            std::string_view newPath) {
-    std::string text = std::move(outcome_);
+    // One buffer for every record, so that a record costs no allocation.
+    record_.assign(outcome_);
     outcome_.clear();
-    text += "intent " + std::to_string(number) + (directory ? " dir " : " file ");
-    text += QuotePath(oldPath);
-    text.push_back(' ');
-    text += QuotePath(newPath);
-    text.push_back('\n');
-    return Put(text);
+    record_ += "intent ";
+    AppendNumber(record_, number);
+    record_ += directory ? " dir " : " file ";
+    AppendQuotedPath(record_, oldPath);
+    record_.push_back(' ');
+    AppendQuotedPath(record_, newPath);
+    record_.push_back('\n');
+    return Put(record_);
 }
 
 bool JournalWriter::Done(std::size_t number) {
-    outcome_ = "done " + std::to_string(number) + "\n";
+    outcome_.assign("done ");
+    AppendNumber(outcome_, number);
+    outcome_.push_back('\n');
     return error_ == 0;
 }
 

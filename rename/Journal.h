@@ -86,6 +86,7 @@ struct JournalError {
 
 // A path as a journal writes it, quotes included.
 std::string QuotePath(std::string_view bytes);
+void AppendQuotedPath(std::string& out, std::string_view bytes);
 
 // Reads a whole journal. A last line without its newline (a run killed while writing
 // it) is left out; anything else that is not a well-formed record, a path that does
@@ -132,6 +133,7 @@ private:
     std::string path_;
     int error_ = 0;
     std::string outcome_; // an outcome not yet written
+    std::string record_;
     std::timespec lastSync_{};
 };
 

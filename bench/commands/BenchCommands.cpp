@@ -116,7 +116,10 @@ private:
 };
 
 // Renames `from[i]` to `to[i]` with renameat2 and no-replace, as fast as it goes.
+// Every timed loop starts with the disk caught up (sync), so that one run's
+// write-back does not fall into the next.
 double BareLoop(const std::vector<std::string>& from, const std::vector<std::string>& to) {
+    sync();
     const auto start = Clock::now();
     for (std::size_t i = 0; i < from.size(); ++i) {
         syscall(SYS_renameat2, AT_FDCWD, from[i].c_str(), AT_FDCWD, to[i].c_str(), 1u);
@@ -130,6 +133,7 @@ double BareLoop(const std::vector<std::string>& from, const std::vector<std::str
 double BareLoopWithWrites(const std::vector<std::string>& from, const std::vector<std::string>& to,
                           int fd) {
     const std::string record(std::size_t(from.empty() ? 0 : 2 * from[0].size() + 24), 'x');
+    sync();
     const auto start = Clock::now();
     for (std::size_t i = 0; i < from.size(); ++i) {
         if (write(fd, record.data(), record.size()) < 0) {
@@ -165,6 +169,7 @@ void RenameBench(const std::string& root, std::size_t count) {
         list.CheckAll();
     };
     int serial = 0;
+    double lastSync = 0; // the end record and final sync of the last engine run
     // One engine run over the tree in `order`, journaled or not; the tree is put back
     // by a bare loop. Gives {engine seconds, bare seconds}.
     const auto engineRun = [&](rn::Order order, bool journaled) {
@@ -178,28 +183,39 @@ void RenameBench(const std::string& root, std::size_t count) {
             journal->Header({root, root, "window", "-"});
         }
         Journaling observer(journal.get());
+        sync();
         const auto start = Clock::now();
         rn::RunRenames(list, root, order, observer);
+        const auto ending = Clock::now();
         if (journal) {
             journal->End(count - observer.failures, observer.failures, "");
         }
         const double engine = Seconds(start);
+        lastSync = Seconds(ending);
+        if (journal) {
+            unlink(journal->Path().c_str());
+        }
         if (observer.failures != 0) {
             std::printf("  (%zu renames failed)\n", observer.failures);
         }
         return std::pair{engine, BareLoop(newNames, oldNames)};
     };
     const auto report = [&](const char* what, rn::Order order, bool journaled, double target) {
-        std::vector<double> engine, bare;
+        std::vector<double> engine, bare, syncs;
         for (int i = 0; i < 3; ++i) {
             const auto [e, b] = engineRun(order, journaled);
             engine.push_back(e);
             bare.push_back(b);
+            syncs.push_back(lastSync);
         }
         const double e = Median(engine), b = Median(bare);
         std::printf("rename, %s: %.0f per second, bare renameat2 %.0f per second, ratio %.2f "
-                    "(target >= %.2f)\n",
+                    "(target >= %.2f)",
                     what, double(count) / e, double(count) / b, b / e, target);
+        if (journaled) {
+            std::printf("; the final sync %.3f s of %.3f s", Median(syncs), e);
+        }
+        std::printf("\n");
     };
     std::printf("renames: %zu files, 50 to a directory\n", count);
     BareLoop(oldNames, newNames); // warms the caches
@@ -213,6 +229,7 @@ void RenameBench(const std::string& root, std::size_t count) {
             const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
             written.push_back(BareLoopWithWrites(oldNames, newNames, fd));
             close(fd);
+            unlink(path.c_str());
             bare.push_back(BareLoop(newNames, oldNames));
         }
         std::printf("the floor of a journal: bare renameat2 with one write(2) of a record "
@@ -237,6 +254,7 @@ void RenameBench(const std::string& root, std::size_t count) {
         journal->End(count, 0, "");
         journal.reset();
 
+        sync();
         const auto start = Clock::now();
         std::string bytes;
         {
@@ -270,6 +288,8 @@ void RenameBench(const std::string& root, std::size_t count) {
         rn::RunPlan(back, plan, mover, observer);
         undoJournal->End(plan.size() - observer.failures, observer.failures, "");
         undo.push_back(Seconds(start));
+        unlink(path.c_str());
+        unlink(undoJournal->Path().c_str());
         if (observer.failures != 0 || plan.size() != count) {
             std::printf("  (undo: %zu of %zu failed)\n", observer.failures, plan.size());
         }
