@@ -345,13 +345,34 @@ std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journa
     return parser.Run();
 }
 
-JournalWriter::JournalWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &lastSync_);
-}
+JournalWriter::JournalWriter(int fd, std::string path)
+    : fd_(fd), path_(std::move(path)), syncer_([this] { SyncEverySecond(); }) {}
 
 JournalWriter::~JournalWriter() {
     Flush();
+    StopSyncing();
     close(fd_);
+}
+
+void JournalWriter::SyncEverySecond() {
+    std::unique_lock lock(syncMutex_);
+    while (!syncCondition_.wait_for(lock, std::chrono::seconds(1), [this] { return stopSync_; })) {
+        if (fdatasync(fd_) != 0) {
+            syncError_ = errno;
+            return;
+        }
+    }
+}
+
+void JournalWriter::StopSyncing() {
+    {
+        const std::lock_guard lock(syncMutex_);
+        stopSync_ = true;
+    }
+    syncCondition_.notify_one();
+    if (syncer_.joinable()) {
+        syncer_.join();
+    }
 }
 
 std::unique_ptr<JournalWriter> JournalWriter::Create(const std::string& path, int& error) {
@@ -431,15 +452,9 @@ bool JournalWriter::Put(const std::string& record) {
         }
         written += static_cast<std::size_t>(n);
     }
-    std::timespec now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    if (now.tv_sec > lastSync_.tv_sec + 1 ||
-        (now.tv_sec == lastSync_.tv_sec + 1 && now.tv_nsec >= lastSync_.tv_nsec)) {
-        lastSync_ = now;
-        if (fdatasync(fd_) != 0) {
-            error_ = errno;
-            return false;
-        }
+    if (const int syncError = syncError_.load(std::memory_order_relaxed); syncError != 0) {
+        error_ = syncError;
+        return false;
     }
     return true;
 }

@@ -32,17 +32,21 @@
 //
 // Each intent goes to the kernel with one write(2) before its rename; the outcome of
 // a rename goes with the same write as the next record (the next intent, or the end),
-// so that a rename costs one write, not two. The file is synced at least once a
-// second and at the end. So at most the last intent of a killed run lacks its outcome
-// (the disk then tells whether its rename happened), and at most the last line is cut
-// short.
+// so that a rename costs one write, not two. The file is synced once a second (by a
+// thread of its own, so the renames do not wait for it) and at the end. So at most the last intent
+// of a killed run lacks its outcome (the disk then tells whether its rename happened), and at most
+// the last line is cut short.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace plavun::rename {
@@ -134,7 +138,15 @@ private:
     int error_ = 0;
     std::string outcome_; // an outcome not yet written
     std::string record_;
-    std::timespec lastSync_{};
+    // The file synced once a second by a thread of its own, so that a sync never holds
+    // up a rename and still happens while the run waits for its output.
+    void SyncEverySecond();
+    void StopSyncing();
+    std::mutex syncMutex_;
+    std::condition_variable syncCondition_;
+    bool stopSync_ = false;          // guarded by syncMutex_
+    std::atomic<int> syncError_ = 0; // errno of a failed sync
+    std::thread syncer_;
 };
 
 // Where journals go unless told otherwise: $XDG_STATE_HOME/plavun, or
