@@ -48,5 +48,5 @@ void TForm1::ZarnDirScanner1DirFind(TZarnDirScanner* /*Sender*/, const TFileDirI
 
 void TForm1::RzButton2Click() {
     const BusyCursor busy;
-    plavun::RunRename(RzCheckList1->Items(), ErrorBoxSink(this));
+    plavun::RunRename(RzCheckList1->Items(), ZarnDirScanner1.Directory, ErrorBoxSink(this));
 }

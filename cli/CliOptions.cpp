@@ -37,13 +37,16 @@ struct TParser {
     // value taken from the next argument.
     bool Long(std::string_view name, const std::optional<std::string>& value, std::size_t& i) {
         TCliOptions& o = result.Options;
-        if (name == "from-list") {
+        if (name == "from-list" || name == "undo" || name == "journal") {
+            std::optional<std::string>& field =
+                name == "from-list" ? o.FromList : (name == "undo" ? o.Undo : o.Journal);
             if (value) {
-                o.FromList = *value;
+                field = *value;
             } else if (i + 1 < args.size()) {
-                o.FromList = args[++i];
+                field = args[++i];
             } else {
-                return Fail("voľba " + Quoted("--from-list") + " potrebuje názov súboru");
+                return Fail("voľba " + Quoted("--" + std::string(name)) +
+                            " potrebuje názov súboru");
             }
             return true;
         }
@@ -72,6 +75,8 @@ struct TParser {
             o.ChildrenFirst = true;
         } else if (name == "json") {
             o.Json = true;
+        } else if (name == "no-journal") {
+            o.NoJournal = true;
         } else {
             return Fail("neznáma voľba " + Quoted("--" + std::string(name)));
         }
@@ -126,8 +131,22 @@ struct TParser {
                 Short(arg);
             }
         }
-        if (result.Error.empty() && result.Options.Action == TCliAction::Run && !haveDirectory) {
+        const TCliOptions& o = result.Options;
+        if (!result.Error.empty() || o.Action != TCliAction::Run) {
+            return;
+        }
+        if (o.Undo) {
+            if (haveDirectory) {
+                Fail("voľba " + Quoted("--undo") + " neberie ADRESÁR");
+            } else if (o.Rename || o.ChildrenFirst || o.FromList) {
+                Fail("voľbu " + Quoted("--undo") + " nemožno spojiť s " +
+                     Quoted(o.FromList ? "--from-list" : "--rename"));
+            }
+        } else if (!haveDirectory) {
             Fail("chýba ADRESÁR");
+        }
+        if (o.Journal && o.NoJournal) {
+            Fail("voľby " + Quoted("--journal") + " a " + Quoted("--no-journal") + " sa vylučujú");
         }
     }
 };

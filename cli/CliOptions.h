@@ -21,6 +21,9 @@ struct TCliOptions {
     bool ChildrenFirst = false; // rename last components only, deepest entries first
     bool Json = false;
     std::optional<std::string> FromList; // a file name, or "-" for standard input
+    std::optional<std::string> Undo;     // a journal whose renames are reverted
+    std::optional<std::string> Journal;  // where the run's journal goes
+    bool NoJournal = false;              // write no journal
 };
 
 struct TParseResult {
@@ -28,8 +31,8 @@ struct TParseResult {
     std::string Error; // empty when the command line was understood
 };
 
-// Reads the arguments after the program name. Options and the one DIRECTORY may come
-// in any order; "--" ends the options; short options may be grouped ("-rn").
+// Reads the arguments after the program name. Options and the one DIRECTORY (none
+// with --undo) may come in any order; "--" ends the options; short options may be grouped ("-rn").
 TParseResult ParseCommandLine(const std::vector<std::string>& args);
 
 } // namespace plavun::cli

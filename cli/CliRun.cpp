@@ -4,16 +4,23 @@
 #include "CliOptions.h"
 #include "CliText.h"
 #include "Commands.h"
-#include "FileSystem.h"
-#include "HostNames.h"
+#include "Journal.h"
 #include "PathList.h"
 #include "Progress.h"
 #include "Records.h"
+#include "RenameEngine.h"
 #include "RenamePlan.h"
 #include "ZarnDirScanner.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace plavun::cli {
@@ -31,62 +38,166 @@ std::string ErrorLine(const std::string& message) {
 
 namespace {
 
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void NoteStopSignal(int signal) {
+    gStopSignal = signal;
+}
+
+// While it lives, SIGINT and SIGTERM only ask the run to stop, and SIGPIPE is
+// ignored so that a closed output shows as EPIPE.
+class StopSignals {
+public:
+    explicit StopSignals(bool enabled) : enabled_(enabled) {
+        if (!enabled_) {
+            return;
+        }
+        gStopSignal = 0;
+        struct sigaction stop {};
+        stop.sa_handler = NoteStopSignal;
+        stop.sa_flags = SA_RESTART; // a write in progress goes on
+        sigemptyset(&stop.sa_mask);
+        sigaction(SIGINT, &stop, &oldInt_);
+        sigaction(SIGTERM, &stop, &oldTerm_);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &oldPipe_);
+    }
+    ~StopSignals() {
+        if (enabled_) {
+            sigaction(SIGINT, &oldInt_, nullptr);
+            sigaction(SIGTERM, &oldTerm_, nullptr);
+            sigaction(SIGPIPE, &oldPipe_, nullptr);
+        }
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    bool enabled_;
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+    struct sigaction oldPipe_ {};
+};
+
+// The test hook of TCliIo::TestSignal.
+struct SignalHook {
+    int Signal = 0;
+    std::size_t At = 0;
+    std::string When;
+
+    static SignalHook Parse(const std::string& text) {
+        SignalHook hook;
+        const std::size_t a = text.find(':');
+        const std::size_t b = a == std::string::npos ? a : text.find(':', a + 1);
+        if (b != std::string::npos) {
+            hook.Signal = std::atoi(text.substr(0, a).c_str());
+            hook.At = std::strtoul(text.substr(a + 1, b - a - 1).c_str(), nullptr, 10);
+            hook.When = text.substr(b + 1);
+        }
+        return hook;
+    }
+    // Called at each point of each rename that changes a name.
+    void Fire(std::size_t renames, std::string_view when) const {
+        if (Signal > 0 && renames == At && when == When) {
+            std::raise(Signal);
+        }
+    }
+};
+
 // Standard output. When it shares the terminal with the progress line, the line is
-// taken away before each record and the record is written out at once.
+// taken away before each record. During renames each record goes out at once, so
+// that none waits in a buffer when the run stops and a closed output is seen at the
+// next record.
 class TOutput {
 public:
     TOutput(std::FILE* file, bool terminal, TProgress& progress)
         : file_(file), terminal_(terminal), progress_(progress) {}
 
-    void Write(std::string_view text) {
-        if (text.empty()) {
-            return;
+    void SetImmediate(bool immediate) { immediate_ = immediate; }
+
+    // False once anything could not be written.
+    bool Write(std::string_view text) {
+        if (!text.empty()) {
+            if (terminal_) {
+                progress_.Clear();
+            }
+            std::fwrite(text.data(), 1, text.size(), file_);
+            if (terminal_ || immediate_) {
+                std::fflush(file_);
+            }
         }
-        if (terminal_) {
-            progress_.Clear();
+        if (error_ == 0 && std::ferror(file_) != 0) {
+            error_ = errno != 0 ? errno : EIO;
         }
-        std::fwrite(text.data(), 1, text.size(), file_);
-        if (terminal_) {
-            std::fflush(file_);
-        }
+        return error_ == 0;
     }
 
     // Flushes what is left; false when anything could not be written.
     bool Finish(std::string& reason) {
         errno = 0;
         const bool flushed = std::fflush(file_) == 0;
-        if (!flushed || std::ferror(file_) != 0) {
-            reason = std::strerror(errno != 0 ? errno : EIO);
+        if (error_ == 0 && (!flushed || std::ferror(file_) != 0)) {
+            error_ = errno != 0 ? errno : EIO;
+        }
+        if (error_ != 0) {
+            reason = std::strerror(error_);
             return false;
         }
         return true;
     }
 
+    int Error() const { return error_; }
+
 private:
     std::FILE* file_;
     bool terminal_;
     TProgress& progress_;
+    bool immediate_ = false;
+    int error_ = 0;
 };
 
-class TRun {
+std::string SignalName(int signal) {
+    const char* abbrev = sigabbrev_np(signal);
+    return abbrev != nullptr ? "SIG" + std::string(abbrev) : std::to_string(signal);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+class TRun : private rename::RenameObserver {
 public:
     TRun(const TCliOptions& options, const TCliIo& io)
-        : options_(options), io_(io),
+        : options_(options), io_(io), hook_(SignalHook::Parse(io.TestSignal)),
           progress_(io.ErrIsTerminal, [this](std::string_view text) { WriteErr(text); }),
           out_(io.Out, io.OutIsTerminal, progress_) {
-        scanner_.OnFileFind = [this](TZarnDirScanner*, const TFileDirInfo& info) {
-            Found(info, options_.CheckFiles, TEntryKind::File);
-        };
-        scanner_.OnDirFind = [this](TZarnDirScanner*, const TFileDirInfo& info) {
-            Found(info, options_.CheckDirs, TEntryKind::Directory);
-        };
+        clock_gettime(CLOCK_REALTIME, &start_);
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd) != nullptr) {
+            cwd_ = cwd;
+        }
     }
 
     int Run() {
+        if (options_.Undo) {
+            return Finish(Undo());
+        }
         std::vector<std::string> wanted;
         if (options_.FromList && !ReadList(*options_.FromList, wanted)) {
             return kExitUsage;
         }
+        ListFindsInto(
+            scanner_, list_,
+            {[this] { return options_.CheckFiles; }, [this] { return options_.CheckDirs; },
+             [this](const TFileDirInfo&, bool directory, bool listed) {
+                 progress_.Scanned();
+                 if (listed) {
+                     kinds_.push_back(directory ? TEntryKind::Directory : TEntryKind::File);
+                 }
+             }});
         const TErrorSink checkError = [this](const std::string& message) {
             Err(ErrorLine(message));
         };
@@ -97,25 +208,40 @@ public:
         if (options_.FromList) {
             failures += SelectListed(wanted);
         }
+        const rename::Order order =
+            options_.ChildrenFirst ? rename::Order::ChildrenFirst : rename::Order::Window;
         if (options_.DryRun) {
-            failures += DryRun();
-        } else if (options_.Rename && options_.ChildrenFirst) {
-            failures += RenameChildrenFirst();
+            std::vector<rename::PlanStep> plan = rename::MakePlan(list_, order);
+            failures += DryRun(plan);
         } else if (options_.Rename) {
-            failures += RenameInWindowOrder();
+            const rename::Bases bases = rename::BasesFor(options_.Directory, order);
+            const std::vector<rename::PlanStep> plan = rename::MakePlan(list_, order);
+            const int status =
+                Rename(plan, {bases.Old, bases.New,
+                              order == rename::Order::Window ? "window" : "children-first",
+                              rename::UtcTimeText(start_)});
+            if (status != kExitOk) {
+                return Finish(status);
+            }
         } else {
             List();
         }
-        progress_.Clear();
-        std::string reason;
-        if (!out_.Finish(reason)) {
-            Err(WriteFailedMessage(reason));
-            return kExitUsage;
-        }
-        return failures == 0 ? kExitOk : kExitSomeFailed;
+        return Finish(failures == 0 && failed_ == 0 ? kExitOk : kExitSomeFailed);
     }
 
 private:
+    // The output flushed and the exit status for `status`; a run stopped by a signal
+    // keeps its status.
+    int Finish(int status) {
+        progress_.Clear();
+        std::string reason;
+        if (!out_.Finish(reason) && !outputClosedTold_ && status < kExitSignalBase) {
+            Err(WriteFailedMessage(reason));
+            return kExitUsage;
+        }
+        return status;
+    }
+
     void WriteErr(std::string_view text) {
         std::fwrite(text.data(), 1, text.size(), io_.Err);
         std::fflush(io_.Err);
@@ -124,15 +250,6 @@ private:
     void Err(std::string_view text) {
         progress_.Clear();
         WriteErr(text);
-    }
-
-    void Found(const TFileDirInfo& info, bool examined, TEntryKind kind) {
-        progress_.Scanned();
-        const std::size_t before = list_.Count();
-        ListIfDiacritics(list_, examined, info);
-        if (list_.Count() != before) {
-            kinds_.push_back(kind);
-        }
     }
 
     bool ReadList(const std::string& file, std::vector<std::string>& wanted) {
@@ -170,17 +287,18 @@ private:
         return missing;
     }
 
-    TRecord Record(std::size_t item, std::string_view newName, TRecordResult result) const {
+    TRecord Record(std::size_t item, std::string_view oldName, std::string_view newName,
+                   TRecordResult result) const {
         TRecord record;
-        record.Old = list_.Text(item);
+        record.Old = oldName;
         record.New = newName;
         record.Kind = kinds_[item];
         record.Result = result;
         return record;
     }
 
-    void Print(const TRecord& record) {
-        out_.Write(options_.Json ? JsonRecord(record) : TextRecord(record, options_.Null));
+    bool Print(const TRecord& record) {
+        return out_.Write(options_.Json ? JsonRecord(record) : TextRecord(record, options_.Null));
     }
 
     void List() {
@@ -189,21 +307,23 @@ private:
                 continue;
             }
             if (options_.Json) {
-                const std::string newName = PlannedName(list_.Text(i), options_.ChildrenFirst);
-                Print(Record(i, newName, TRecordResult::Listed));
+                const std::string newName = rename::PlannedName(
+                    list_.Text(i),
+                    options_.ChildrenFirst ? rename::Order::ChildrenFirst : rename::Order::Window);
+                Print(Record(i, list_.Text(i), newName, TRecordResult::Listed));
             } else {
-                Print(Record(i, {}, TRecordResult::Listed));
+                Print(Record(i, list_.Text(i), {}, TRecordResult::Listed));
             }
         }
     }
 
-    std::size_t DryRun() {
-        std::vector<TPlanStep> plan = MakePlan(list_, options_.ChildrenFirst);
-        const std::size_t failures = SimulatePlan(list_, plan);
-        for (const TPlanStep& step : plan) {
-            TRecord record = Record(step.Item, step.NewName, TRecordResult::Planned);
+    std::size_t DryRun(std::vector<rename::PlanStep>& plan) {
+        const std::size_t failures = rename::SimulatePlan(list_, plan);
+        for (const rename::PlanStep& step : plan) {
+            TRecord record =
+                Record(step.Item, list_.Text(step.Item), step.NewName, TRecordResult::Planned);
             record.Outcome = step.Result.Outcome;
-            if (step.Result.Conflict != kNoStep) {
+            if (step.Result.Conflict != rename::kNoStep) {
                 record.Conflict = list_.Text(plan[step.Result.Conflict].Item);
             }
             Print(record);
@@ -211,85 +331,218 @@ private:
         return failures;
     }
 
-    // Counts the renames of the window's command as it unchecks the renamed items.
-    class TRenameCounter : public TCheckListData::Listener {
-    public:
-        TRenameCounter(const TCheckListData& list, TProgress& progress)
-            : list_(list), progress_(progress) {}
-        void ItemsReset() override {}
-        void ItemsAppended(std::size_t, std::size_t) override {}
-        void ItemsChanged(std::size_t first, std::size_t last) override {
-            for (std::size_t i = first; i <= last; ++i) {
-                if (!list_.Checked(i)) {
-                    progress_.Renamed();
-                }
-            }
+    // A path as the journal holds it: relative ones made absolute, so that an undo
+    // works from any directory.
+    std::string Absolute(std::string_view path) const {
+        if (cwd_.empty() || (!path.empty() && path.front() == '/')) {
+            return std::string(path);
         }
-
-    private:
-        const TCheckListData& list_;
-        TProgress& progress_;
-    };
-
-    // The window's rename command over the checked items, then one record each.
-    std::size_t RenameInWindowOrder() {
-        TCheckListData before;
-        for (std::size_t i = 0; i < list_.Count(); ++i) {
-            before.Add(list_.Text(i));
-            before.SetChecked(i, list_.Checked(i));
-        }
-        TRenameCounter counter(list_, progress_);
-        list_.SetListener(&counter);
-        const TErrorSink renameError = [this](const std::string& message) {
-            progress_.Failed();
-            Err(ErrorLine(message));
-        };
-        const std::size_t failures = RunRename(list_, renameError);
-        list_.SetListener(nullptr);
-        for (std::size_t i = 0; i < list_.Count(); ++i) {
-            if (!before.Checked(i)) {
-                continue;
-            }
-            const bool renamed = !list_.Checked(i);
-            const std::string newName =
-                renamed ? std::string(list_.Text(i)) : HostRemoveDiacritics(before.Text(i));
-            TRecord record =
-                Record(i, newName, renamed ? TRecordResult::Renamed : TRecordResult::RenameFailed);
-            record.Old = before.Text(i);
-            Print(record);
-        }
-        return failures;
+        return cwd_ + (cwd_.ends_with('/') ? "" : "/") + std::string(path);
     }
 
-    // Each entry renamed in its own directory, deepest first, with the window's
-    // message for each failure.
-    std::size_t RenameChildrenFirst() {
-        const std::vector<TPlanStep> plan = MakePlan(list_, true);
-        std::size_t failures = 0;
-        for (const TPlanStep& step : plan) {
-            const std::string oldName(list_.Text(step.Item));
-            if (fs::MoveFile(oldName, step.NewName).Ok) {
-                if (oldName != step.NewName) {
-                    progress_.Renamed();
-                }
-                Print(Record(step.Item, step.NewName, TRecordResult::Renamed));
+    // Opens the journal for a run with `header`: the file --journal names (always), or
+    // a new one in the default place when there is anything to rename. False (and
+    // told) when it cannot be made.
+    bool OpenJournal(const rename::JournalHeader& header, bool anything) {
+        if (options_.NoJournal || (!options_.Journal && !anything)) {
+            return true;
+        }
+        int error = 0;
+        std::string where;
+        if (options_.Journal) {
+            where = *options_.Journal;
+            journal_ = rename::JournalWriter::Create(where, error);
+        } else {
+            where = rename::DefaultJournalDirectory();
+            if (where.empty()) {
+                error = ENOENT;
             } else {
-                ++failures;
-                progress_.Failed();
-                Err(ErrorLine(RenameFailedMessage(oldName, step.NewName)));
-                Print(Record(step.Item, step.NewName, TRecordResult::RenameFailed));
+                journal_ = rename::JournalWriter::CreateIn(where, start_, error);
             }
         }
-        return failures;
+        if (!journal_) {
+            Err(JournalCreateFailedMessage(where, std::strerror(error)));
+            return false;
+        }
+        rename::JournalHeader absolute = header;
+        absolute.OldBase = Absolute(header.OldBase);
+        absolute.NewBase = Absolute(header.NewBase);
+        if (!journal_->Header(absolute)) {
+            Err(JournalCreateFailedMessage(where, std::strerror(journal_->Error())));
+            return false;
+        }
+        return true;
+    }
+
+    // Carries out the plan through the engine, journaled, printing each record as it
+    // goes. Returns the exit status when the run could not go on to its end, else
+    // kExitOk (failures are counted in failed_).
+    int Rename(const std::vector<rename::PlanStep>& plan, const rename::JournalHeader& header) {
+        const bool anything = std::any_of(plan.begin(), plan.end(), [&](const auto& step) {
+            return list_.Text(step.Item) != step.NewName;
+        });
+        if (!OpenJournal(header, anything)) {
+            return kExitUsage;
+        }
+        out_.SetImmediate(true);
+        {
+            const StopSignals signals(io_.HandleSignals);
+            if (!plan.empty()) {
+                fs::BeneathMover mover(header.OldBase, header.NewBase);
+                rename::RunPlan(list_, plan, mover, *this);
+            }
+            stopSignal_ = gStopSignal;
+        }
+        std::string stopped;
+        if (stopSignal_ != 0) {
+            stopped = SignalName(stopSignal_);
+        } else if (out_.Error() != 0) {
+            stopped = "output-closed";
+        } else if (journal_ && journal_->Error() != 0) {
+            stopped = "journal-failed";
+        }
+        if (journal_) {
+            journal_->End(renamed_, failed_, stopped);
+            if (journal_->Error() != 0) {
+                Err(JournalWriteFailedMessage(journal_->Path(), std::strerror(journal_->Error())));
+            }
+            Err(JournalWrittenMessage(journal_->Path()));
+        }
+        if (stopSignal_ != 0) {
+            Err(InterruptedMessage(stopped));
+            return kExitSignalBase + stopSignal_;
+        }
+        if (out_.Error() != 0) {
+            Err(OutputClosedMessage());
+            outputClosedTold_ = true;
+            return kExitUsage;
+        }
+        if (journal_ && journal_->Error() != 0) {
+            return kExitUsage;
+        }
+        return kExitOk;
+    }
+
+    // --undo: the completed renames of a journal, last first, each back to its old
+    // name; a rename the journal leaves open is taken when the disk shows it made.
+    int Undo() {
+        const std::string& file = *options_.Undo;
+        std::string contents;
+        std::string reason;
+        if (!ReadWholeFile(file, contents, reason)) {
+            Err(JournalUnreadableMessage(file, reason));
+            return kExitUsage;
+        }
+        rename::Journal journal;
+        if (const auto error = rename::ParseJournal(contents, journal)) {
+            Err(JournalBadLineMessage(file, error->Line, error->Message));
+            return kExitUsage;
+        }
+        if (!journal.Ended) {
+            Err(JournalUnfinishedMessage(file));
+        }
+        std::vector<rename::PlanStep> plan;
+        for (auto it = journal.Steps.rbegin(); it != journal.Steps.rend(); ++it) {
+            bool made = it->State == rename::StepState::Done;
+            if (it->State == rename::StepState::Pending) {
+                const bool oldThere = Exists(it->Old);
+                const bool newThere = Exists(it->New);
+                made = newThere && !oldThere;
+                if (oldThere == newThere) {
+                    Err(PendingUndecidedMessage(it->Old, it->New));
+                }
+            }
+            if (made) {
+                plan.push_back({list_.Count(), it->Old, {}});
+                list_.Add(it->New);
+                kinds_.push_back(it->Directory ? TEntryKind::Directory : TEntryKind::File);
+            }
+        }
+        list_.CheckAll();
+        if (options_.DryRun) {
+            return DryRun(plan) == 0 ? kExitOk : kExitSomeFailed;
+        }
+        const int status = Rename(plan, {journal.Header.NewBase, journal.Header.OldBase, "undo",
+                                         rename::UtcTimeText(start_)});
+        if (status != kExitOk) {
+            return status;
+        }
+        return failed_ == 0 ? kExitOk : kExitSomeFailed;
+    }
+
+    // The engine's observer: the journal first, then the output.
+    bool StopRequested() override {
+        return gStopSignal != 0 || out_.Error() != 0 || (journal_ && journal_->Error() != 0);
+    }
+
+    bool Starting(std::size_t index, const rename::PlanStep& step,
+                  std::string_view oldName) override {
+        if (oldName == step.NewName) {
+            return true;
+        }
+        // Without its intent on record the rename is not made; the end of the run
+        // tells why.
+        if (journal_ && !journal_->Intent(index + 1, kinds_[step.Item] == TEntryKind::Directory,
+                                          Absolute(oldName), Absolute(step.NewName))) {
+            return false;
+        }
+        hook_.Fire(renamed_ + failed_ + 1, "intent");
+        return true;
+    }
+
+    void Renamed(std::size_t index, const rename::PlanStep& step,
+                 std::string_view oldName) override {
+        const bool changed = oldName != step.NewName;
+        if (changed) {
+            ++renamed_;
+            hook_.Fire(renamed_ + failed_, "renamed");
+            if (journal_) {
+                journal_->Done(index + 1); // a failed write stops the run before the next
+            }
+            progress_.Renamed();
+        }
+        Print(Record(step.Item, oldName, step.NewName, TRecordResult::Renamed));
+        if (changed) {
+            hook_.Fire(renamed_ + failed_, "recorded");
+        }
+    }
+
+    void Failed(std::size_t index, const rename::PlanStep& step, std::string_view oldName,
+                const fs::RenameResult& result) override {
+        ++failed_;
+        const bool changed = oldName != step.NewName;
+        if (changed) {
+            hook_.Fire(renamed_ + failed_, "renamed");
+            if (journal_) {
+                journal_->Failed(index + 1, result.Error, result.Reason);
+            }
+        }
+        progress_.Failed();
+        Err(RenameFailedLine(oldName, step.NewName, result.Error, result.Reason));
+        TRecord record = Record(step.Item, oldName, step.NewName, TRecordResult::RenameFailed);
+        record.Error = result.Error;
+        record.Reason = result.Reason;
+        Print(record);
+        if (changed) {
+            hook_.Fire(renamed_ + failed_, "recorded");
+        }
     }
 
     const TCliOptions& options_;
     const TCliIo& io_;
+    SignalHook hook_;
     TProgress progress_;
     TOutput out_;
+    std::timespec start_{};
+    std::string cwd_; // the working directory, for the journal's paths
     TZarnDirScanner scanner_;
     TCheckListData list_;
     std::vector<TEntryKind> kinds_; // the kind of each item of list_
+    std::unique_ptr<rename::JournalWriter> journal_;
+    std::size_t renamed_ = 0; // renames that changed a name
+    std::size_t failed_ = 0;
+    int stopSignal_ = 0;
+    bool outputClosedTold_ = false;
 };
 
 } // namespace

@@ -11,12 +11,21 @@ namespace plavun::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitUsage = 2;
+inline constexpr int kExitSignalBase = 128; // plus the signal's number
 
 struct TCliIo {
     std::FILE* Out = stdout;
     std::FILE* Err = stderr;
     bool OutIsTerminal = false;
     bool ErrIsTerminal = false; // shows the progress line
+    // Renames then take SIGINT and SIGTERM as a request to stop after the rename in
+    // progress, and a closed standard output (SIGPIPE ignored, EPIPE) likewise.
+    bool HandleSignals = false;
+    // For tests: "SIGNAL:N:WHEN" raises SIGNAL (a number) at the Nth rename of a run,
+    // WHEN being "intent" (its intent written), "renamed" (made or failed, its outcome
+    // not yet given to the journal) or "recorded" (outcome given to the journal, which
+    // writes it with the next record, and its record printed).
+    std::string TestSignal;
 };
 
 // Runs one command line (the arguments after the program name). Standard input is

@@ -1,6 +1,8 @@
 #include "CliText.h"
 
+#include "Commands.h"
 #include "HostNames.h"
+#include "Journal.h"
 
 namespace plavun::cli {
 
@@ -30,6 +32,13 @@ súbor alebo adresár sa nikdy neprepíše.
                          samotného ADRESÁRA sa nemení
       --from-list SÚBOR  spracovať len cesty uvedené v SÚBORE („-“ je štandardný
                          vstup), v tvare, v akom ich vypisuje zoznam
+      --undo DENNÍK      vrátiť premenovania zapísané v DENNÍKU, posledné najprv
+                         (s --dry-run len ukázať plán); ADRESÁR sa nezadáva
+
+Denník (každé premenovanie sa zapíše, aby sa dalo vrátiť):
+      --journal SÚBOR    zapísať denník do SÚBORU (nesmie existovať); inak ide do
+                         $XDG_STATE_HOME/plavun/ (~/.local/state/plavun/)
+      --no-journal       nezapisovať denník
 
 Výstup:
   -0, --null             oddeľovať cesty znakom NUL namiesto nového riadka (platí aj
@@ -41,7 +50,9 @@ Výstup:
 
 Návratový kód: 0, ak sa urobilo všetko požadované; 1, ak niektoré premenovanie
 zlyhalo (pri --dry-run: zlyhalo by) alebo cesta zo SÚBORU nie je medzi nájdenými;
-2 pri chybnom príkazovom riadku alebo neexistujúcom adresári.
+2 pri chybnom príkazovom riadku, neexistujúcom adresári, chybnom denníku alebo
+chybe zápisu; 130 alebo 143 po prerušení (SIGINT, SIGTERM) po dokončení
+rozrobeného premenovania.
 
 Podrobnosti v manuálovej stránke plavun-cli(1).
 )";
@@ -67,6 +78,64 @@ std::string ListUnreadableMessage(std::string_view file, std::string_view reason
 
 std::string WriteFailedMessage(std::string_view reason) {
     return std::string(kProgramName) + ": chyba pri zápise výstupu: " + std::string(reason) + "\n";
+}
+
+std::string RenameFailedLine(std::string_view oldName, std::string_view newName, int error,
+                             std::string_view reason) {
+    std::string line = RenameFailedMessage(oldName, newName);
+    for (char& c : line) {
+        if (c == '\r') {
+            c = ' ';
+        }
+    }
+    return line + ": " + std::string(reason) + " (" + rename::ErrnoName(error) + ")\n";
+}
+
+std::string JournalWrittenMessage(std::string_view path) {
+    const std::string shown = DisplayUtf8(path);
+    return std::string(kProgramName) + ": denník premenovaní: " + shown +
+           " (vrátiť ich: plavun-cli --undo " + shown + ")\n";
+}
+
+std::string JournalCreateFailedMessage(std::string_view path, std::string_view reason) {
+    return std::string(kProgramName) + ": nemôžem založiť denník " + DisplayUtf8(path) + ": " +
+           std::string(reason) + "; nič sa nepremenovalo (bez denníka: --no-journal)\n";
+}
+
+std::string JournalWriteFailedMessage(std::string_view path, std::string_view reason) {
+    return std::string(kProgramName) + ": chyba pri zápise denníka " + DisplayUtf8(path) + ": " +
+           std::string(reason) + "; premenovanie sa zastavilo\n";
+}
+
+std::string JournalUnreadableMessage(std::string_view file, std::string_view reason) {
+    return std::string(kProgramName) + ": nemôžem čítať denník " + DisplayUtf8(file) + ": " +
+           std::string(reason) + "\n";
+}
+
+std::string JournalBadLineMessage(std::string_view file, std::size_t line,
+                                  std::string_view problem) {
+    return std::string(kProgramName) + ": " + DisplayUtf8(file) + ", riadok " +
+           std::to_string(line) + ": " + std::string(problem) + "; nič sa nevrátilo\n";
+}
+
+std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName) {
+    return std::string(kProgramName) + ": nedá sa zistiť, či sa stihlo premenovanie " +
+           DisplayUtf8(oldName) + " na " + DisplayUtf8(newName) +
+           " (obe cesty existujú alebo žiadna); ostáva, ako je\n";
+}
+
+std::string JournalUnfinishedMessage(std::string_view file) {
+    return std::string(kProgramName) + ": denník " + DisplayUtf8(file) +
+           " nemá záznam end, jeho beh bol zabitý; vracia sa, čo sa stihlo\n";
+}
+
+std::string InterruptedMessage(std::string_view signal) {
+    return std::string(kProgramName) + ": prerušené signálom " + std::string(signal) +
+           "; premenovanie sa zastavilo\n";
+}
+
+std::string OutputClosedMessage() {
+    return std::string(kProgramName) + ": štandardný výstup sa zavrel; premenovanie sa zastavilo\n";
 }
 
 std::string InternalErrorMessage(std::string_view what) {

@@ -1,47 +1,48 @@
 #include "Records.h"
 
+#include "Journal.h"
 #include "Json.h"
 
 namespace plavun::cli {
 
 namespace {
 
-std::string_view OutcomeCode(TSimOutcome outcome) {
+std::string_view OutcomeCode(SimOutcome outcome) {
     switch (outcome) {
-    case TSimOutcome::Ok:
+    case SimOutcome::Ok:
         return "ok";
-    case TSimOutcome::Unchanged:
+    case SimOutcome::Unchanged:
         return "unchanged";
-    case TSimOutcome::Exists:
+    case SimOutcome::Exists:
         return "exists";
-    case TSimOutcome::Clash:
+    case SimOutcome::Clash:
         return "clash";
-    case TSimOutcome::BelowRenamed:
+    case SimOutcome::BelowRenamed:
         return "below-renamed";
-    case TSimOutcome::NoTargetDir:
+    case SimOutcome::NoTargetDir:
         return "no-target-dir";
-    case TSimOutcome::Missing:
+    case SimOutcome::Missing:
         return "missing";
     }
     return "ok";
 }
 
 // What the plan's text shows after a step that would not rename its entry.
-std::string OutcomeNote(TSimOutcome outcome, std::string_view conflict) {
+std::string OutcomeNote(SimOutcome outcome, std::string_view conflict) {
     switch (outcome) {
-    case TSimOutcome::Ok:
+    case SimOutcome::Ok:
         return {};
-    case TSimOutcome::Unchanged:
+    case SimOutcome::Unchanged:
         return "bez zmeny";
-    case TSimOutcome::Exists:
+    case SimOutcome::Exists:
         return "zlyhá: cieľ už existuje";
-    case TSimOutcome::Clash:
+    case SimOutcome::Clash:
         return "zlyhá: rovnaký cieľ ako " + std::string(conflict);
-    case TSimOutcome::BelowRenamed:
+    case SimOutcome::BelowRenamed:
         return "zlyhá: leží v adresári " + std::string(conflict) + ", ktorý sa premenuje skôr";
-    case TSimOutcome::NoTargetDir:
+    case SimOutcome::NoTargetDir:
         return "zlyhá: cieľový adresár neexistuje";
-    case TSimOutcome::Missing:
+    case SimOutcome::Missing:
         return "zlyhá: položka neexistuje";
     }
     return {};
@@ -103,6 +104,10 @@ std::string JsonRecord(const TRecord& record) {
     object.Text("result", ResultCode(record));
     if (!record.Conflict.empty()) {
         object.Name("conflict", record.Conflict);
+    }
+    if (record.Error != 0) {
+        object.Text("error", rename::ErrnoName(record.Error));
+        object.Text("reason", record.Reason);
     }
     return object.Line();
 }

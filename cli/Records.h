@@ -6,9 +6,11 @@
 //   listing:  OLD
 //   plan:     OLD -> NEW, and for a step that would not rename "  [REASON]"
 //   rename:   OLD -> NEW for each entry renamed (failures go to standard error)
-// JSON lines: {"old":..,"new":..,"kind":"file"|"dir","result":..[,"conflict":..]},
+// JSON lines: {"old":..,"new":..,"kind":"file"|"dir","result":..[,"conflict":..]
+// [,"error":..,"reason":..]},
 // names escaped as Json.h describes; "conflict" is the old path of the earlier entry
-// that a "clash" or "below-renamed" comes from.
+// that a "clash" or "below-renamed" comes from; "error" and "reason" tell why a
+// rename failed (errno's name and the system's text).
 
 #include "RenameSimulator.h"
 
@@ -16,6 +18,8 @@
 #include <string_view>
 
 namespace plavun::cli {
+
+using rename::SimOutcome;
 
 enum class TEntryKind { File, Directory };
 
@@ -31,8 +35,10 @@ struct TRecord {
     std::string_view New;
     TEntryKind Kind = TEntryKind::File;
     TRecordResult Result = TRecordResult::Listed;
-    TSimOutcome Outcome = TSimOutcome::Ok;
+    rename::SimOutcome Outcome = rename::SimOutcome::Ok;
     std::string_view Conflict; // empty when there is none
+    int Error = 0;             // errno of a failed rename
+    std::string_view Reason;   // the system's text for it
 };
 
 // The value of "result" in a JSON line.

@@ -4,6 +4,7 @@
 #include "CliText.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <unistd.h>
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     plavun::cli::TCliIo io;
     io.OutIsTerminal = isatty(STDOUT_FILENO) == 1;
     io.ErrIsTerminal = isatty(STDERR_FILENO) == 1;
+    io.HandleSignals = true;
+    if (const char* hook = std::getenv("PLAVUN_CLI_TEST_SIGNAL")) {
+        io.TestSignal = hook;
+    }
     if (!io.OutIsTerminal) {
         static char buffer[1 << 16];
         std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);

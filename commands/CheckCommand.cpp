@@ -11,6 +11,22 @@ void ListIfDiacritics(TCheckListData& list, bool examined, const TFileDirInfo& i
     }
 }
 
+void ListFindsInto(TZarnDirScanner& scanner, TCheckListData& list, CheckFilter filter) {
+    const auto wire = [&list](std::function<bool()> examined, bool directory,
+                              std::function<void(const TFileDirInfo&, bool, bool)> seen) {
+        return [&list, examined = std::move(examined), directory,
+                seen = std::move(seen)](TZarnDirScanner*, const TFileDirInfo& info) {
+            const std::size_t before = list.Count();
+            ListIfDiacritics(list, examined(), info);
+            if (seen) {
+                seen(info, directory, list.Count() != before);
+            }
+        };
+    };
+    scanner.OnFileFind = wire(std::move(filter.Files), false, filter.Seen);
+    scanner.OnDirFind = wire(std::move(filter.Dirs), true, std::move(filter.Seen));
+}
+
 bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
               TCheckListData& list, const TErrorSink& error) {
     const bool exists = fs::DirectoryExists(directory);

@@ -20,10 +20,22 @@ inline constexpr std::string_view kNoSuchDirectory = "Zadaný adresár neexistuj
 // being examined and its full path carries diacritics.
 void ListIfDiacritics(TCheckListData& list, bool examined, const TFileDirInfo& info);
 
+// Which kinds of entry the check command examines, asked anew at each entry, and
+// what else wants to see each entry found (may be empty).
+struct CheckFilter {
+    std::function<bool()> Files;
+    std::function<bool()> Dirs;
+    std::function<void(const TFileDirInfo& info, bool directory, bool listed)> Seen;
+};
+
+// Sets the scanner's OnFileFind and OnDirFind to ListIfDiacritics into `list`, as
+// the filter says.
+void ListFindsInto(TZarnDirScanner& scanner, TCheckListData& list, CheckFilter filter);
+
 // The check command. The scanner's OnFileFind and OnDirFind must already call
-// ListIfDiacritics into `list`. When `directory` names an existing directory the list
-// is emptied and refilled by a scan, otherwise the error sink is told; either way
-// every item ends checked. Returns whether the directory existed.
+// ListIfDiacritics into `list` (ListFindsInto does). When `directory` names an existing directory
+// the list is emptied and refilled by a scan, otherwise the error sink is told; either way every
+// item ends checked. Returns whether the directory existed.
 bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
               TCheckListData& list, const TErrorSink& error);
 
@@ -32,7 +44,9 @@ std::string RenameFailedMessage(std::string_view oldName, std::string_view newNa
 
 // The rename command: every checked item, in order, renamed on disk to its
 // plain-ASCII path; a renamed item takes its new path and is unchecked, a failed one
-// keeps its text and mark and the error sink is told. Returns the number of failures.
-std::size_t RunRename(TCheckListData& list, const TErrorSink& error);
+// keeps its text and mark and the error sink is told. `directory` is the one the
+// check ran on (the scanner's Directory): below it no symbolic link is followed.
+// Returns the number of failures.
+std::size_t RunRename(TCheckListData& list, std::string_view directory, const TErrorSink& error);
 
 } // namespace plavun

@@ -1,7 +1,7 @@
 #include "Commands.h"
 
-#include "FileSystem.h"
 #include "HostNames.h"
+#include "RenameEngine.h"
 
 namespace plavun {
 
@@ -9,24 +9,26 @@ std::string RenameFailedMessage(std::string_view oldName, std::string_view newNa
     return "Nemôžem premenovať súbor " + DisplayUtf8(oldName) + "\rna " + DisplayUtf8(newName);
 }
 
-std::size_t RunRename(TCheckListData& list, const TErrorSink& error) {
-    std::size_t failures = 0;
-    const std::size_t count = list.Count();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!list.Checked(i)) {
-            continue;
-        }
-        const std::string newName = HostRemoveDiacritics(list.Text(i));
-        const std::string oldName(list.Text(i));
-        if (fs::MoveFile(oldName, newName).Ok) {
-            list.SetText(i, newName);
-            list.SetChecked(i, false);
-        } else {
-            ++failures;
-            error(RenameFailedMessage(oldName, newName));
-        }
+namespace {
+
+// Each failure as the window's error box.
+class BoxPerFailure : public rename::RenameObserver {
+public:
+    explicit BoxPerFailure(const TErrorSink& error) : error_(error) {}
+    void Failed(std::size_t, const rename::PlanStep& step, std::string_view oldName,
+                const fs::RenameResult&) override {
+        error_(RenameFailedMessage(oldName, step.NewName));
     }
-    return failures;
+
+private:
+    const TErrorSink& error_;
+};
+
+} // namespace
+
+std::size_t RunRename(TCheckListData& list, std::string_view directory, const TErrorSink& error) {
+    BoxPerFailure boxes(error);
+    return rename::RunRenames(list, directory, rename::Order::Window, boxes).Failed;
 }
 
 } // namespace plavun

@@ -3,12 +3,17 @@
 //   check (scan, filter, fill, check all) over a bare scan of the same tree,
 //   the list's bytes per item beyond the path bytes,
 //   filling a list of 1,000,000 items and painting it the first time,
-//   renames per second against a bare renameat2 loop over as many files.
+//   the rename engine's renames per second in both orders, with the journal and
+//   without, and an undo through it, each against a bare renameat2 loop over the same
+//   entries in the same directories.
 //
-// bench_commands [ENTRIES]   (default 200000; the tree goes to a temporary directory)
+// bench_commands [ENTRIES [RENAMES]]   (defaults 200000 and 100000; the trees go to a
+// temporary directory)
 
 #include "CheckListData.h"
 #include "Commands.h"
+#include "Journal.h"
+#include "RenameEngine.h"
 #include "RzControls.h"
 
 #include <QApplication>
@@ -20,6 +25,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -82,10 +89,225 @@ template <class F> double MedianOf(int runs, F&& f) {
     return Median(times);
 }
 
+// Records each step in a journal, as plavun-cli does.
+class Journaling : public plavun::rename::RenameObserver {
+public:
+    explicit Journaling(plavun::rename::JournalWriter* journal) : journal_(journal) {}
+    bool Starting(std::size_t index, const plavun::rename::PlanStep& step,
+                  std::string_view oldName) override {
+        return journal_ == nullptr || journal_->Intent(index + 1, false, oldName, step.NewName);
+    }
+    void Renamed(std::size_t index, const plavun::rename::PlanStep&, std::string_view) override {
+        if (journal_ != nullptr) {
+            journal_->Done(index + 1);
+        }
+    }
+    void Failed(std::size_t index, const plavun::rename::PlanStep&, std::string_view,
+                const plavun::fs::RenameResult& result) override {
+        ++failures;
+        if (journal_ != nullptr) {
+            journal_->Failed(index + 1, result.Error, result.Reason);
+        }
+    }
+    std::size_t failures = 0;
+
+private:
+    plavun::rename::JournalWriter* journal_;
+};
+
+// Renames `from[i]` to `to[i]` with renameat2 and no-replace, as fast as it goes.
+// Every timed loop starts with the disk caught up (sync), so that one run's
+// write-back does not fall into the next.
+double BareLoop(const std::vector<std::string>& from, const std::vector<std::string>& to) {
+    sync();
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        syscall(SYS_renameat2, AT_FDCWD, from[i].c_str(), AT_FDCWD, to[i].c_str(), 1u);
+    }
+    return Seconds(start);
+}
+
+// The same loop with one write(2) of a record of the journal's size to `fd` before
+// each rename: what any journal that hands each intent to the kernel before its
+// rename costs at the least.
+double BareLoopWithWrites(const std::vector<std::string>& from, const std::vector<std::string>& to,
+                          int fd) {
+    const std::string record(std::size_t(from.empty() ? 0 : 2 * from[0].size() + 24), 'x');
+    sync();
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (write(fd, record.data(), record.size()) < 0) {
+            break;
+        }
+        syscall(SYS_renameat2, AT_FDCWD, from[i].c_str(), AT_FDCWD, to[i].c_str(), 1u);
+    }
+    return Seconds(start);
+}
+
+// `count` files with diacritics, 50 to a plain directory: the engine renames them all
+// (the window's order and children first give the same new names here), each run
+// followed by a bare loop that puts them back, so that every engine run has a bare
+// run over the same entries beside it. Medians of three.
+void RenameBench(const std::string& root, std::size_t count) {
+    namespace rn = plavun::rename;
+    mkdir(root.c_str(), 0755);
+    std::vector<std::string> oldNames, newNames;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string dir = root + "/plain_d" + std::to_string(i / 50);
+        if (i % 50 == 0) {
+            mkdir(dir.c_str(), 0755);
+        }
+        oldNames.push_back(dir + "/Žltý kôň " + std::to_string(i) + ".txt");
+        newNames.push_back(dir + "/Zlty kon " + std::to_string(i) + ".txt");
+        Touch(oldNames.back());
+    }
+    const auto listOf = [&](const std::vector<std::string>& names, TCheckListData& list) {
+        list.Clear();
+        for (const std::string& name : names) {
+            list.Add(name);
+        }
+        list.CheckAll();
+    };
+    int serial = 0;
+    double lastSync = 0; // the end record and final sync of the last engine run
+    // One engine run over the tree in `order`, journaled or not; the tree is put back
+    // by a bare loop. Gives {engine seconds, bare seconds}.
+    const auto engineRun = [&](rn::Order order, bool journaled) {
+        TCheckListData list;
+        listOf(oldNames, list);
+        std::unique_ptr<rn::JournalWriter> journal;
+        if (journaled) {
+            int error = 0;
+            journal = rn::JournalWriter::Create(
+                root + "/run" + std::to_string(++serial) + ".journal", error);
+            journal->Header({root, root, "window", "-"});
+        }
+        Journaling observer(journal.get());
+        sync();
+        const auto start = Clock::now();
+        rn::RunRenames(list, root, order, observer);
+        const auto ending = Clock::now();
+        if (journal) {
+            journal->End(count - observer.failures, observer.failures, "");
+        }
+        const double engine = Seconds(start);
+        lastSync = Seconds(ending);
+        if (journal) {
+            unlink(journal->Path().c_str());
+        }
+        if (observer.failures != 0) {
+            std::printf("  (%zu renames failed)\n", observer.failures);
+        }
+        return std::pair{engine, BareLoop(newNames, oldNames)};
+    };
+    const auto report = [&](const char* what, rn::Order order, bool journaled, double target) {
+        std::vector<double> engine, bare, syncs;
+        for (int i = 0; i < 3; ++i) {
+            const auto [e, b] = engineRun(order, journaled);
+            engine.push_back(e);
+            bare.push_back(b);
+            syncs.push_back(lastSync);
+        }
+        const double e = Median(engine), b = Median(bare);
+        std::printf("rename, %s: %.0f per second, bare renameat2 %.0f per second, ratio %.2f "
+                    "(target >= %.2f)",
+                    what, double(count) / e, double(count) / b, b / e, target);
+        if (journaled) {
+            std::printf("; the final sync %.3f s of %.3f s", Median(syncs), e);
+        }
+        std::printf("\n");
+    };
+    std::printf("renames: %zu files, 50 to a directory\n", count);
+    BareLoop(oldNames, newNames); // warms the caches
+    BareLoop(newNames, oldNames);
+    report("window order, no journal", rn::Order::Window, false, 0.95);
+    report("children first, no journal", rn::Order::ChildrenFirst, false, 0.95);
+    {
+        std::vector<double> written, bare;
+        for (int i = 0; i < 3; ++i) {
+            const std::string path = root + "/writes" + std::to_string(i);
+            const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            written.push_back(BareLoopWithWrites(oldNames, newNames, fd));
+            close(fd);
+            unlink(path.c_str());
+            bare.push_back(BareLoop(newNames, oldNames));
+        }
+        std::printf("the floor of a journal: bare renameat2 with one write(2) of a record "
+                    "before each, %.0f per second, ratio %.2f\n",
+                    double(count) / Median(written), Median(bare) / Median(written));
+    }
+    report("window order, journal", rn::Order::Window, true, 0.85);
+    report("children first, journal", rn::Order::ChildrenFirst, true, 0.85);
+
+    // An undo as plavun-cli makes it: the journal read back, its renames reverted
+    // last first through the engine, with a journal of its own.
+    std::vector<double> undo, bare, reading, readOnly;
+    for (int i = 0; i < 3; ++i) {
+        TCheckListData list;
+        listOf(oldNames, list);
+        const std::string path = root + "/undone" + std::to_string(i) + ".journal";
+        int error = 0;
+        auto journal = rn::JournalWriter::Create(path, error);
+        journal->Header({root, root, "children-first", "-"});
+        Journaling forward(journal.get());
+        rn::RunRenames(list, root, rn::Order::ChildrenFirst, forward);
+        journal->End(count, 0, "");
+        journal.reset();
+
+        sync();
+        const auto start = Clock::now();
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary | std::ios::ate);
+            bytes.resize(std::size_t(in.tellg()));
+            in.seekg(0);
+            in.read(bytes.data(), std::streamsize(bytes.size()));
+        }
+        const double bytesRead = Seconds(start);
+        rn::Journal read;
+        if (rn::ParseJournal(bytes, read)) {
+            std::printf("the journal does not read back\n");
+            return;
+        }
+        TCheckListData back;
+        std::vector<rn::PlanStep> plan;
+        for (auto it = read.Steps.rbegin(); it != read.Steps.rend(); ++it) {
+            if (it->State == rn::StepState::Done) {
+                plan.push_back({back.Count(), it->Old, {}});
+                back.Add(it->New);
+            }
+        }
+        back.CheckAll();
+        reading.push_back(Seconds(start));
+        readOnly.push_back(bytesRead);
+        auto undoJournal =
+            rn::JournalWriter::Create(root + "/undo" + std::to_string(i) + ".journal", error);
+        undoJournal->Header({root, root, "undo", "-"});
+        Journaling observer(undoJournal.get());
+        plavun::fs::BeneathMover mover(root, root);
+        rn::RunPlan(back, plan, mover, observer);
+        undoJournal->End(plan.size() - observer.failures, observer.failures, "");
+        undo.push_back(Seconds(start));
+        unlink(path.c_str());
+        unlink(undoJournal->Path().c_str());
+        if (observer.failures != 0 || plan.size() != count) {
+            std::printf("  (undo: %zu of %zu failed)\n", observer.failures, plan.size());
+        }
+        bare.push_back(BareLoop(oldNames, newNames));
+        BareLoop(newNames, oldNames);
+    }
+    std::printf("undo of %zu renames (journal read, renames reverted, journaled): %.0f per "
+                "second, bare renameat2 %.0f per second, ratio %.2f (target >= 0.85); reading the "
+                "journal and making the plan %.3f s (reading the bytes %.3f s) of %.3f s\n",
+                count, double(count) / Median(undo), double(count) / Median(bare),
+                Median(bare) / Median(undo), Median(reading), Median(readOnly), Median(undo));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::size_t entries = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200000;
+    const std::size_t renameEntries = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 100000;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
@@ -104,9 +326,7 @@ int main(int argc, char** argv) {
     bare.OnFileFind = bare.OnDirFind = [&](TZarnDirScanner*, const TFileDirInfo&) { ++found; };
     TZarnDirScanner scanner;
     TCheckListData list;
-    scanner.OnFileFind = scanner.OnDirFind = [&](TZarnDirScanner*, const TFileDirInfo& info) {
-        plavun::ListIfDiacritics(list, true, info);
-    };
+    plavun::ListFindsInto(scanner, list, {[] { return true; }, [] { return true; }, {}});
     std::size_t boxes = 0;
     const plavun::TErrorSink sink = [&](const std::string&) { ++boxes; };
     std::vector<double> scanTimes, checkTimes;
@@ -154,30 +374,7 @@ int main(int argc, char** argv) {
         (void)shot;
     }
 
-    // Renames: the command over every listed item, then a bare renameat2 loop that
-    // puts the same entries back under their old names, in the same directories.
-    std::vector<std::string> oldNames;
-    for (std::size_t i = 0; i < list.Count(); ++i) {
-        oldNames.emplace_back(list.Text(i));
-    }
-    const std::size_t toRename = list.Count();
-    auto start = Clock::now();
-    const std::size_t failures = plavun::RunRename(list, sink);
-    const double renameSeconds = Seconds(start);
-
-    std::vector<std::string> newNames;
-    for (std::size_t i = 0; i < list.Count(); ++i) {
-        newNames.emplace_back(list.Text(i));
-    }
-    start = Clock::now();
-    for (std::size_t i = 0; i < toRename; ++i) {
-        syscall(SYS_renameat2, AT_FDCWD, newNames[i].c_str(), AT_FDCWD, oldNames[i].c_str(), 1u);
-    }
-    const double loopSeconds = Seconds(start);
-    std::printf("rename: %zu items (%zu failed) at %.0f per second, bare renameat2 %.0f per "
-                "second, ratio %.2f (target >= 0.9)\n",
-                toRename, failures, double(toRename) / renameSeconds,
-                double(toRename) / loopSeconds, loopSeconds / renameSeconds);
+    RenameBench(root + "/renames", renameEntries);
 
     std::error_code ec;
     std::filesystem::remove_all(root, ec);

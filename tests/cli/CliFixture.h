@@ -6,6 +6,7 @@
 #include "CliProcess.h"
 #include "Commands.h"
 #include "TempTree.h"
+#include "TreeSnapshot.h"
 
 #include <filesystem>
 #include <map>
@@ -30,30 +31,12 @@ inline std::vector<std::string> SplitRecords(const std::string& text, char separ
     return records;
 }
 
-// Every entry below root (hidden ones too), relative path to its contents, or to
-// "<dir>" for a directory.
-inline std::map<std::string, std::string> Snapshot(const std::string& root) {
-    namespace fs = std::filesystem;
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string relative = entry.path().native().substr(root.size() + 1);
-        entries[relative] =
-            entry.is_directory() ? std::string("<dir>") : TempTree::Read(entry.path().native());
-    }
-    return entries;
-}
-
 // The check command's list for one directory and the three options, in its order.
 inline std::vector<std::string> CheckListOf(const std::string& directory, bool recursive,
                                             bool checkFiles, bool checkDirs) {
     TZarnDirScanner scanner;
     TCheckListData list;
-    scanner.OnFileFind = [&](TZarnDirScanner*, const TFileDirInfo& info) {
-        ListIfDiacritics(list, checkFiles, info);
-    };
-    scanner.OnDirFind = [&](TZarnDirScanner*, const TFileDirInfo& info) {
-        ListIfDiacritics(list, checkDirs, info);
-    };
+    ListFindsInto(scanner, list, {[=] { return checkFiles; }, [=] { return checkDirs; }, {}});
     RunCheck(directory, recursive, scanner, list, [](const std::string&) {});
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < list.Count(); ++i) {
@@ -155,5 +138,35 @@ std::string DecodeBase64(const std::string& text);
 inline const std::string kNewlineName = "riadok\nľ.txt";
 inline const std::string kLegacyName = "\xe8"
                                        "ierny.txt";
+
+// A tree to rename and restore: directories with diacritics holding more of them, a
+// name with a newline, legacy names (a file, and a directory with one inside), a
+// rename that fails (č.txt next to c.txt), and a plain directory.
+inline void BuildHostileTree(const TempTree& tree) {
+    tree.Dir("Účty/Ďalší");
+    tree.Dir("plain");
+    tree.Dir("\xc8"
+             "ierne");
+    tree.File("Účty/ž.txt", "1");
+    tree.File("Účty/Ďalší/ň.txt", "2");
+    tree.File(kNewlineName, "3");
+    tree.File(kLegacyName, "4");
+    tree.File("\xc8"
+              "ierne/\xe8"
+              "x",
+              "5");
+    tree.File("č.txt", "6");
+    tree.File("c.txt", "7");
+    tree.File("plain/é.txt", "8");
+}
+
+// The lines of a file that start with `word`.
+inline std::size_t LinesStarting(const std::string& text, const std::string& word) {
+    std::size_t count = 0;
+    for (const std::string& line : SplitRecords(text, '\n')) {
+        count += line.starts_with(word) ? 1 : 0;
+    }
+    return count;
+}
 
 } // namespace plavun::test

@@ -48,7 +48,7 @@ TEST_P(CliFromList, RenamesOnlyWhatItLists) {
     }
     tree.File("list", list);
 
-    std::vector<std::string> args = {"--rename", "--from-list",
+    std::vector<std::string> args = {"--rename", "--no-journal", "--from-list",
                                      form.standardInput ? "-" : tree.Path("list"), data};
     if (form.nulOption) {
         args.push_back("-0");
@@ -82,7 +82,8 @@ TEST(CliFromListPaths, APathTheCheckDidNotListIsToldAndTheRestIsDone) {
     tree.File("plain.txt", "3");
     tree.File("list", tree.Path("á.txt") + "\n" + tree.Path("plain.txt") + "\n" +
                           tree.Path("gone.txt") + "\n");
-    const CliResult r = RunCli({"--rename", "--from-list=" + tree.Path("list"), tree.Root()});
+    const CliResult r =
+        RunCli({"--rename", "--no-journal", "--from-list=" + tree.Path("list"), tree.Root()});
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "Cesta nie je medzi nájdenými položkami: " + tree.Path("plain.txt") +
                          "\nCesta nie je medzi nájdenými položkami: " + tree.Path("gone.txt") +

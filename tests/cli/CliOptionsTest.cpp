@@ -44,6 +44,15 @@ TEST(CliOptions, DirectoryNamesThatLookLikeOptions) {
     EXPECT_EQ(ParseCommandLine({""}).Error, "");
 }
 
+TEST(CliOptions, UndoTakesAJournalAndNoDirectory) {
+    const TParseResult r = ParseCommandLine({"--undo", "j", "-n", "--journal=k"});
+    ASSERT_EQ(r.Error, "");
+    EXPECT_EQ(r.Options.Undo, "j");
+    EXPECT_EQ(r.Options.Journal, "k");
+    EXPECT_TRUE(r.Options.DryRun);
+    EXPECT_TRUE(ParseCommandLine({"--rename", "--no-journal", "d"}).Options.NoJournal);
+}
+
 TEST(CliOptions, HelpAndVersionNeedNoDirectory) {
     EXPECT_EQ(ParseCommandLine({"--help"}).Options.Action, TCliAction::Help);
     EXPECT_EQ(ParseCommandLine({"-h"}).Error, "");
@@ -64,6 +73,11 @@ TEST(CliOptions, BadCommandLines) {
         {{"d", "--from-list"}, "voľba „--from-list“ potrebuje názov súboru"},
         {{"--rename=yes", "d"}, "voľba „--rename“ neberie hodnotu"},
         {{"--help", "--bogus"}, "neznáma voľba „--bogus“"},
+        {{"--undo"}, "voľba „--undo“ potrebuje názov súboru"},
+        {{"--undo", "j", "d"}, "voľba „--undo“ neberie ADRESÁR"},
+        {{"--undo", "j", "--rename"}, "voľbu „--undo“ nemožno spojiť s „--rename“"},
+        {{"--undo", "j", "--from-list", "l"}, "voľbu „--undo“ nemožno spojiť s „--from-list“"},
+        {{"--journal", "j", "--no-journal", "d"}, "voľby „--journal“ a „--no-journal“ sa vylučujú"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseCommandLine(c.args).Error, c.error) << testing::PrintToString(c.args);

@@ -71,10 +71,10 @@ TEST(CliOutputMessages, AFailureNamingANewlineStaysOnItsLine) {
     TempTree tree;
     tree.File(kNewlineName);
     tree.File("riadok\nl.txt");
-    const CliResult r = RunCli({"--rename", tree.Root()});
+    const CliResult r = RunCli({"--rename", "--no-journal", tree.Root()});
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "Nemôžem premenovať súbor " + tree.Path("riadok\xe2\x90\x8aľ.txt") + " na " +
-                         tree.Path("riadok\xe2\x90\x8al.txt") + "\n");
+                         tree.Path("riadok\xe2\x90\x8al.txt") + ": File exists (EEXIST)\n");
 }
 
 } // namespace

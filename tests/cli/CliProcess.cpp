@@ -1,5 +1,7 @@
 #include "CliProcess.h"
 
+#include "TempTree.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -24,7 +26,17 @@ void MustPipe(int fds[2]) {
 
 } // namespace
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& input) {
+const std::string& StateHome() {
+    static const TempTree home;
+    return home.Root();
+}
+
+namespace {
+
+CliResult Run(const std::vector<std::string>& args, const std::string& input,
+              const std::vector<std::string>& env, bool closeOutput, const std::string& cwd) {
+    std::vector<std::string> settings = {"XDG_STATE_HOME=" + StateHome()};
+    settings.insert(settings.end(), env.begin(), env.end());
     int in[2], out[2], err[2];
     MustPipe(in);
     MustPipe(out);
@@ -47,12 +59,21 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         signal(SIGPIPE, SIG_DFL);
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
+            _exit(127);
+        }
+        for (std::string& setting : settings) {
+            putenv(setting.data());
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
     close(in[0]);
     close(out[1]);
     close(err[1]);
+    if (closeOutput) {
+        close(out[0]);
+    }
 
     // Feed standard input and drain both outputs together, so that no pipe fills up.
     // A program that stops reading early must not end the test: SIGPIPE is ignored
@@ -65,7 +86,7 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
         close(inFd);
         inFd = -1;
     }
-    bool outOpen = true, errOpen = true;
+    bool outOpen = !closeOutput, errOpen = true;
     while (outOpen || errOpen || inFd >= 0) {
         pollfd fds[3] = {{outOpen ? out[0] : -1, POLLIN, 0},
                          {errOpen ? err[0] : -1, POLLIN, 0},
@@ -104,7 +125,24 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input)
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return result;
+}
+
+} // namespace
+
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
+                 const std::vector<std::string>& env) {
+    return Run(args, input, env, false, {});
+}
+
+CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args) {
+    return Run(args, {}, {}, false, cwd);
+}
+
+CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
+                               const std::vector<std::string>& env) {
+    return Run(args, {}, env, true, {});
 }
 
 } // namespace plavun::test

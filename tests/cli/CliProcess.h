@@ -9,10 +9,26 @@ namespace plavun::test {
 
 struct CliResult {
     int Status = -1; // the exit status, or -1 when the program did not exit normally
+    int Signal = 0;  // the signal that ended it, if one did
     std::string Out;
     std::string Err;
 };
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& input = {});
+// Every run gets XDG_STATE_HOME set to a directory of the test program's own (removed
+// when it ends), so default journals never reach the user's; `env` adds or overrides
+// variables ("NAME=value").
+CliResult RunCli(const std::vector<std::string>& args, const std::string& input = {},
+                 const std::vector<std::string>& env = {});
+
+// The same in the working directory `cwd`.
+CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args);
+
+// The same with standard output a pipe whose reading end is closed before the
+// program starts, as when the reader has gone away.
+CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
+                               const std::vector<std::string>& env = {});
+
+// The XDG_STATE_HOME the runs get.
+const std::string& StateHome();
 
 } // namespace plavun::test

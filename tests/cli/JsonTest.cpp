@@ -57,7 +57,7 @@ TEST(Json, RecordsCarryKindResultAndConflict) {
     record.New = "d/s.txt";
     record.Kind = TEntryKind::Directory;
     record.Result = TRecordResult::Planned;
-    record.Outcome = TSimOutcome::Clash;
+    record.Outcome = SimOutcome::Clash;
     record.Conflict = "d/ś.txt";
     EXPECT_EQ(JsonRecord(record), "{\"old\":\"d/š.txt\",\"new\":\"d/s.txt\",\"kind\":\"dir\","
                                   "\"result\":\"clash\",\"conflict\":\"d/ś.txt\"}\n");

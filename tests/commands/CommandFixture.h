@@ -20,18 +20,14 @@ struct CommandRig {
     TErrorSink sink = [this](const std::string& message) { errors.push_back(message); };
 
     CommandRig() {
-        scanner.OnFileFind = [this](TZarnDirScanner*, const TFileDirInfo& info) {
-            ListIfDiacritics(list, checkFiles, info);
-        };
-        scanner.OnDirFind = [this](TZarnDirScanner*, const TFileDirInfo& info) {
-            ListIfDiacritics(list, checkDirs, info);
-        };
+        ListFindsInto(scanner, list,
+                      {[this] { return checkFiles; }, [this] { return checkDirs; }, {}});
     }
 
     bool Check(const std::string& directory) {
         return RunCheck(directory, searchSubdirs, scanner, list, sink);
     }
-    std::size_t Rename() { return RunRename(list, sink); }
+    std::size_t Rename() { return RunRename(list, scanner.Directory, sink); }
 
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-namespace plavun::cli {
+namespace plavun::rename {
 
-struct TRenameSimulator::Node {
+struct RenameSimulator::Node {
     Node* parent = nullptr;
     std::string name;
     // The real path this node stands on, kept for the roots and for entries the plan
@@ -23,15 +23,15 @@ struct TRenameSimulator::Node {
     std::unordered_map<std::string_view, std::unique_ptr<Node>> children;
 };
 
-TRenameSimulator::TRenameSimulator()
+RenameSimulator::RenameSimulator()
     : absoluteRoot_(std::make_unique<Node>()), relativeRoot_(std::make_unique<Node>()) {
     absoluteRoot_->origin = std::make_unique<std::string>("/");
     relativeRoot_->origin = std::make_unique<std::string>(".");
 }
 
-TRenameSimulator::~TRenameSimulator() = default;
+RenameSimulator::~RenameSimulator() = default;
 
-std::string TRenameSimulator::Origin(const Node& node) {
+std::string RenameSimulator::Origin(const Node& node) {
     std::vector<const Node*> chain;
     const Node* n = &node;
     for (; !n->origin; n = n->parent) {
@@ -47,7 +47,7 @@ std::string TRenameSimulator::Origin(const Node& node) {
     return path;
 }
 
-void TRenameSimulator::Resolve(Node& node) {
+void RenameSimulator::Resolve(Node& node) {
     if (node.resolved) {
         return;
     }
@@ -58,7 +58,7 @@ void TRenameSimulator::Resolve(Node& node) {
     node.directory = node.exists && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-TRenameSimulator::Node* TRenameSimulator::Child(Node& parent, std::string_view name) {
+RenameSimulator::Node* RenameSimulator::Child(Node& parent, std::string_view name) {
     const auto found = parent.children.find(name);
     if (found != parent.children.end()) {
         return found->second.get();
@@ -75,9 +75,9 @@ TRenameSimulator::Node* TRenameSimulator::Child(Node& parent, std::string_view n
 // state. On the way it stops at the first node that is no directory there and
 // returns null with `*blocker` set to it. `*parent` and `*last` receive the found
 // node's parent and name. A path that reaches `avoid` on the way is blocked by it.
-TRenameSimulator::Node* TRenameSimulator::Walk(std::string_view path, const Node* avoid,
-                                               Node** blocker, Node** parent,
-                                               std::string_view* last) {
+RenameSimulator::Node* RenameSimulator::Walk(std::string_view path, const Node* avoid,
+                                             Node** blocker, Node** parent,
+                                             std::string_view* last) {
     Node* current =
         !path.empty() && path.front() == '/' ? absoluteRoot_.get() : relativeRoot_.get();
     *blocker = nullptr;
@@ -103,39 +103,39 @@ TRenameSimulator::Node* TRenameSimulator::Walk(std::string_view path, const Node
     return current;
 }
 
-TSimResult TRenameSimulator::Rename(std::string_view oldPath, std::string_view newPath,
-                                    std::size_t step) {
+SimResult RenameSimulator::Rename(std::string_view oldPath, std::string_view newPath,
+                                  std::size_t step) {
     Node* blocker = nullptr;
     Node* oldParent = nullptr;
     std::string_view oldName;
     Node* entry = Walk(oldPath, nullptr, &blocker, &oldParent, &oldName);
     if (entry == nullptr) {
         if (blocker->gone) {
-            return {TSimOutcome::BelowRenamed, blocker->step};
+            return {SimOutcome::BelowRenamed, blocker->step};
         }
-        return {TSimOutcome::Missing, kNoStep};
+        return {SimOutcome::Missing, kNoStep};
     }
     if (oldParent == nullptr || !entry->exists) {
-        return {TSimOutcome::Missing, entry->gone ? entry->step : kNoStep};
+        return {SimOutcome::Missing, entry->gone ? entry->step : kNoStep};
     }
     if (oldPath == newPath) {
-        return {TSimOutcome::Unchanged, kNoStep};
+        return {SimOutcome::Unchanged, kNoStep};
     }
     Node* newParent = nullptr;
     std::string_view newName;
     Node* target = Walk(newPath, entry, &blocker, &newParent, &newName);
     if (target == nullptr || newParent == nullptr) {
-        return {TSimOutcome::NoTargetDir,
+        return {SimOutcome::NoTargetDir,
                 blocker != nullptr && blocker->gone ? blocker->step : kNoStep};
     }
     if (target == entry) {
-        return {TSimOutcome::Unchanged, kNoStep};
+        return {SimOutcome::Unchanged, kNoStep};
     }
     if (target->exists) {
         if (target->step != kNoStep) {
-            return {TSimOutcome::Clash, target->step};
+            return {SimOutcome::Clash, target->step};
         }
-        return {TSimOutcome::Exists, kNoStep};
+        return {SimOutcome::Exists, kNoStep};
     }
 
     // Played out: the entry leaves a gone node behind and takes the target's place.
@@ -156,7 +156,7 @@ TSimResult TRenameSimulator::Rename(std::string_view oldPath, std::string_view n
     moving->step = step;
     Node* raw = moving.get();
     newParent->children.emplace(std::string_view(raw->name), std::move(moving));
-    return {TSimOutcome::Ok, kNoStep};
+    return {SimOutcome::Ok, kNoStep};
 }
 
-} // namespace plavun::cli
+} // namespace plavun::rename

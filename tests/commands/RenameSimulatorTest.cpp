@@ -1,17 +1,17 @@
 #include "RenameSimulator.h"
 
-#include "CliFixture.h"
 #include "TempTree.h"
+#include "TreeSnapshot.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-namespace plavun::cli {
+namespace plavun::rename {
 namespace {
 
 struct Step {
     std::string from, to; // relative to the fixture's root
-    TSimOutcome outcome;
+    SimOutcome outcome;
     std::size_t conflict = kNoStep;
 };
 
@@ -40,17 +40,17 @@ TEST_P(RenameSimulatorCase, PlaysTheRenamesAndLeavesTheDiskAlone) {
         tree.File(f, f);
     }
     const auto before = plavun::test::Snapshot(tree.Root());
-    TRenameSimulator simulator;
+    RenameSimulator simulator;
     for (std::size_t s = 0; s < c.steps.size(); ++s) {
         const Step& step = c.steps[s];
-        const TSimResult result = simulator.Rename(tree.Path(step.from), tree.Path(step.to), s);
+        const SimResult result = simulator.Rename(tree.Path(step.from), tree.Path(step.to), s);
         EXPECT_EQ(result.Outcome, step.outcome) << "step " << s << ": " << step.from;
         EXPECT_EQ(result.Conflict, step.conflict) << "step " << s << ": " << step.from;
     }
     EXPECT_EQ(plavun::test::Snapshot(tree.Root()), before);
 }
 
-using O = TSimOutcome;
+using O = SimOutcome;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenameSimulatorCase,
@@ -97,7 +97,7 @@ TEST(RenameSimulator, GoesThroughALinkToADirectory) {
     tree.Dir("real");
     tree.File("real/ž");
     ASSERT_EQ(symlink("real", tree.Path("link").c_str()), 0);
-    TRenameSimulator simulator;
+    RenameSimulator simulator;
     EXPECT_EQ(simulator.Rename(tree.Path("link/ž"), tree.Path("link/z"), 0).Outcome, O::Ok);
     EXPECT_EQ(simulator.Rename(tree.Path("link/z"), tree.Path("real/q"), 1).Outcome, O::Ok);
 }
@@ -110,7 +110,7 @@ TEST(RenameSimulator, RelativePaths) {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(tree.Root().c_str()), 0);
-    TRenameSimulator simulator;
+    RenameSimulator simulator;
     const O first = simulator.Rename("č", "c", 0).Outcome;
     const O second = simulator.Rename("./ž", "./z", 1).Outcome;
     const O third = simulator.Rename("z", "y", 2).Outcome;
@@ -121,4 +121,4 @@ TEST(RenameSimulator, RelativePaths) {
 }
 
 } // namespace
-} // namespace plavun::cli
+} // namespace plavun::rename

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace plavun::cli {
+namespace plavun::rename {
 
 std::string ChildrenFirstName(std::string_view path) {
     const std::size_t slash = path.rfind('/');
@@ -15,36 +15,36 @@ std::string ChildrenFirstName(std::string_view path) {
     return name;
 }
 
-std::string PlannedName(std::string_view path, bool childrenFirst) {
-    return childrenFirst ? ChildrenFirstName(path) : HostRemoveDiacritics(path);
+std::string PlannedName(std::string_view path, Order order) {
+    return order == Order::ChildrenFirst ? ChildrenFirstName(path) : HostRemoveDiacritics(path);
 }
 
-std::vector<TPlanStep> MakePlan(const TCheckListData& list, bool childrenFirst) {
-    std::vector<TPlanStep> plan;
+std::vector<PlanStep> MakePlan(const TCheckListData& list, Order order) {
+    std::vector<PlanStep> plan;
     for (std::size_t i = 0; i < list.Count(); ++i) {
         if (list.Checked(i)) {
-            plan.push_back({i, PlannedName(list.Text(i), childrenFirst), {}});
+            plan.push_back({i, PlannedName(list.Text(i), order), {}});
         }
     }
-    if (childrenFirst) {
+    if (order == Order::ChildrenFirst) {
         std::vector<std::size_t> depth(list.Count());
-        for (const TPlanStep& step : plan) {
+        for (const PlanStep& step : plan) {
             const std::string_view text = list.Text(step.Item);
             depth[step.Item] = static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
         }
-        std::stable_sort(plan.begin(), plan.end(), [&](const TPlanStep& a, const TPlanStep& b) {
+        std::stable_sort(plan.begin(), plan.end(), [&](const PlanStep& a, const PlanStep& b) {
             return depth[a.Item] > depth[b.Item];
         });
     }
     return plan;
 }
 
-bool WouldFail(TSimOutcome outcome) {
-    return outcome != TSimOutcome::Ok && outcome != TSimOutcome::Unchanged;
+bool WouldFail(SimOutcome outcome) {
+    return outcome != SimOutcome::Ok && outcome != SimOutcome::Unchanged;
 }
 
-std::size_t SimulatePlan(const TCheckListData& list, std::vector<TPlanStep>& plan) {
-    TRenameSimulator simulator;
+std::size_t SimulatePlan(const TCheckListData& list, std::vector<PlanStep>& plan) {
+    RenameSimulator simulator;
     std::size_t failures = 0;
     for (std::size_t s = 0; s < plan.size(); ++s) {
         plan[s].Result = simulator.Rename(list.Text(plan[s].Item), plan[s].NewName, s);
@@ -55,4 +55,4 @@ std::size_t SimulatePlan(const TCheckListData& list, std::vector<TPlanStep>& pla
     return failures;
 }
 
-} // namespace plavun::cli
+} // namespace plavun::rename

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-namespace plavun::cli {
+namespace plavun::rename {
 namespace {
 
 TEST(RenamePlan, ChildrenFirstChangesOnlyTheLastComponent) {
     EXPECT_EQ(ChildrenFirstName("/d/Účty/Ďalší"), "/d/Účty/Dalsi");
     EXPECT_EQ(ChildrenFirstName("/d/Účty/plain.txt"), "/d/Účty/plain.txt");
     EXPECT_EQ(ChildrenFirstName("Čaj"), "Caj");
-    EXPECT_EQ(PlannedName("/d/Účty/Ďalší", false), "/d/Ucty/Dalsi");
+    EXPECT_EQ(PlannedName("/d/Účty/Ďalší", Order::Window), "/d/Ucty/Dalsi");
 }
 
 TEST(RenamePlan, WindowOrderOrDeepestFirstOverTheCheckedItems) {
@@ -21,22 +21,22 @@ TEST(RenamePlan, WindowOrderOrDeepestFirstOverTheCheckedItems) {
     }
     list.CheckAll();
     list.SetChecked(7, false);
-    const auto items = [&](const std::vector<TPlanStep>& plan) {
+    const auto items = [&](const std::vector<PlanStep>& plan) {
         std::vector<std::string> texts;
-        for (const TPlanStep& step : plan) {
+        for (const PlanStep& step : plan) {
             texts.emplace_back(list.Text(step.Item));
         }
         return texts;
     };
-    const std::vector<TPlanStep> window = MakePlan(list, false);
+    const std::vector<PlanStep> window = MakePlan(list, Order::Window);
     EXPECT_EQ(items(window), (std::vector<std::string>{"r/á", "r/Ú", "r/Ú/ž", "r/Ú/Ď", "r/Ú/Ď/ň",
                                                        "r/Ú/é", "r/ô"}));
     EXPECT_EQ(window[2].NewName, "r/U/z");
-    const std::vector<TPlanStep> deep = MakePlan(list, true);
+    const std::vector<PlanStep> deep = MakePlan(list, Order::ChildrenFirst);
     EXPECT_EQ(items(deep), (std::vector<std::string>{"r/Ú/Ď/ň", "r/Ú/ž", "r/Ú/Ď", "r/Ú/é", "r/á",
                                                      "r/Ú", "r/ô"}));
     EXPECT_EQ(deep[0].NewName, "r/Ú/Ď/n");
 }
 
 } // namespace
-} // namespace plavun::cli
+} // namespace plavun::rename

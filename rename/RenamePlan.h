@@ -1,7 +1,7 @@
 #pragma once
-// The renames plavun-cli would make, in the order it would make them: the window's
-// order with whole paths made plain, or children first with only the last component
-// of each path made plain.
+// The renames a run makes, in the order it makes them: the window's order with whole
+// paths made plain, or children first with only the last component of each path made
+// plain; and their play-out beforehand, for a plan shown without renaming anything.
 
 #include "RenameSimulator.h"
 
@@ -12,31 +12,36 @@
 
 class TCheckListData;
 
-namespace plavun::cli {
+namespace plavun::rename {
 
-struct TPlanStep {
+enum class Order {
+    Window,        // the list's order, the whole path made plain
+    ChildrenFirst, // deepest first, the last component made plain
+};
+
+struct PlanStep {
     std::size_t Item = 0; // the entry's index in the result list
     std::string NewName;
-    TSimResult Result; // filled in by SimulatePlan
+    SimResult Result; // filled in by SimulatePlan
 };
 
 // The path with only its last component made plain ("a/Čaj/Ž.txt" -> "a/Čaj/Z.txt").
 std::string ChildrenFirstName(std::string_view path);
 
 // The new path of an entry: the whole path made plain, or the last component only.
-std::string PlannedName(std::string_view path, bool childrenFirst);
+std::string PlannedName(std::string_view path, Order order);
 
 // The checked items of the list as renames. In the window's order, or deepest first
 // (most path delimiters first; entries of one depth keep their order), which renames
 // every entry of a directory before the directory itself.
-std::vector<TPlanStep> MakePlan(const TCheckListData& list, bool childrenFirst);
+std::vector<PlanStep> MakePlan(const TCheckListData& list, Order order);
 
 // Plays the plan out over the file system in its order and sets each step's Result;
 // a Clash or BelowRenamed names the index of the earlier step in the plan. Returns
 // the number of steps that would fail.
-std::size_t SimulatePlan(const TCheckListData& list, std::vector<TPlanStep>& plan);
+std::size_t SimulatePlan(const TCheckListData& list, std::vector<PlanStep>& plan);
 
 // A result that is a failure (anything but Ok and Unchanged).
-bool WouldFail(TSimOutcome outcome);
+bool WouldFail(SimOutcome outcome);
 
-} // namespace plavun::cli
+} // namespace plavun::rename

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace plavun::cli {
+namespace plavun::rename {
 
-enum class TSimOutcome {
+enum class SimOutcome {
     Ok,           // would be renamed
     Unchanged,    // the new name is the old one; the entry exists
     Exists,       // the target already exists on disk
@@ -23,22 +23,22 @@ enum class TSimOutcome {
 
 inline constexpr std::size_t kNoStep = static_cast<std::size_t>(-1);
 
-struct TSimResult {
-    TSimOutcome Outcome = TSimOutcome::Ok;
+struct SimResult {
+    SimOutcome Outcome = SimOutcome::Ok;
     std::size_t Conflict = kNoStep; // the earlier step a Clash or BelowRenamed comes from
 };
 
-class TRenameSimulator {
+class RenameSimulator {
 public:
-    TRenameSimulator();
-    ~TRenameSimulator();
-    TRenameSimulator(const TRenameSimulator&) = delete;
-    TRenameSimulator& operator=(const TRenameSimulator&) = delete;
+    RenameSimulator();
+    ~RenameSimulator();
+    RenameSimulator(const RenameSimulator&) = delete;
+    RenameSimulator& operator=(const RenameSimulator&) = delete;
 
     // Plays one rename with the move-file operation's rules (no existing target is
     // replaced, the target's directory must exist) and, when it would succeed,
     // records it. `step` names the rename in later results.
-    TSimResult Rename(std::string_view oldPath, std::string_view newPath, std::size_t step);
+    SimResult Rename(std::string_view oldPath, std::string_view newPath, std::size_t step);
 
 private:
     struct Node;
@@ -52,4 +52,4 @@ private:
     std::unique_ptr<Node> relativeRoot_;
 };
 
-} // namespace plavun::cli
+} // namespace plavun::rename

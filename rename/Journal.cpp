@@ -1,0 +1,563 @@
+#include "Journal.h"
+
+#include "RenameEngine.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plavun::rename {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// The length of the well-formed UTF-8 sequence at the start of `s` and its code
+// point; 0 when there is none.
+std::size_t Utf8Sequence(std::string_view s, char32_t& code) {
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    std::size_t length = 0;
+    char32_t min = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2, code = b0 & 0x1F, min = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3, code = b0 & 0x0F, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4, code = b0 & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() < length) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(s[k]);
+        if ((b & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (b & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return 0;
+    }
+    return length;
+}
+
+// Characters that would hide or reorder what a reader sees.
+bool Invisible(char32_t code) {
+    return (code >= 0x80 && code <= 0x9F) || code == 0x2028 || code == 0x2029 || code == 0x200E ||
+           code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
+void AppendHex(std::string& out, unsigned char b) {
+    out += "\\x";
+    out.push_back(kHex[b >> 4]);
+    out.push_back(kHex[b & 0xF]);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Reads a quoted path from the start of `text`, moving past it.
+bool ReadQuoted(std::string_view& text, std::string& out) {
+    if (text.empty() || text.front() != '"') {
+        return false;
+    }
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const std::size_t special = text.find_first_of("\"\\", i);
+        if (special == std::string_view::npos) {
+            return false;
+        }
+        out.append(text.substr(i, special - i));
+        i = special;
+        const char c = text[i];
+        if (c == '"') {
+            text.remove_prefix(i + 1);
+            return true;
+        }
+        if (++i >= text.size()) {
+            return false;
+        }
+        if (text[i] == '\\' || text[i] == '"') {
+            out.push_back(text[i]);
+        } else if (text[i] == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
+                   HexDigit(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// Reads the next space-delimited word, moving past it and one space.
+std::string_view Word(std::string_view& text) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+    return word;
+}
+
+bool Number(std::string_view word, std::size_t& value) {
+    if (word.empty() || (word.size() > 1 && word[0] == '0')) {
+        return false;
+    }
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return ec == std::errc() && end == word.data() + word.size();
+}
+
+bool SkipSpace(std::string_view& text) {
+    if (text.empty() || text.front() != ' ') {
+        return false;
+    }
+    text.remove_prefix(1);
+    return true;
+}
+
+class Parser {
+public:
+    Parser(std::string_view bytes, Journal& journal) : bytes_(bytes), journal_(journal) {}
+
+    std::optional<JournalError> Run() {
+        std::size_t start = 0;
+        std::size_t line = 0;
+        while (start < bytes_.size()) {
+            const std::size_t end = bytes_.find('\n', start);
+            ++line;
+            if (end == std::string_view::npos) {
+                journal_.CutShort = true;
+                break;
+            }
+            if (auto error = Line(line, bytes_.substr(start, end - start))) {
+                return error;
+            }
+            start = end + 1;
+        }
+        if (line == 0 || (line == 1 && journal_.CutShort)) {
+            return JournalError{1, "súbor je prázdny alebo neúplný, nie je to denník"};
+        }
+        if (!headerDone_) {
+            if (auto error = FinishHeader(line)) {
+                return error;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static JournalError Fail(std::size_t line, std::string message) {
+        return JournalError{line, std::move(message)};
+    }
+
+    std::optional<JournalError> FinishHeader(std::size_t line) {
+        if (!haveOld_ || !haveNew_ || journal_.Header.Order.empty()) {
+            return Fail(line, "hlavičke chýba old-base, new-base alebo order");
+        }
+        headerDone_ = true;
+        return std::nullopt;
+    }
+
+    std::optional<JournalError> Line(std::size_t line, std::string_view text) {
+        if (line == 1) {
+            if (text == kJournalMagic) {
+                return std::nullopt;
+            }
+            if (text.starts_with("plavun-journal ")) {
+                return Fail(line, "neznáma verzia denníka: " + std::string(text.substr(15)));
+            }
+            return Fail(line, "nie je to denník plavun-cli");
+        }
+        if (text.empty() || text.front() == '#') {
+            return std::nullopt;
+        }
+        if (journal_.Ended) {
+            return Fail(line, "záznam po zázname end");
+        }
+        std::string_view rest = text;
+        const std::string_view key = Word(rest);
+        if (key == "old-base" || key == "new-base") {
+            std::string value;
+            if (headerDone_ || !ReadQuoted(rest, value) || !rest.empty()) {
+                return Fail(line, "chybný riadok hlavičky");
+            }
+            (key == "old-base" ? journal_.Header.OldBase : journal_.Header.NewBase) = value;
+            (key == "old-base" ? haveOld_ : haveNew_) = true;
+            return std::nullopt;
+        }
+        if (key == "order" || key == "started") {
+            if (headerDone_ || rest.empty()) {
+                return Fail(line, "chybný riadok hlavičky");
+            }
+            if (key == "order" && rest != "window" && rest != "children-first" && rest != "undo") {
+                return Fail(line, "neznáme poradie: " + std::string(rest));
+            }
+            (key == "order" ? journal_.Header.Order : journal_.Header.Started) = rest;
+            return std::nullopt;
+        }
+        if (!headerDone_) {
+            if (auto error = FinishHeader(line)) {
+                return error;
+            }
+        }
+        if (key == "intent") {
+            return Intent(line, rest);
+        }
+        if (key == "done" || key == "failed") {
+            return Outcome(line, key == "done", rest);
+        }
+        if (key == "end") {
+            if (Pending()) {
+                return Fail(line, "záznam end pred výsledkom premenovania " +
+                                      std::to_string(journal_.Steps.back().Number));
+            }
+            journal_.Ended = true;
+            return std::nullopt;
+        }
+        return Fail(line, "neznámy záznam");
+    }
+
+    bool Pending() const {
+        return !journal_.Steps.empty() && journal_.Steps.back().State == StepState::Pending;
+    }
+
+    std::optional<JournalError> Intent(std::size_t line, std::string_view rest) {
+        JournalStep step;
+        step.Line = line;
+        std::size_t number = 0;
+        const bool numbered = Number(Word(rest), number);
+        const std::string_view kind = Word(rest);
+        if (!numbered || (kind != "file" && kind != "dir") || !ReadQuoted(rest, step.Old) ||
+            !SkipSpace(rest) || !ReadQuoted(rest, step.New) || !rest.empty()) {
+            return Fail(line, "chybný záznam intent");
+        }
+        if (Pending()) {
+            return Fail(line, "premenovanie " + std::to_string(journal_.Steps.back().Number) +
+                                  " nemá zapísaný výsledok");
+        }
+        if (!journal_.Steps.empty() && number <= journal_.Steps.back().Number) {
+            return Fail(line, "čísla premenovaní nejdú po sebe");
+        }
+        if (!LiesBelow(journal_.Header.OldBase, step.Old) ||
+            !LiesBelow(journal_.Header.NewBase, step.New)) {
+            return Fail(line, "cesta neleží v adresári, v ktorom beh premenúval");
+        }
+        step.Number = number;
+        step.Directory = kind == "dir";
+        journal_.Steps.push_back(std::move(step));
+        return std::nullopt;
+    }
+
+    std::optional<JournalError> Outcome(std::size_t line, bool done, std::string_view rest) {
+        std::size_t number = 0;
+        if (!Number(Word(rest), number)) {
+            return Fail(line, "chybné číslo premenovania");
+        }
+        if (!Pending() || journal_.Steps.back().Number != number) {
+            return Fail(line, "výsledok premenovania " + std::to_string(number) +
+                                  ", ktoré nebolo zamýšľané");
+        }
+        JournalStep& step = journal_.Steps.back();
+        if (done) {
+            if (!rest.empty()) {
+                return Fail(line, "chybný záznam done");
+            }
+            step.State = StepState::Done;
+            return std::nullopt;
+        }
+        std::size_t error = 0;
+        if (!Number(Word(rest), error) || error == 0 || error > 4095) {
+            return Fail(line, "chybný záznam failed");
+        }
+        step.State = StepState::Failed;
+        step.Error = static_cast<int>(error);
+        return std::nullopt;
+    }
+
+    std::string_view bytes_;
+    Journal& journal_;
+    bool haveOld_ = false;
+    bool haveNew_ = false;
+    bool headerDone_ = false;
+};
+
+} // namespace
+
+std::string QuotePath(std::string_view bytes) {
+    std::string out;
+    AppendQuotedPath(out, bytes);
+    return out;
+}
+
+void AppendQuotedPath(std::string& out, std::string_view bytes) {
+    out.push_back('"');
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            if (b == '\\' || b == '"') {
+                out.push_back('\\');
+                out.push_back(static_cast<char>(b));
+            } else if (b < 0x20 || b == 0x7F) {
+                AppendHex(out, b);
+            } else {
+                out.push_back(static_cast<char>(b));
+            }
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const std::size_t length = Utf8Sequence(bytes.substr(i), code);
+        if (length == 0) {
+            AppendHex(out, b);
+            ++i;
+        } else if (Invisible(code)) {
+            for (std::size_t k = 0; k < length; ++k) {
+                AppendHex(out, static_cast<unsigned char>(bytes[i + k]));
+            }
+            i += length;
+        } else {
+            out.append(bytes.substr(i, length));
+            i += length;
+        }
+    }
+    out.push_back('"');
+}
+
+std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journal) {
+    journal = Journal{};
+    Parser parser(bytes, journal);
+    return parser.Run();
+}
+
+JournalWriter::JournalWriter(int fd, std::string path)
+    : fd_(fd), path_(std::move(path)), syncer_([this] { SyncEverySecond(); }) {}
+
+JournalWriter::~JournalWriter() {
+    Flush();
+    StopSyncing();
+    close(fd_);
+}
+
+void JournalWriter::SyncEverySecond() {
+    std::unique_lock lock(syncMutex_);
+    while (!syncCondition_.wait_for(lock, std::chrono::seconds(1), [this] { return stopSync_; })) {
+        if (fdatasync(fd_) != 0) {
+            syncError_ = errno;
+            return;
+        }
+    }
+}
+
+void JournalWriter::StopSyncing() {
+    {
+        const std::lock_guard lock(syncMutex_);
+        stopSync_ = true;
+    }
+    syncCondition_.notify_one();
+    if (syncer_.joinable()) {
+        syncer_.join();
+    }
+}
+
+std::unique_ptr<JournalWriter> JournalWriter::Create(const std::string& path, int& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_APPEND, 0600);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    return std::unique_ptr<JournalWriter>(new JournalWriter(fd, path));
+}
+
+namespace {
+
+// Makes `directory` and the directories above it that are missing.
+int MakeDirectories(const std::string& directory) {
+    for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
+        const std::string part = directory.substr(0, slash);
+        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            return errno;
+        }
+        if (slash == std::string::npos) {
+            return 0;
+        }
+    }
+}
+
+void SyncDirectory(const std::string& directory) {
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<JournalWriter> JournalWriter::CreateIn(const std::string& directory,
+                                                       const std::timespec& start, int& error) {
+    error = MakeDirectories(directory);
+    if (error != 0) {
+        return nullptr;
+    }
+    std::tm utc{};
+    gmtime_r(&start.tv_sec, &utc);
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
+    char micro[32];
+    std::snprintf(micro, sizeof micro, ".%06ldZ", start.tv_nsec / 1000);
+    const std::string stem = directory + (directory.ends_with('/') ? "" : "/") + stamp + micro;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string path = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".journal";
+        auto writer = Create(path, error);
+        if (writer) {
+            SyncDirectory(directory);
+            return writer;
+        }
+        if (error != EEXIST) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+bool JournalWriter::Put(const std::string& record) {
+    if (error_ != 0) {
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < record.size()) {
+        const ssize_t n = write(fd_, record.data() + written, record.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error_ = errno;
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (const int syncError = syncError_.load(std::memory_order_relaxed); syncError != 0) {
+        error_ = syncError;
+        return false;
+    }
+    return true;
+}
+
+bool JournalWriter::Header(const JournalHeader& header) {
+    std::string text(kJournalMagic);
+    text += "\n# Every rename: an intent line before it, then done or failed after it.\n"
+            "# Undo with: plavun-cli --undo THIS-FILE\n";
+    text += "old-base " + QuotePath(header.OldBase) + "\n";
+    text += "new-base " + QuotePath(header.NewBase) + "\n";
+    text += "order " + header.Order + "\n";
+    text += "started " + header.Started + "\n";
+    return Put(text);
+}
+
+namespace {
+
+void AppendNumber(std::string& out, std::size_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out.append(digits, end);
+}
+
+} // namespace
+
+bool JournalWriter::Intent(std::size_t number, bool directory, std::string_view oldPath,
+                           std::string_view newPath) {
+    // One buffer for every record, so that a record costs no allocation.
+    record_.assign(outcome_);
+    outcome_.clear();
+    record_ += "intent ";
+    AppendNumber(record_, number);
+    record_ += directory ? " dir " : " file ";
+    AppendQuotedPath(record_, oldPath);
+    record_.push_back(' ');
+    AppendQuotedPath(record_, newPath);
+    record_.push_back('\n');
+    return Put(record_);
+}
+
+bool JournalWriter::Done(std::size_t number) {
+    outcome_.assign("done ");
+    AppendNumber(outcome_, number);
+    outcome_.push_back('\n');
+    return error_ == 0;
+}
+
+bool JournalWriter::Failed(std::size_t number, int error, std::string_view reason) {
+    outcome_ = "failed " + std::to_string(number) + " " + std::to_string(error) + " " +
+               ErrnoName(error) + " " + QuotePath(reason) + "\n";
+    return error_ == 0;
+}
+
+bool JournalWriter::Flush() {
+    if (outcome_.empty()) {
+        return error_ == 0;
+    }
+    const std::string text = std::move(outcome_);
+    outcome_.clear();
+    return Put(text);
+}
+
+bool JournalWriter::End(std::size_t renamed, std::size_t failed, std::string_view stopped) {
+    std::string text = std::move(outcome_);
+    outcome_.clear();
+    text += "end renamed " + std::to_string(renamed) + " failed " + std::to_string(failed);
+    if (!stopped.empty()) {
+        text += " stopped " + std::string(stopped);
+    }
+    text.push_back('\n');
+    if (!Put(text)) {
+        return false;
+    }
+    if (fsync(fd_) != 0) {
+        error_ = errno;
+        return false;
+    }
+    return true;
+}
+
+std::string DefaultJournalDirectory() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') {
+        return std::string(state) + "/plavun";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return std::string(home) + "/.local/state/plavun";
+    }
+    return {};
+}
+
+std::string UtcTimeText(const std::timespec& time) {
+    std::tm utc{};
+    gmtime_r(&time.tv_sec, &utc);
+    char text[64];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::string ErrnoName(int error) {
+    const char* name = strerrorname_np(error);
+    return name != nullptr ? std::string(name) : "errno" + std::to_string(error);
+}
+
+} // namespace plavun::rename

@@ -1,0 +1,162 @@
+#pragma once
+// The journal of a rename run: what plavun-cli meant to rename and what came of it,
+// written record by record while the run goes on, so that a run killed at any instant
+// leaves a file from which every completed rename can be told and undone.
+//
+// A journal is text, one record a line, each line ended by a newline:
+//
+//   plavun-journal 1
+//   # comment lines start with '#'
+//   old-base "/home/jana/Dokumenty"
+//   new-base "/home/jana/Dokumenty"
+//   order children-first
+//   started 2026-12-22T05:36:17Z
+//   intent 3 file "/home/jana/Dokumenty/Účty/ž.txt" "/home/jana/Dokumenty/Účty/z.txt"
+//   done 3
+//   intent 4 dir "/home/jana/Dokumenty/Účty" "/home/jana/Dokumenty/Ucty"
+//   failed 4 17 EEXIST "File exists"
+//   end renamed 1 failed 1
+//
+// The header (the first line names the format and its version) gives the bases, the
+// leading parts every old and every new path begin with, the order of the run
+// (window, children-first or undo) and its start. Then, for each step that changes a
+// name, an intent record before the rename (its number, the entry's kind, the old and
+// the new path) and, after it, its outcome: done, or failed with errno, its name and
+// the system's text. An end record closes a run that was not killed.
+//
+// Paths are quoted and hold their exact bytes: a backslash is written \\, a double
+// quote \", and every byte that would not read as itself \xHH (two hex digits): control
+// bytes, DEL, bytes that are not part of well-formed UTF-8, and the UTF-8 of the C1
+// controls, of the line and paragraph separators and of the bidirectional controls.
+// Everything else, valid UTF-8 letters included, stands as it is.
+//
+// Each intent goes to the kernel with one write(2) before its rename; the outcome of
+// a rename goes with the same write as the next record (the next intent, or the end),
+// so that a rename costs one write, not two. The file is synced once a second (by a
+// thread of its own, so the renames do not wait for it) and at the end. So at most the last intent
+// of a killed run lacks its outcome (the disk then tells whether its rename happened), and at most
+// the last line is cut short.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <ctime>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace plavun::rename {
+
+inline constexpr std::string_view kJournalMagic = "plavun-journal 1";
+
+struct JournalHeader {
+    std::string OldBase;
+    std::string NewBase;
+    std::string Order; // "window", "children-first" or "undo"
+    std::string Started;
+};
+
+enum class StepState {
+    Done,
+    Failed,
+    Pending, // no outcome recorded: the run was killed around this rename
+};
+
+struct JournalStep {
+    std::size_t Number = 0;
+    bool Directory = false;
+    std::string Old;
+    std::string New;
+    StepState State = StepState::Pending;
+    int Error = 0;        // errno of a failed step
+    std::size_t Line = 0; // the line of its intent
+};
+
+struct Journal {
+    JournalHeader Header;
+    std::vector<JournalStep> Steps;
+    bool Ended = false;    // an end record closes it
+    bool CutShort = false; // the last line lacked its newline and was left out
+};
+
+struct JournalError {
+    std::size_t Line = 0; // 1 for the first line
+    std::string Message;  // Slovak, for the user
+};
+
+// A path as a journal writes it, quotes included.
+std::string QuotePath(std::string_view bytes);
+void AppendQuotedPath(std::string& out, std::string_view bytes);
+
+// Reads a whole journal. A last line without its newline (a run killed while writing
+// it) is left out; anything else that is not a well-formed record, a path that does
+// not lie below its base, or records out of their order refuse the whole journal.
+std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journal);
+
+// Writes one journal. Header, Intent and End hand their record to the kernel at once;
+// Done and Failed keep theirs for the next of those (or Flush, or the destructor). A
+// call returns false once a write has failed (Error() then tells why) and writes no
+// more.
+class JournalWriter {
+public:
+    ~JournalWriter();
+    JournalWriter(const JournalWriter&) = delete;
+    JournalWriter& operator=(const JournalWriter&) = delete;
+
+    // Creates the file `path`, which must not exist yet. Null with `error` (errno)
+    // set when it cannot.
+    static std::unique_ptr<JournalWriter> Create(const std::string& path, int& error);
+    // Creates a new file in `directory` (made with its parents when missing), named
+    // by the time `start` and made unique with a suffix.
+    static std::unique_ptr<JournalWriter> CreateIn(const std::string& directory,
+                                                   const std::timespec& start, int& error);
+
+    const std::string& Path() const { return path_; }
+    int Error() const { return error_; }
+
+    bool Header(const JournalHeader& header);
+    bool Intent(std::size_t number, bool directory, std::string_view oldPath,
+                std::string_view newPath);
+    bool Done(std::size_t number);
+    bool Failed(std::size_t number, int error, std::string_view reason);
+    // The end record, then the file synced. `stopped` (empty for none) says why the
+    // run ended early.
+    bool End(std::size_t renamed, std::size_t failed, std::string_view stopped);
+    // Hands a kept outcome to the kernel now.
+    bool Flush();
+
+private:
+    JournalWriter(int fd, std::string path);
+    bool Put(const std::string& record);
+
+    int fd_;
+    std::string path_;
+    int error_ = 0;
+    std::string outcome_; // an outcome not yet written
+    std::string record_;
+    // The file synced once a second by a thread of its own, so that a sync never holds
+    // up a rename and still happens while the run waits for its output.
+    void SyncEverySecond();
+    void StopSyncing();
+    std::mutex syncMutex_;
+    std::condition_variable syncCondition_;
+    bool stopSync_ = false;          // guarded by syncMutex_
+    std::atomic<int> syncError_ = 0; // errno of a failed sync
+    std::thread syncer_;
+};
+
+// Where journals go unless told otherwise: $XDG_STATE_HOME/plavun, or
+// ~/.local/state/plavun when it is unset or empty; empty when HOME is unknown too.
+std::string DefaultJournalDirectory();
+
+// "2026-12-22T05:36:17Z" for a time.
+std::string UtcTimeText(const std::timespec& time);
+
+// "EEXIST" for an errno value ("errno 1234" for one without a name).
+std::string ErrnoName(int error);
+
+} // namespace plavun::rename

@@ -1,0 +1,73 @@
+#pragma once
+// The one way renames are carried out, for the window and for plavun-cli alike: the
+// steps of a plan one after another, each through a mover that acts only on the entry
+// a check found below its directory, each step told to an observer as it happens, and
+// the result list kept as the window's rename command keeps it (a renamed item takes
+// its new path and is unchecked; a failed one keeps its text and its mark).
+
+#include "BeneathMover.h"
+#include "RenamePlan.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TCheckListData;
+
+namespace plavun::rename {
+
+// The leading parts the old and the new paths of a run begin with.
+struct Bases {
+    std::string Old;
+    std::string New;
+};
+
+// The bases of a run over the entries found below `directory` (as the user gave it):
+// in the window's order the whole path is made plain, so the new paths begin with the
+// directory made plain (which is made component by component, like every path); children
+// first keeps the directory as it is.
+Bases BasesFor(std::string_view directory, Order order);
+
+// Told of every step. `index` is the step's place in the plan; `oldName` the path the
+// entry had before the step (the item's text by then holds the new one after a
+// rename).
+class RenameObserver {
+public:
+    virtual ~RenameObserver() = default;
+    // Right before the rename; false stops the run without making it.
+    virtual bool Starting(std::size_t index, const PlanStep& step, std::string_view oldName) {
+        (void)index, (void)step, (void)oldName;
+        return true;
+    }
+    virtual void Renamed(std::size_t index, const PlanStep& step, std::string_view oldName) {
+        (void)index, (void)step, (void)oldName;
+    }
+    virtual void Failed(std::size_t index, const PlanStep& step, std::string_view oldName,
+                        const fs::RenameResult& result) {
+        (void)index, (void)step, (void)oldName, (void)result;
+    }
+    // Asked before each step; true ends the run there.
+    virtual bool StopRequested() { return false; }
+};
+
+struct RunSummary {
+    std::size_t Renamed = 0; // steps that succeeded (an unchanged name counts)
+    std::size_t Failed = 0;
+    bool Stopped = false; // the observer ended the run before its last step
+};
+
+// A step whose new name is its old one renames nothing: it succeeds when the entry
+// exists and the mover is not asked.
+RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, fs::BeneathMover& mover,
+                   RenameObserver& observer);
+
+// The checked items of the list, found below `directory`, renamed in `order`.
+RunSummary RunRenames(TCheckListData& list, std::string_view directory, Order order,
+                      RenameObserver& observer);
+
+// Whether `path` lies below `base`: the base (a trailing '/' allowed; empty for the root),
+// a '/', and one or more names none of which is empty, "." or "..".
+bool LiesBelow(std::string_view base, std::string_view path);
+
+} // namespace plavun::rename

@@ -1,0 +1,124 @@
+// A rename run interrupted: SIGINT and SIGTERM finish the rename in progress, record
+// it and print it; a closed standard output stops the run the same way; SIGKILL at
+// any point leaves a journal from which --undo restores everything. The signals are
+// raised by the program's test hook at a chosen rename, never by timing.
+
+#include "CliFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace plavun::test {
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+
+std::string Hook(int signal, int at, const std::string& when) {
+    return "PLAVUN_CLI_TEST_SIGNAL=" + std::to_string(signal) + ":" + std::to_string(at) + ":" +
+           when;
+}
+
+struct StopCase {
+    std::string name;
+    std::string order; // "--children-first", or "--rename" again for the window's order
+    int signal;
+    int at;
+    std::string when;
+};
+
+class CliStopSignal : public testing::TestWithParam<StopCase> {};
+
+TEST_P(CliStopSignal, FinishesTheRenameInProgressRecordsAndPrintsIt) {
+    const StopCase& c = GetParam();
+    TempTree tree;
+    TempTree state;
+    BuildHostileTree(tree);
+    const Tree before = Snapshot(tree.Root());
+    const std::string journal = state.Path("j");
+    const CliResult r =
+        RunCli({"-r", c.order, "--json", "--rename", "--journal", journal, tree.Root()}, {},
+               {Hook(c.signal, c.at, c.when)});
+    EXPECT_EQ(r.Status, 128 + c.signal) << r.Err;
+    const std::string text = TempTree::Read(journal);
+    EXPECT_EQ(LinesStarting(text, "done ") + LinesStarting(text, "failed "), std::size_t(c.at));
+    EXPECT_EQ(LinesStarting(text, "intent "), std::size_t(c.at));
+    EXPECT_EQ(LinesStarting(text, "end "), 1u);
+    EXPECT_EQ(SplitRecords(r.Out, '\n').size(), std::size_t(c.at)) << r.Out;
+    EXPECT_NE(r.Err.find("prerušené signálom SIG"), std::string::npos) << r.Err;
+
+    EXPECT_EQ(RunCli({"--undo", journal, "--no-journal"}).Status, 0);
+    EXPECT_EQ(Snapshot(tree.Root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CliStopSignal,
+    testing::Values(StopCase{"IntBeforeARename", "--children-first", SIGINT, 2, "intent"},
+                    StopCase{"TermRightAfterARename", "--children-first", SIGTERM, 3, "renamed"},
+                    StopCase{"IntAfterItsRecord", "--children-first", SIGINT, 1, "recorded"},
+                    // Each record goes out as its rename is made.
+                    StopCase{"WindowOrderTerm", "--rename", SIGTERM, 4, "renamed"}),
+    [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
+TEST(CliClosedOutput, StopsAfterTheRenameInProgressAndSaysSo) {
+    TempTree tree;
+    TempTree state;
+    BuildHostileTree(tree);
+    const Tree before = Snapshot(tree.Root());
+    const std::string journal = state.Path("j");
+    const CliResult r = RunCliIntoClosedPipe(
+        {"-r", "--children-first", "--rename", "--journal", journal, tree.Root()});
+    EXPECT_EQ(r.Signal, 0);
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("plavun-cli: štandardný výstup sa zavrel"), std::string::npos) << r.Err;
+    const std::string text = TempTree::Read(journal);
+    EXPECT_EQ(LinesStarting(text, "done "), 1u) << text;
+    EXPECT_EQ(LinesStarting(text, "end renamed 1 failed 0 stopped output-closed"), 1u) << text;
+
+    EXPECT_EQ(RunCli({"--undo", journal, "--no-journal"}).Status, 0);
+    EXPECT_EQ(Snapshot(tree.Root()), before);
+}
+
+struct KillCase {
+    std::string name;
+    std::vector<std::string> options;
+    int at;
+    std::string when;
+};
+
+class CliKilled : public testing::TestWithParam<KillCase> {};
+
+TEST_P(CliKilled, LeavesAJournalFromWhichUndoRestoresEverything) {
+    const KillCase& c = GetParam();
+    TempTree tree;
+    TempTree state;
+    BuildHostileTree(tree);
+    const Tree before = Snapshot(tree.Root());
+    const std::string journal = state.Path("j");
+    std::vector<std::string> args = {"-r", "--rename", "--journal", journal, tree.Root()};
+    args.insert(args.begin(), c.options.begin(), c.options.end());
+    const CliResult r = RunCli(args, {}, {Hook(SIGKILL, c.at, c.when)});
+    ASSERT_EQ(r.Signal, SIGKILL) << r.Err;
+    ASSERT_NE(Snapshot(tree.Root()), before);
+
+    const CliResult undo = RunCli({"--undo", journal, "--no-journal"});
+    EXPECT_EQ(undo.Status, 0) << undo.Err;
+    // A rename killed before its outcome that was to fail (both names there) is told
+    // as undecided and left alone; no rename of the undo fails.
+    EXPECT_EQ(undo.Err.find("Nemôžem"), std::string::npos) << undo.Err;
+    EXPECT_EQ(undo.Err.rfind("plavun-cli: denník " + journal + " nemá záznam end", 0), 0u)
+        << undo.Err;
+    EXPECT_EQ(Snapshot(tree.Root()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, CliKilled,
+    testing::Values(KillCase{"AfterAnIntent", {"--children-first"}, 3, "intent"},
+                    KillCase{"BeforeAnOutcome", {"--children-first"}, 2, "renamed"},
+                    KillCase{"AfterAnOutcome", {"--children-first"}, 4, "recorded"},
+                    KillCase{"AtTheLastRename", {"--children-first"}, 9, "renamed"},
+                    KillCase{"WindowOrderBeforeAnOutcome", {}, 3, "renamed"}),
+    [](const testing::TestParamInfo<KillCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace plavun::test

@@ -1,0 +1,202 @@
+// The journal of a rename run: exact bytes through a round trip, a journal cut at any
+// byte still telling its completed renames, and every kind of bad journal refused
+// with the line named.
+
+#include "Journal.h"
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace plavun::rename {
+namespace {
+
+using test::TempTree;
+
+const std::string kBase = "/data/Ďalšie";
+
+// Names no line-based text may break on: a newline, a carriage return, bytes that are
+// not UTF-8, quotes and backslashes, a right-to-left override, a C1 control, DEL,
+// and an escape that looks written already.
+const std::vector<std::string> kHostile = {
+    "riadok\nľ.txt",
+    "návrat\r.txt",
+    "\xe8"
+    "ierny.txt",
+    "q\"uote\\d \\x41.txt",
+    "\xe2\x80\xae"
+    "txt.exe",
+    "\xc2\x85"
+    "c1\x7f",
+    "\xf0\x9f\x98\x80 smiley",
+    "\xc3"
+    "cut",
+};
+
+struct Written {
+    std::string path;
+    std::string bytes;
+};
+
+// Writes a run of one step per hostile name: done, done, failed, done...
+Written WriteRun(const TempTree& t, bool end) {
+    int error = 0;
+    auto writer = JournalWriter::Create(t.Path("run.journal"), error);
+    EXPECT_TRUE(writer) << error;
+    EXPECT_TRUE(writer->Header({kBase, kBase, "children-first", "2026-12-22T05:36:17Z"}));
+    for (std::size_t i = 0; i < kHostile.size(); ++i) {
+        EXPECT_TRUE(writer->Intent(i + 1, i % 2 == 1, kBase + "/" + kHostile[i],
+                                   kBase + "/plain" + std::to_string(i)));
+        EXPECT_TRUE(i % 3 == 2 ? writer->Failed(i + 1, 17, "File exists") : writer->Done(i + 1));
+    }
+    if (end) {
+        EXPECT_TRUE(writer->End(kHostile.size() - kHostile.size() / 3, kHostile.size() / 3, ""));
+    }
+    return {writer->Path(), TempTree::Read(t.Path("run.journal"))};
+}
+
+TEST(Journal, KeepsExactBytesOnePrintableLineARecord) {
+    TempTree t;
+    const Written run = WriteRun(t, true);
+    // One line per record: 7 of the header (two of them comments), 2 per step, the end.
+    EXPECT_EQ(std::count(run.bytes.begin(), run.bytes.end(), '\n'),
+              std::ptrdiff_t(8 + 2 * kHostile.size()));
+    EXPECT_EQ(run.bytes.find('\r'), std::string::npos);
+    EXPECT_EQ(run.bytes.find("\xe2\x80\xae"), std::string::npos);
+    EXPECT_NE(run.bytes.find("\"/data/Ďalšie/riadok\\x0aľ.txt\""), std::string::npos) << run.bytes;
+
+    Journal journal;
+    const auto error = ParseJournal(run.bytes, journal);
+    ASSERT_FALSE(error) << error->Line << ": " << error->Message;
+    EXPECT_TRUE(journal.Ended);
+    EXPECT_FALSE(journal.CutShort);
+    EXPECT_EQ(journal.Header.OldBase, kBase);
+    EXPECT_EQ(journal.Header.Order, "children-first");
+    ASSERT_EQ(journal.Steps.size(), kHostile.size());
+    for (std::size_t i = 0; i < kHostile.size(); ++i) {
+        const JournalStep& step = journal.Steps[i];
+        EXPECT_EQ(step.Old, kBase + "/" + kHostile[i]) << i;
+        EXPECT_EQ(step.New, kBase + "/plain" + std::to_string(i));
+        EXPECT_EQ(step.Number, i + 1);
+        EXPECT_EQ(step.Directory, i % 2 == 1);
+        EXPECT_EQ(step.State, i % 3 == 2 ? StepState::Failed : StepState::Done);
+        EXPECT_EQ(step.Error, i % 3 == 2 ? 17 : 0);
+    }
+}
+
+TEST(Journal, CutAtAnyByteStillTellsEveryCompletedRename) {
+    TempTree t;
+    const Written run = WriteRun(t, true);
+    const std::size_t headerEnd = run.bytes.find("\nintent") + 1;
+    for (std::size_t cut = 0; cut <= run.bytes.size(); ++cut) {
+        const std::string_view prefix = std::string_view(run.bytes).substr(0, cut);
+        Journal journal;
+        const auto error = ParseJournal(prefix, journal);
+        if (cut < headerEnd) {
+            // Cut inside the header, which goes out with one write before any rename.
+            continue;
+        }
+        ASSERT_FALSE(error) << "cut at " << cut << ", line " << error->Line << ": "
+                            << error->Message;
+        // What the whole lines say: each intent and each outcome whose newline is in.
+        std::vector<std::pair<std::size_t, StepState>> expected;
+        std::size_t at = headerEnd;
+        for (std::size_t end = prefix.find('\n', at); end != std::string_view::npos;
+             at = end + 1, end = prefix.find('\n', at)) {
+            const std::string_view line = prefix.substr(at, end - at);
+            if (line.starts_with("intent")) {
+                expected.push_back({expected.size() + 1, StepState::Pending});
+            } else if (line.starts_with("done")) {
+                expected.back().second = StepState::Done;
+            } else if (line.starts_with("failed")) {
+                expected.back().second = StepState::Failed;
+            }
+        }
+        std::vector<std::pair<std::size_t, StepState>> got;
+        for (const JournalStep& step : journal.Steps) {
+            got.push_back({step.Number, step.State});
+        }
+        EXPECT_EQ(got, expected) << "cut at " << cut;
+        EXPECT_EQ(journal.CutShort, cut > 0 && prefix.back() != '\n') << "cut at " << cut;
+    }
+}
+
+struct BadCase {
+    std::string name;
+    std::string body; // after the first line; "@" stands for the header
+    std::size_t line;
+};
+
+const std::string kHeader = "old-base \"/d\"\nnew-base \"/d\"\norder window\n";
+
+class JournalBad : public testing::TestWithParam<BadCase> {};
+
+TEST_P(JournalBad, IsRefusedWithItsLineNamed) {
+    std::string text = GetParam().body;
+    if (text.starts_with("@")) {
+        text = std::string(kJournalMagic) + "\n" + kHeader + text.substr(1);
+    }
+    Journal journal;
+    const auto error = ParseJournal(text, journal);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Line, GetParam().line) << error->Message;
+    EXPECT_FALSE(error->Message.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JournalBad,
+    testing::Values(
+        BadCase{"Empty", "", 1}, BadCase{"FirstLineCut", "plavun-jour", 1},
+        BadCase{"NotAJournal", "Účty/ž.txt\nÚčty/z.txt\n", 1},
+        BadCase{"OtherVersion", "plavun-journal 2\n" + kHeader, 1},
+        BadCase{"BinaryData",
+                std::string("\x7f"
+                            "ELF\x02\x01\x01\0\n",
+                            9),
+                1},
+        BadCase{"HeaderIncomplete",
+                std::string(kJournalMagic) + "\nold-base \"/d\"\nintent 1 file \"/d/á\" \"/d/a\"\n",
+                3},
+        BadCase{"UnknownOrder", std::string(kJournalMagic) + "\norder sideways\n", 2},
+        BadCase{"UnknownRecord", "@rename 1 \"/d/á\" \"/d/a\"\n", 5},
+        BadCase{"IntentWithoutNumber", "@intent file \"/d/á\" \"/d/a\"\n", 5},
+        BadCase{"IntentUnquoted", "@intent 1 file /d/á /d/a\n", 5},
+        BadCase{"IntentBadKind", "@intent 1 link \"/d/á\" \"/d/a\"\n", 5},
+        BadCase{"IntentBadEscape", "@intent 1 file \"/d/\\q\" \"/d/a\"\n", 5},
+        BadCase{"IntentUnclosedQuote", "@intent 1 file \"/d/á\" \"/d/a\n", 5},
+        BadCase{"IntentTrailingText", "@intent 1 file \"/d/á\" \"/d/a\" x\n", 5},
+        BadCase{"OldPathOutsideTheBase", "@intent 1 file \"/etc/passwd\" \"/d/a\"\n", 5},
+        BadCase{"NewPathOutsideTheBase", "@intent 1 file \"/d/á\" \"/d/../a\"\n", 5},
+        BadCase{"TheBaseItself", "@intent 1 dir \"/d\" \"/d/a\"\n", 5},
+        BadCase{"OutcomeWithoutIntent", "@done 1\n", 5},
+        BadCase{"OutcomeOfAnotherStep", "@intent 1 file \"/d/á\" \"/d/a\"\ndone 2\n", 6},
+        BadCase{"TwoOpenIntents",
+                "@intent 1 file \"/d/á\" \"/d/a\"\nintent 2 file \"/d/é\" \"/d/e\"\n", 6},
+        BadCase{"NumbersGoingBack",
+                "@intent 2 file \"/d/á\" \"/d/a\"\ndone 2\nintent 1 file \"/d/é\" \"/d/e\"\n", 7},
+        BadCase{"FailedWithoutErrno", "@intent 1 file \"/d/á\" \"/d/a\"\nfailed 1\n", 6},
+        BadCase{"RecordAfterTheEnd", "@end renamed 0 failed 0\nintent 1 file \"/d/á\" \"/d/a\"\n",
+                6},
+        BadCase{"EndWithAnOpenIntent", "@intent 1 file \"/d/á\" \"/d/a\"\nend\n", 6}),
+    [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
+
+TEST(JournalWriter, NeverTakesAnExistingFile) {
+    TempTree t;
+    t.File("taken", "keep");
+    int error = 0;
+    EXPECT_FALSE(JournalWriter::Create(t.Path("taken"), error));
+    EXPECT_EQ(error, EEXIST);
+    EXPECT_EQ(TempTree::Read(t.Path("taken")), "keep");
+
+    // Two runs started in the same microsecond get two files.
+    const std::timespec start{1766381777, 123456000};
+    auto first = JournalWriter::CreateIn(t.Path("state/plavun"), start, error);
+    auto second = JournalWriter::CreateIn(t.Path("state/plavun"), start, error);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->Path(), t.Path("state/plavun/20251222T053617.123456Z.journal"));
+    EXPECT_NE(first->Path(), second->Path());
+}
+
+} // namespace
+} // namespace plavun::rename
