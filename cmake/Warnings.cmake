@@ -7,3 +7,10 @@ target_compile_options(plavun_warnings INTERFACE -Wall -Wextra -Wpedantic)
 if(PLAVUN_WERROR)
     target_compile_options(plavun_warnings INTERFACE -Werror)
 endif()
+# GCC 12 at -O3 reports -Wrestrict inside libstdc++'s own std::string concatenation
+# (a known false positive of that release, fixed in GCC 13); it says nothing about our
+# code, so it is not made an error there.
+if(PLAVUN_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(plavun_warnings INTERFACE -Wno-error=restrict)
+endif()
