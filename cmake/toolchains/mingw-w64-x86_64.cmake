@@ -20,6 +20,9 @@ find_program(PLAVUN_WINE64 NAMES wine64 wine)
 if(PLAVUN_WINE64)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${PLAVUN_WINE64})
 endif()
+# GoogleTest's tests are listed when ctest runs, not after each link: a build then needs
+# no wine, and a slow first start of wine cannot fail the build.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST CACHE STRING "")
 
 set(PLAVUN_WINDOWS_PREFIXES "" CACHE STRING "Prefixes of the libraries built for Windows")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PLAVUN_WINDOWS_PREFIXES)
