@@ -61,7 +61,7 @@ TEST_P(CliFromList, RenamesOnlyWhatItLists) {
         {"a.txt", "1"},
         {"é.txt", "2"},
         {"í.txt", "3"},
-        {form.nul ? "riadok\nl.txt" : kNewlineName, "4"}};
+        {form.nul ? "riadok l.txt" : kNewlineName, "4"}};
     EXPECT_EQ(Snapshot(data), expected);
 }
 

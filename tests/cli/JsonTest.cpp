@@ -47,7 +47,7 @@ TEST(Json, ANameThatIsNotUtf8ComesWithItsExactBytes) {
     object.Name("old", "d/\xe8"
                        "aj\n");
     object.Name("new", "d/caj\n");
-    EXPECT_EQ(object.Line(), "{\"old\":\"d/čaj␊\",\"old_bytes\":\"ZC/oYWoK\","
+    EXPECT_EQ(object.Line(), "{\"old\":\"d/čaj‹U+000A›\",\"old_bytes\":\"ZC/oYWoK\","
                              "\"new\":\"d/caj\\n\"}\n");
 }
 
