@@ -57,11 +57,10 @@ TEST_P(CliFromList, RenamesOnlyWhatItLists) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
 
-    std::map<std::string, std::string> expected = {
-        {"a.txt", "1"},
-        {"é.txt", "2"},
-        {"í.txt", "3"},
-        {form.nul ? "riadok l.txt" : kNewlineName, "4"}};
+    std::map<std::string, std::string> expected = {{"a.txt", "1"},
+                                                   {"é.txt", "2"},
+                                                   {"í.txt", "3"},
+                                                   {form.nul ? "riadok l.txt" : kNewlineName, "4"}};
     EXPECT_EQ(Snapshot(data), expected);
 }
 
