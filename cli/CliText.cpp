@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "HostNames.h"
 #include "Journal.h"
+#include "Reasons.h"
 
 namespace plavun::cli {
 
@@ -67,8 +68,43 @@ std::string UsageError(std::string_view message) {
            std::string(kProgramName) + " --help“.\n";
 }
 
-std::string NotListedMessage(std::string_view path) {
-    return "Cesta nie je medzi nájdenými položkami: " + DisplayUtf8(path) + "\n";
+std::string NotListedMessage(std::string_view path, const LegacyCharset& charset) {
+    return std::string(kProgramName) +
+           ": cesta nie je medzi nájdenými položkami: " + DisplayUtf8(path, charset) + "\n";
+}
+
+std::string ListTooLargeMessage(std::string_view file, std::size_t limit) {
+    return std::string(kProgramName) + ": zoznam " + DisplayUtf8(file) + " je väčší ako " +
+           std::to_string(limit >> 20) + " MiB; nič sa nepremenovalo\n";
+}
+
+std::string ListPathTooLongMessage(std::string_view file, std::size_t entry, std::size_t longest) {
+    return std::string(kProgramName) + ": zoznam " + DisplayUtf8(file) + ", cesta č. " +
+           std::to_string(entry) + " je dlhšia ako " + std::to_string(longest) +
+           " bajtov; nič sa nepremenovalo\n";
+}
+
+std::string NoSuchDirectoryMessage(std::string_view path, const LegacyCharset& charset) {
+    return std::string(kProgramName) + ": adresár " + DisplayUtf8(path, charset) + " neexistuje\n";
+}
+
+std::string NotADirectoryMessage(std::string_view path, const LegacyCharset& charset) {
+    return std::string(kProgramName) + ": " + DisplayUtf8(path, charset) + " nie je adresár\n";
+}
+
+std::string DirectoryFailedMessage(std::string_view path, int error, const LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nemôžem otvoriť adresár " + DisplayUtf8(path, charset) +
+           ": " + SlovakReason(error) + "\n";
+}
+
+std::string UnreadableDirectoryMessage(std::string_view path, int error,
+                                       const LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nemôžem čítať adresár " + DisplayUtf8(path, charset) +
+           ": " + SlovakReason(error) + "\n";
+}
+
+std::string UnknownCharsetMessage(std::string_view what) {
+    return std::string(kProgramName) + ": " + std::string(what) + "\n";
 }
 
 std::string ListUnreadableMessage(std::string_view file, std::string_view reason) {
@@ -80,15 +116,12 @@ std::string WriteFailedMessage(std::string_view reason) {
     return std::string(kProgramName) + ": chyba pri zápise výstupu: " + std::string(reason) + "\n";
 }
 
-std::string RenameFailedLine(std::string_view oldName, std::string_view newName, int error,
-                             std::string_view reason) {
-    std::string line = RenameFailedMessage(oldName, newName);
-    for (char& c : line) {
-        if (c == '\r') {
-            c = ' ';
-        }
-    }
-    return line + ": " + std::string(reason) + " (" + rename::ErrnoName(error) + ")\n";
+std::string RenameFailedLine(std::string_view oldName, std::string_view newName, bool directory,
+                             int error, const LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nemôžem premenovať " +
+           (directory ? "adresár " : "súbor ") + DisplayUtf8(oldName, charset) + " na " +
+           DisplayUtf8(newName, charset) + ": " + SlovakReason(error) + " (" +
+           rename::ErrnoName(error) + ")\n";
 }
 
 std::string JournalWrittenMessage(std::string_view path) {
@@ -118,9 +151,10 @@ std::string JournalBadLineMessage(std::string_view file, std::size_t line,
            std::to_string(line) + ": " + std::string(problem) + "; nič sa nevrátilo\n";
 }
 
-std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName) {
+std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName,
+                                    const LegacyCharset& charset) {
     return std::string(kProgramName) + ": nedá sa zistiť, či sa stihlo premenovanie " +
-           DisplayUtf8(oldName) + " na " + DisplayUtf8(newName) +
+           DisplayUtf8(oldName, charset) + " na " + DisplayUtf8(newName, charset) +
            " (obe cesty existujú alebo žiadna); ostáva, ako je\n";
 }
 

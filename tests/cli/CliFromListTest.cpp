@@ -84,9 +84,10 @@ TEST(CliFromListPaths, APathTheCheckDidNotListIsToldAndTheRestIsDone) {
     const CliResult r =
         RunCli({"--rename", "--no-journal", "--from-list=" + tree.Path("list"), tree.Root()});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "Cesta nie je medzi nájdenými položkami: " + tree.Path("plain.txt") +
-                         "\nCesta nie je medzi nájdenými položkami: " + tree.Path("gone.txt") +
-                         "\n");
+    EXPECT_EQ(r.Err,
+              "plavun-cli: cesta nie je medzi nájdenými položkami: " + tree.Path("plain.txt") +
+                  "\nplavun-cli: cesta nie je medzi nájdenými položkami: " + tree.Path("gone.txt") +
+                  "\n");
     EXPECT_TRUE(TempTree::Exists(tree.Path("a.txt")));
     EXPECT_TRUE(TempTree::Exists(tree.Path("é.txt")));
     EXPECT_TRUE(TempTree::Exists(tree.Path("plain.txt")));

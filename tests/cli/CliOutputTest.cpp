@@ -73,8 +73,8 @@ TEST(CliOutputMessages, AFailureNamingANewlineStaysOnItsLine) {
     tree.File("riadok l.txt");
     const CliResult r = RunCli({"--rename", "--no-journal", tree.Root()});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "Nemôžem premenovať súbor " + tree.Path("riadok‹U+000A›ľ.txt") + " na " +
-                         tree.Path("riadok l.txt") + ": File exists (EEXIST)\n");
+    EXPECT_EQ(r.Err, "plavun-cli: nemôžem premenovať súbor " + tree.Path("riadok‹U+000A›ľ.txt") +
+                         " na " + tree.Path("riadok l.txt") + ": cieľ už existuje (EEXIST)\n");
 }
 
 } // namespace
