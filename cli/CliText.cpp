@@ -22,6 +22,8 @@ súbor alebo adresár sa nikdy neprepíše.
   -r, --recursive        prehľadať aj podadresáre
       --no-files         nekontrolovať názvy súborov
       --no-dirs          nekontrolovať názvy adresárov
+  -j, --jobs N           N vlákien číta adresáre vopred (1 až 256; predvolene počet
+                         procesorov, najviac 12; -j 1 číta všetko na jednom vlákne)
 
 Čo urobiť (bez týchto volieb sa nájdené cesty len vypíšu):
   -n, --dry-run          ukázať plán premenovania s novými názvami a vopred označiť
@@ -36,6 +38,14 @@ súbor alebo adresár sa nikdy neprepíše.
       --undo DENNÍK      vrátiť premenovania zapísané v DENNÍKU, posledné najprv
                          (s --dry-run len ukázať plán); ADRESÁR sa nezadáva
 
+Nové názvy:
+      --portable         názvy aj pre Windows, SMB, FAT a ISO 9660 (znaky " < > : | ?
+                         * \ ako _, bez medzier na okrajoch a bodiek na konci,
+                         CON.txt a pod. s _ za názvom zariadenia)
+      --legacy-charset KÓDOVANIE
+                         kódovanie názvov, ktoré nie sú UTF-8: windows-1250
+                         (predvolené), iso-8859-2, cp852, ...
+
 Denník (každé premenovanie sa zapíše, aby sa dalo vrátiť):
       --journal SÚBOR    zapísať denník do SÚBORU (nesmie existovať); inak ide do
                          $XDG_STATE_HOME/plavun/ (~/.local/state/plavun/)
@@ -45,15 +55,20 @@ Výstup:
   -0, --null             oddeľovať cesty znakom NUL namiesto nového riadka (platí aj
                          pre SÚBOR voľby --from-list)
       --json             riadky JSON s poľami old, new, kind a result (vždy
-                         ukončené novým riadkom, aj s -0)
+                         ukončené novým riadkom, aj s -0; plán má aj "plan":true)
   -h, --help             zobraziť túto pomoc a skončiť
   -V, --version          zobraziť verziu a skončiť
 
+Na termináli sú názvy v zobrazovanom tvare (riadiace znaky ako ‹U+001B›), do rúry
+a s -0 či --json presné bajty. --from-list berie najviac 64 MiB a cesty najviac
+4095 bajtov.
+
 Návratový kód: 0, ak sa urobilo všetko požadované; 1, ak niektoré premenovanie
-zlyhalo (pri --dry-run: zlyhalo by) alebo cesta zo SÚBORU nie je medzi nájdenými;
-2 pri chybnom príkazovom riadku, neexistujúcom adresári, chybnom denníku alebo
-chybe zápisu; 130 alebo 143 po prerušení (SIGINT, SIGTERM) po dokončení
-rozrobeného premenovania.
+zlyhalo (pri --dry-run: zlyhalo by), cesta zo SÚBORU nie je medzi nájdenými alebo
+sa adresár nedal prečítať; 2 pri chybnom príkazovom riadku, neexistujúcom adresári
+alebo súbore namiesto adresára, neznámom kódovaní, príliš veľkom zozname, chybnom
+denníku alebo chybe zápisu; 130 alebo 143 po prerušení (SIGINT, SIGTERM) po
+dokončení rozrobeného premenovania.
 
 Podrobnosti v manuálovej stránke plavun-cli(1).
 )";

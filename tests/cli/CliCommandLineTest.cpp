@@ -96,9 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliCommandLineHelp, NamesEveryOption) {
     const CliResult r = RunCli({"--help"});
-    for (const char* option : {"--recursive", "--no-files", "--no-dirs", "--null", "--dry-run",
-                               "--rename", "--children-first", "--from-list", "--json", "--help",
-                               "--version", "--undo", "--journal", "--no-journal"}) {
+    for (const char* option :
+         {"--recursive", "--no-files", "--no-dirs", "--null", "--dry-run", "--rename",
+          "--children-first", "--from-list", "--json", "--help", "--version", "--undo", "--journal",
+          "--no-journal", "--portable", "--legacy-charset", "--jobs"}) {
         EXPECT_NE(r.Out.find(option), std::string::npos) << option;
     }
 }
