@@ -52,6 +52,19 @@ template <typename Use> int AtPath(const std::string& path, Use&& use) {
     return error;
 }
 
+// Why an entry that could not be looked at would fail to be renamed: Missing unless
+// the system refused the look itself.
+SimOutcome Unreachable(int error) {
+    switch (error) {
+    case EACCES:
+        return SimOutcome::NoPermission;
+    case ENAMETOOLONG:
+        return SimOutcome::PathTooLong;
+    default:
+        return SimOutcome::Missing;
+    }
+}
+
 } // namespace
 
 struct RenameSimulator::Node {
@@ -235,14 +248,13 @@ SimResult RenameSimulator::Rename(std::string_view oldPath, std::string_view new
         if (blocker->gone) {
             return {SimOutcome::BelowRenamed, blocker->step};
         }
-        return {blocker->error == ENAMETOOLONG ? SimOutcome::PathTooLong : SimOutcome::Missing,
-                kNoStep};
+        return {Unreachable(blocker->error), kNoStep};
     }
     if (oldParent == nullptr || !entry->exists) {
-        if (entry->error == ENAMETOOLONG) {
-            return {SimOutcome::PathTooLong, kNoStep};
+        if (entry->gone) {
+            return {SimOutcome::Missing, entry->step};
         }
-        return {SimOutcome::Missing, entry->gone ? entry->step : kNoStep};
+        return {Unreachable(entry->error), kNoStep};
     }
     if (oldPath == newPath) {
         return {SimOutcome::Unchanged, kNoStep};

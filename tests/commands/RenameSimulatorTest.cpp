@@ -157,7 +157,8 @@ void PrintTo(const PermissionCase& c, std::ostream* os) {
 
 class RenameSimulatorPermissions : public testing::TestWithParam<PermissionCase> {};
 
-// "locked" may be read and searched but not written; run without the right to bypass
+// "locked" may be read and searched but not written, "hidden" read and written but
+// not searched; run without the right to bypass
 // permissions.
 TEST_P(RenameSimulatorPermissions, ArePredictedForTheEffectiveUser) {
     const PermissionCase& c = GetParam();
@@ -169,11 +170,15 @@ TEST_P(RenameSimulatorPermissions, ArePredictedForTheEffectiveUser) {
     chmod(tree.Root().c_str(), 0777);
     chmod(tree.Path("open").c_str(), 0777);
     chmod(tree.Path("locked").c_str(), 0555);
+    tree.Dir("hidden");
+    tree.File("hidden/ž");
+    chmod(tree.Path("hidden").c_str(), 0666);
     const auto code = plavun::test::RunUnprivileged([&] {
         RenameSimulator simulator;
         return static_cast<int>(simulator.Rename(tree.Path(c.from), tree.Path(c.to), 0).Outcome);
     });
     chmod(tree.Path("locked").c_str(), 0755);
+    chmod(tree.Path("hidden").c_str(), 0755);
     if (!code) {
         GTEST_SKIP() << "cannot run without the right to bypass permissions";
     }
@@ -183,6 +188,7 @@ TEST_P(RenameSimulatorPermissions, ArePredictedForTheEffectiveUser) {
 INSTANTIATE_TEST_SUITE_P(
     Directories, RenameSimulatorPermissions,
     testing::Values(PermissionCase{"SourceNotWritable", "locked/ž", "locked/z", O::NoPermission},
+                    PermissionCase{"SourceNotSearchable", "hidden/ž", "hidden/z", O::NoPermission},
                     PermissionCase{"TargetNotWritable", "open/ž", "locked/z", O::NoPermission},
                     PermissionCase{"BothWritable", "open/ž", "open/z", O::Ok}),
     [](const testing::TestParamInfo<PermissionCase>& info) { return info.param.name; });
