@@ -99,12 +99,16 @@ TEST(CliNameRules, PortableNamesInTheListingThePlanAndTheRenames) {
                   planned[d + "/ž*.txt"]["result"] == "clash",
               true);
 
-    const CliResult r = RunCli({"--portable", "--rename", "--no-journal", d});
+    const auto before = Snapshot(d);
+    const std::string journal = tree.Path("journal");
+    const CliResult r = RunCli({"--portable", "--rename", "--journal", journal, d});
     EXPECT_EQ(r.Status, 1);
     const auto after = Snapshot(d);
     EXPECT_EQ(after.count("_uvod_.txt") + after.count("odz") + after.count("con_.txt") +
                   after.count("z_.txt"),
               4u);
+    EXPECT_EQ(RunCli({"--undo", journal, "--no-journal"}).Status, 0);
+    EXPECT_EQ(Snapshot(d), before);
 }
 
 TEST(CliNameRules, LegacyNamesReadInTheChosenCodePage) {
