@@ -13,18 +13,25 @@
 namespace plavun::test {
 namespace {
 
-// 85 × U+FDFA: 255 bytes, a name the file system takes, whose plain form is 1,530 bytes.
-std::string LongArabicName() {
+// A name of 85 three-byte characters: 255 bytes, which the file system takes, whose
+// plain form is longer.
+struct LongNameCase {
     std::string name;
-    for (int i = 0; i < 85; ++i) {
-        name += "\xef\xb7\xba";
-    }
-    return name;
+    std::string character;
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST(CliRefusals, ANameThatGrowsPastTheNameLimitIsPredictedAndTold) {
+class CliLongNames : public testing::TestWithParam<LongNameCase> {};
+
+TEST_P(CliLongNames, ANameThatGrowsPastTheNameLimitIsPredictedAndTold) {
     TempTree tree;
-    const std::string name = LongArabicName();
+    std::string name;
+    for (int i = 0; i < 85; ++i) {
+        name += GetParam().character;
+    }
     tree.File(name, "x");
     const CliResult plan = RunCli({"-n", "--json", tree.Root()});
     EXPECT_EQ(plan.Status, 1);
@@ -41,6 +48,12 @@ TEST(CliRefusals, ANameThatGrowsPastTheNameLimitIsPredictedAndTold) {
         << r.Err;
     EXPECT_TRUE(r.Err.ends_with(": názov alebo cesta je pridlhá (ENAMETOOLONG)\n")) << r.Err;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, CliLongNames,
+    testing::Values(LongNameCase{"ArabicLigature", "\xef\xb7\xba"},  // U+FDFA, 18 letters
+                    LongNameCase{"HangulSyllable", "\xeb\xae\xbb"}), // U+BBBB, "myuch"
+    [](const testing::TestParamInfo<LongNameCase>& info) { return info.param.name; });
 
 // Empties the directory open as `fd` (and closes it), however deep it goes.
 void RemoveContents(int fd) {
