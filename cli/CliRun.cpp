@@ -227,7 +227,7 @@ public:
         if (!RunCheck(options_.Directory, options_.Recursive, scanner_, list_, checkError)) {
             return kExitUsage;
         }
-        std::size_t failures = unreadable_;
+        std::size_t failures = 0;
         if (options_.FromList) {
             failures += SelectListed(wanted);
         }
