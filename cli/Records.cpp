@@ -34,6 +34,8 @@ std::string_view OutcomeCode(SimOutcome outcome) {
         return "name-too-long";
     case SimOutcome::PathTooLong:
         return "path-too-long";
+    case SimOutcome::MountPoint:
+        return "mount-point";
     }
     return "ok";
 }
@@ -65,6 +67,8 @@ std::string OutcomeNote(SimOutcome outcome, std::string_view conflict) {
         return "zlyhá: nový názov je dlhší, ako súborový systém dovolí";
     case SimOutcome::PathTooLong:
         return "zlyhá: cesta je dlhšia, ako systém dovolí";
+    case SimOutcome::MountPoint:
+        return "zlyhá: je na ňom pripojený súborový systém";
     }
     return {};
 }

@@ -79,6 +79,7 @@ struct RenameSimulator::Node {
     bool gone = false;      // moved away by `step`
     int error = 0;          // why it does not exist, when it does not
     uid_t owner = 0;
+    bool mountRoot = false; // a file system is mounted on it
     // What a directory allows, learnt when an entry is renamed into or out of it.
     bool learnt = false;
     int writeError = 0; // faccessat's errno for write and search, 0 when allowed
@@ -121,12 +122,14 @@ void RenameSimulator::Resolve(Node& node) {
     }
     node.resolved = true;
     const std::string path = Origin(node);
-    struct stat st {};
-    node.error = AtPath(path, [&st](int dir, const char* name) {
-        return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    struct statx stx {};
+    node.error = AtPath(path, [&stx](int dir, const char* name) {
+        return statx(dir, name, AT_SYMLINK_NOFOLLOW, STATX_UID, &stx) == 0 ? 0 : errno;
     });
     node.exists = node.error == 0;
-    node.owner = st.st_uid;
+    node.owner = stx.stx_uid;
+    node.mountRoot = (stx.stx_attributes & stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
+    struct stat st {};
     node.directory = node.exists &&
                      AtPath(path,
                             [&st](int dir, const char* name) {
@@ -181,6 +184,9 @@ SimOutcome RenameSimulator::Refused(Node& oldParent, const Node& entry, Node& ne
         if (dir->writeError != 0) {
             return SimOutcome::NoPermission;
         }
+    }
+    if (entry.mountRoot) {
+        return SimOutcome::MountPoint;
     }
     // In a sticky directory only the entry's owner, the directory's or root may move it.
     const uid_t user = geteuid();

@@ -27,6 +27,7 @@ enum class SimOutcome {
     CrossDevice,  // the target's directory is on another file system
     NameTooLong,  // the new name is longer than the target file system's name limit
     PathTooLong,  // the system refuses a path of the rename as too long
+    MountPoint,   // a file system is mounted on the entry (EBUSY)
 };
 
 inline constexpr std::size_t kNoStep = static_cast<std::size_t>(-1);

@@ -216,17 +216,20 @@ std::optional<int> InOwnMountNamespace(const std::function<int()>& body) {
     return WEXITSTATUS(status);
 }
 
-// A read-only tmpfs holding an entry, and a second tmpfs next to the tree.
-TEST(RenameSimulatorRefusals, AReadOnlyMountAndAnotherFileSystem) {
+// A read-only tmpfs holding an entry, a second tmpfs next to the tree, and a third
+// mounted on a directory that is to be renamed.
+TEST(RenameSimulatorRefusals, AReadOnlyMountAnotherFileSystemAndAMountPoint) {
     plavun::test::TempTree tree;
     tree.Dir("ro");
     tree.Dir("other");
+    tree.Dir("mounted");
     tree.File("ž");
     const auto code = InOwnMountNamespace([&] {
         const std::string ro = tree.Path("ro");
         const std::string other = tree.Path("other");
         if (mount("plavun", ro.c_str(), "tmpfs", 0, nullptr) != 0 ||
-            mount("plavun", other.c_str(), "tmpfs", 0, nullptr) != 0) {
+            mount("plavun", other.c_str(), "tmpfs", 0, nullptr) != 0 ||
+            mount("plavun", tree.Path("mounted").c_str(), "tmpfs", 0, nullptr) != 0) {
             return 255;
         }
         const int fd = open((ro + "/ž").c_str(), O_CREAT | O_WRONLY, 0644);
@@ -238,7 +241,10 @@ TEST(RenameSimulatorRefusals, AReadOnlyMountAndAnotherFileSystem) {
         const O readOnly = simulator.Rename(ro + "/ž", ro + "/z", 0).Outcome;
         const O crossDevice = simulator.Rename(tree.Path("ž"), other + "/z", 1).Outcome;
         const O sameDevice = simulator.Rename(tree.Path("ž"), tree.Path("z"), 2).Outcome;
-        return readOnly == O::ReadOnly && crossDevice == O::CrossDevice && sameDevice == O::Ok
+        const O mountPoint =
+            simulator.Rename(tree.Path("mounted"), tree.Path("mounted2"), 3).Outcome;
+        return readOnly == O::ReadOnly && crossDevice == O::CrossDevice && sameDevice == O::Ok &&
+                       mountPoint == O::MountPoint
                    ? 0
                    : 1 + static_cast<int>(readOnly) * 16 + static_cast<int>(crossDevice);
     });
