@@ -143,7 +143,7 @@ public:
             error_ = errno != 0 ? errno : EIO;
         }
         if (error_ != 0) {
-            reason = std::strerror(error_);
+            reason = SlovakReason(error_);
             return false;
         }
         return true;
@@ -420,14 +420,14 @@ private:
             }
         }
         if (!journal_) {
-            Err(JournalCreateFailedMessage(where, std::strerror(error)));
+            Err(JournalCreateFailedMessage(where, SlovakReason(error)));
             return false;
         }
         rename::JournalHeader absolute = header;
         absolute.OldBase = Absolute(header.OldBase);
         absolute.NewBase = Absolute(header.NewBase);
         if (!journal_->Header(absolute)) {
-            Err(JournalCreateFailedMessage(where, std::strerror(journal_->Error())));
+            Err(JournalCreateFailedMessage(where, SlovakReason(journal_->Error())));
             return false;
         }
         return true;
@@ -463,7 +463,7 @@ private:
         if (journal_) {
             journal_->End(renamed_, failed_, stopped);
             if (journal_->Error() != 0) {
-                Err(JournalWriteFailedMessage(journal_->Path(), std::strerror(journal_->Error())));
+                Err(JournalWriteFailedMessage(journal_->Path(), SlovakReason(journal_->Error())));
             }
             Err(JournalWrittenMessage(journal_->Path()));
         }

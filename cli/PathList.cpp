@@ -1,5 +1,7 @@
 #include "PathList.h"
 
+#include "Reasons.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,7 +30,7 @@ bool ReadWholeFile(const std::string& name, std::string& contents, std::string& 
     const bool standardInput = name == "-";
     const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = SlovakReason(errno);
         return false;
     }
     contents.clear();
@@ -41,7 +43,7 @@ bool ReadWholeFile(const std::string& name, std::string& contents, std::string& 
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
-            error = std::strerror(errno);
+            error = SlovakReason(errno);
             ok = false;
             break;
         }

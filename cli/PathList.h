@@ -30,7 +30,7 @@ TReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::str
 // The index of the first path longer than `longest` bytes, or paths.size().
 std::size_t FirstPathLongerThan(const std::vector<std::string>& paths, std::size_t longest);
 
-// Reads a whole file, or standard input for "-". False with `error` set (the system's
+// Reads a whole file, or standard input for "-". False with `error` set (its Slovak
 // text) when it cannot be read.
 bool ReadWholeFile(const std::string& name, std::string& contents, std::string& error);
 
