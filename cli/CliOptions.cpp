@@ -35,6 +35,36 @@ struct TParser {
 
     // A long option; `value` is what followed '=' if there was one. `i` moves past a
     // value taken from the next argument.
+    // The thread count of -j and --jobs: 1..kMaxThreads.
+    bool Jobs(std::string_view option, const std::optional<std::string>& value) {
+        if (!value) {
+            return Fail("voľba " + Quoted(option) + " potrebuje počet vlákien");
+        }
+        unsigned long n = 0;
+        bool digits = !value->empty() && value->size() <= 4;
+        for (const char c : *value) {
+            digits = digits && c >= '0' && c <= '9';
+            n = n * 10 + static_cast<unsigned long>(c - '0');
+        }
+        if (!digits || n < 1 || n > kMaxThreads) {
+            return Fail("voľba " + Quoted(option) + " chce počet vlákien od 1 do " +
+                        std::to_string(kMaxThreads) + ", nie " + Quoted(*value));
+        }
+        result.Options.Threads = static_cast<unsigned>(n);
+        return true;
+    }
+
+    // The value of an option that takes one: after '=', or the next argument.
+    std::optional<std::string> Value(const std::optional<std::string>& value, std::size_t& i) {
+        if (value) {
+            return value;
+        }
+        if (i + 1 < args.size()) {
+            return args[++i];
+        }
+        return std::nullopt;
+    }
+
     bool Long(std::string_view name, const std::optional<std::string>& value, std::size_t& i) {
         TCliOptions& o = result.Options;
         if (name == "from-list" || name == "undo" || name == "journal") {
@@ -47,6 +77,16 @@ struct TParser {
             } else {
                 return Fail("voľba " + Quoted("--" + std::string(name)) +
                             " potrebuje názov súboru");
+            }
+            return true;
+        }
+        if (name == "jobs") {
+            return Jobs("--jobs", Value(value, i));
+        }
+        if (name == "legacy-charset") {
+            o.LegacyCharset = Value(value, i);
+            if (!o.LegacyCharset) {
+                return Fail("voľba " + Quoted("--legacy-charset") + " potrebuje názov kódovania");
             }
             return true;
         }
@@ -77,13 +117,15 @@ struct TParser {
             o.Json = true;
         } else if (name == "no-journal") {
             o.NoJournal = true;
+        } else if (name == "portable") {
+            o.Portable = true;
         } else {
             return Fail("neznáma voľba " + Quoted("--" + std::string(name)));
         }
         return true;
     }
 
-    bool Short(const std::string& arg) {
+    bool Short(const std::string& arg, std::size_t& i) {
         TCliOptions& o = result.Options;
         for (std::size_t k = 1; k < arg.size(); ++k) {
             switch (arg[k]) {
@@ -104,6 +146,11 @@ struct TParser {
             case 'n':
                 o.DryRun = true;
                 break;
+            case 'j':
+                return Jobs("-j",
+                            Value(k + 1 < arg.size() ? std::optional<std::string>(arg.substr(k + 1))
+                                                     : std::nullopt,
+                                  i));
             default:
                 return Fail("neznáma voľba " + Quoted(std::string("-") + arg[k]));
             }
@@ -128,7 +175,7 @@ struct TParser {
                 Long(std::string_view(arg).substr(2, eq == std::string::npos ? eq : eq - 2), value,
                      i);
             } else {
-                Short(arg);
+                Short(arg, i);
             }
         }
         const TCliOptions& o = result.Options;

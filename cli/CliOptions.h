@@ -20,11 +20,16 @@ struct TCliOptions {
     bool Rename = false;        // rename what was listed
     bool ChildrenFirst = false; // rename last components only, deepest entries first
     bool Json = false;
-    std::optional<std::string> FromList; // a file name, or "-" for standard input
-    std::optional<std::string> Undo;     // a journal whose renames are reverted
-    std::optional<std::string> Journal;  // where the run's journal goes
-    bool NoJournal = false;              // write no journal
+    std::optional<std::string> FromList;      // a file name, or "-" for standard input
+    std::optional<std::string> Undo;          // a journal whose renames are reverted
+    std::optional<std::string> Journal;       // where the run's journal goes
+    bool NoJournal = false;                   // write no journal
+    bool Portable = false;                    // new names for Windows, SMB, FAT and ISO 9660 too
+    std::optional<std::string> LegacyCharset; // code page of names that are not UTF-8
+    unsigned Threads = 0;                     // read-ahead threads (-j); 0: the default
 };
+
+inline constexpr unsigned kMaxThreads = 256;
 
 struct TParseResult {
     TCliOptions Options;
@@ -32,7 +37,8 @@ struct TParseResult {
 };
 
 // Reads the arguments after the program name. Options and the one DIRECTORY (none
-// with --undo) may come in any order; "--" ends the options; short options may be grouped ("-rn").
+// with --undo) may come in any order; "--" ends the options; short options may be grouped
+// ("-rn"), -j taking the rest of its argument or the next one ("-j4", "-rj 4").
 TParseResult ParseCommandLine(const std::vector<std::string>& args);
 
 } // namespace plavun::cli

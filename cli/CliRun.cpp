@@ -7,6 +7,7 @@
 #include "Journal.h"
 #include "PathList.h"
 #include "Progress.h"
+#include "Reasons.h"
 #include "Records.h"
 #include "RenameEngine.h"
 #include "RenamePlan.h"
@@ -142,7 +143,7 @@ public:
             error_ = errno != 0 ? errno : EIO;
         }
         if (error_ != 0) {
-            reason = std::strerror(error_);
+            reason = SlovakReason(error_);
             return false;
         }
         return true;
@@ -182,6 +183,19 @@ public:
     }
 
     int Run() {
+        if (options_.LegacyCharset) {
+            try {
+                rules_.charset = LegacyCharset::Open(*options_.LegacyCharset);
+            } catch (const UnknownCharset& e) {
+                Err(UnknownCharsetMessage(e.what()));
+                return kExitUsage;
+            }
+        }
+        rules_.portable = options_.Portable;
+        form_.Nul = options_.Null;
+        form_.Terminal = io_.OutIsTerminal;
+        form_.Utf8 = io_.Utf8Terminal;
+        form_.Charset = rules_.charset;
         if (options_.Undo) {
             return Finish(Undo());
         }
@@ -189,6 +203,15 @@ public:
         if (options_.FromList && !ReadList(*options_.FromList, wanted)) {
             return kExitUsage;
         }
+        if (!CheckDirectory()) {
+            return kExitUsage;
+        }
+        fs::EnumerationSettings& enumeration = scanner::Enumeration(scanner_);
+        enumeration.Threads = options_.Threads;
+        enumeration.OnUnreadable = [this](const std::string& path, int error) {
+            ++unreadable_;
+            Err(UnreadableDirectoryMessage(path, error, rules_.charset));
+        };
         ListFindsInto(
             scanner_, list_,
             {[this] { return options_.CheckFiles; }, [this] { return options_.CheckDirs; },
@@ -199,7 +222,7 @@ public:
                  }
              }});
         const TErrorSink checkError = [this](const std::string& message) {
-            Err(ErrorLine(message));
+            Err(std::string(kProgramName) + ": " + ErrorLine(message));
         };
         if (!RunCheck(options_.Directory, options_.Recursive, scanner_, list_, checkError)) {
             return kExitUsage;
@@ -211,11 +234,16 @@ public:
         const rename::Order order =
             options_.ChildrenFirst ? rename::Order::ChildrenFirst : rename::Order::Window;
         if (options_.DryRun) {
-            std::vector<rename::PlanStep> plan = rename::MakePlan(list_, order);
+            std::vector<rename::PlanStep> plan = rename::MakePlan(list_, order, rules_);
             failures += DryRun(plan);
         } else if (options_.Rename) {
-            const rename::Bases bases = rename::BasesFor(options_.Directory, order);
-            const std::vector<rename::PlanStep> plan = rename::MakePlan(list_, order);
+            // As rename::BasesFor, with the run's rules: the new paths begin with the
+            // directory made plain by the rules that make the rest of them.
+            const rename::Bases bases{options_.Directory,
+                                      order == rename::Order::Window
+                                          ? HostRemoveDiacritics(options_.Directory, rules_)
+                                          : options_.Directory};
+            const std::vector<rename::PlanStep> plan = rename::MakePlan(list_, order, rules_);
             const int status =
                 Rename(plan, {bases.Old, bases.New,
                               order == rename::Order::Window ? "window" : "children-first",
@@ -226,7 +254,8 @@ public:
         } else {
             List();
         }
-        return Finish(failures == 0 && failed_ == 0 ? kExitOk : kExitSomeFailed);
+        return Finish(failures == 0 && failed_ == 0 && unreadable_ == 0 ? kExitOk
+                                                                        : kExitSomeFailed);
     }
 
 private:
@@ -252,14 +281,42 @@ private:
         WriteErr(text);
     }
 
+    // The directory to check: one that exists and is a directory, else told.
+    bool CheckDirectory() {
+        struct stat st {};
+        const std::string& directory = options_.Directory;
+        if (stat(directory.c_str(), &st) != 0) {
+            const int error = errno;
+            Err(error == ENOENT ? NoSuchDirectoryMessage(directory, rules_.charset)
+                                : DirectoryFailedMessage(directory, error, rules_.charset));
+            return false;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            Err(NotADirectoryMessage(directory, rules_.charset));
+            return false;
+        }
+        return true;
+    }
+
     bool ReadList(const std::string& file, std::vector<std::string>& wanted) {
         std::string contents;
-        std::string reason;
-        if (!ReadWholeFile(file, contents, reason)) {
-            Err(ListUnreadableMessage(file, reason));
+        int error = 0;
+        switch (ReadBoundedFile(file, kMaxListBytes, contents, error)) {
+        case TReadStatus::Ok:
+            break;
+        case TReadStatus::Failed:
+            Err(ListUnreadableMessage(file, SlovakReason(error)));
+            return false;
+        case TReadStatus::TooLarge:
+            Err(ListTooLargeMessage(file, kMaxListBytes));
             return false;
         }
         wanted = SplitPathList(contents, options_.Null);
+        const std::size_t tooLong = FirstPathLongerThan(wanted, kMaxListPath);
+        if (tooLong != wanted.size()) {
+            Err(ListPathTooLongMessage(file, tooLong + 1, kMaxListPath));
+            return false;
+        }
         return true;
     }
 
@@ -280,7 +337,7 @@ private:
         std::unordered_set<std::string_view> told;
         for (const std::string& path : wanted) {
             if (!matched.contains(path) && told.insert(path).second) {
-                Err(NotListedMessage(path));
+                Err(NotListedMessage(path, rules_.charset));
                 ++missing;
             }
         }
@@ -298,7 +355,8 @@ private:
     }
 
     bool Print(const TRecord& record) {
-        return out_.Write(options_.Json ? JsonRecord(record) : TextRecord(record, options_.Null));
+        return out_.Write(options_.Json ? JsonRecord(record, rules_.charset)
+                                        : TextRecord(record, form_));
     }
 
     void List() {
@@ -309,7 +367,8 @@ private:
             if (options_.Json) {
                 const std::string newName = rename::PlannedName(
                     list_.Text(i),
-                    options_.ChildrenFirst ? rename::Order::ChildrenFirst : rename::Order::Window);
+                    options_.ChildrenFirst ? rename::Order::ChildrenFirst : rename::Order::Window,
+                    rules_);
                 Print(Record(i, list_.Text(i), newName, TRecordResult::Listed));
             } else {
                 Print(Record(i, list_.Text(i), {}, TRecordResult::Listed));
@@ -361,14 +420,14 @@ private:
             }
         }
         if (!journal_) {
-            Err(JournalCreateFailedMessage(where, std::strerror(error)));
+            Err(JournalCreateFailedMessage(where, SlovakReason(error)));
             return false;
         }
         rename::JournalHeader absolute = header;
         absolute.OldBase = Absolute(header.OldBase);
         absolute.NewBase = Absolute(header.NewBase);
         if (!journal_->Header(absolute)) {
-            Err(JournalCreateFailedMessage(where, std::strerror(journal_->Error())));
+            Err(JournalCreateFailedMessage(where, SlovakReason(journal_->Error())));
             return false;
         }
         return true;
@@ -404,7 +463,7 @@ private:
         if (journal_) {
             journal_->End(renamed_, failed_, stopped);
             if (journal_->Error() != 0) {
-                Err(JournalWriteFailedMessage(journal_->Path(), std::strerror(journal_->Error())));
+                Err(JournalWriteFailedMessage(journal_->Path(), SlovakReason(journal_->Error())));
             }
             Err(JournalWrittenMessage(journal_->Path()));
         }
@@ -449,7 +508,7 @@ private:
                 const bool newThere = Exists(it->New);
                 made = newThere && !oldThere;
                 if (oldThere == newThere) {
-                    Err(PendingUndecidedMessage(it->Old, it->New));
+                    Err(PendingUndecidedMessage(it->Old, it->New, rules_.charset));
                 }
             }
             if (made) {
@@ -518,10 +577,12 @@ private:
             }
         }
         progress_.Failed();
-        Err(RenameFailedLine(oldName, step.NewName, result.Error, result.Reason));
+        const bool directory = kinds_[step.Item] == TEntryKind::Directory;
+        Err(RenameFailedLine(oldName, step.NewName, directory, result.Error, rules_.charset));
         TRecord record = Record(step.Item, oldName, step.NewName, TRecordResult::RenameFailed);
         record.Error = result.Error;
-        record.Reason = result.Reason;
+        const std::string reason = SlovakReason(result.Error);
+        record.Reason = reason;
         Print(record);
         if (changed) {
             hook_.Fire(renamed_ + failed_, "recorded");
@@ -535,6 +596,9 @@ private:
     TOutput out_;
     std::timespec start_{};
     std::string cwd_; // the working directory, for the journal's paths
+    NameRules rules_;
+    TTextForm form_;
+    std::size_t unreadable_ = 0; // directories the scan could not read
     TZarnDirScanner scanner_;
     TCheckListData list_;
     std::vector<TEntryKind> kinds_; // the kind of each item of list_

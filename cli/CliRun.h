@@ -16,7 +16,8 @@ inline constexpr int kExitSignalBase = 128; // plus the signal's number
 struct TCliIo {
     std::FILE* Out = stdout;
     std::FILE* Err = stderr;
-    bool OutIsTerminal = false;
+    bool OutIsTerminal = false; // records then show names in the display form
+    bool Utf8Terminal = true;   // the locale's character set is UTF-8
     bool ErrIsTerminal = false; // shows the progress line
     // Renames then take SIGINT and SIGTERM as a request to stop after the rename in
     // progress, and a closed standard output (SIGPIPE ignored, EPIPE) likewise.

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "HostNames.h"
 #include "Journal.h"
+#include "Reasons.h"
 
 namespace plavun::cli {
 
@@ -21,6 +22,8 @@ súbor alebo adresár sa nikdy neprepíše.
   -r, --recursive        prehľadať aj podadresáre
       --no-files         nekontrolovať názvy súborov
       --no-dirs          nekontrolovať názvy adresárov
+  -j, --jobs N           N vlákien číta adresáre vopred (1 až 256; predvolene počet
+                         procesorov, najviac 12; -j 1 číta všetko na jednom vlákne)
 
 Čo urobiť (bez týchto volieb sa nájdené cesty len vypíšu):
   -n, --dry-run          ukázať plán premenovania s novými názvami a vopred označiť
@@ -35,6 +38,14 @@ súbor alebo adresár sa nikdy neprepíše.
       --undo DENNÍK      vrátiť premenovania zapísané v DENNÍKU, posledné najprv
                          (s --dry-run len ukázať plán); ADRESÁR sa nezadáva
 
+Nové názvy:
+      --portable         názvy aj pre Windows, SMB, FAT a ISO 9660 (znaky " < > : | ?
+                         * \ ako _, bez medzier na okrajoch a bodiek na konci,
+                         CON.txt a pod. s _ za názvom zariadenia)
+      --legacy-charset KÓDOVANIE
+                         kódovanie názvov, ktoré nie sú UTF-8: windows-1250
+                         (predvolené), iso-8859-2, cp852, ...
+
 Denník (každé premenovanie sa zapíše, aby sa dalo vrátiť):
       --journal SÚBOR    zapísať denník do SÚBORU (nesmie existovať); inak ide do
                          $XDG_STATE_HOME/plavun/ (~/.local/state/plavun/)
@@ -44,15 +55,20 @@ Výstup:
   -0, --null             oddeľovať cesty znakom NUL namiesto nového riadka (platí aj
                          pre SÚBOR voľby --from-list)
       --json             riadky JSON s poľami old, new, kind a result (vždy
-                         ukončené novým riadkom, aj s -0)
+                         ukončené novým riadkom, aj s -0; plán má aj "plan":true)
   -h, --help             zobraziť túto pomoc a skončiť
   -V, --version          zobraziť verziu a skončiť
 
+Na termináli sú názvy v zobrazovanom tvare (riadiace znaky ako ‹U+001B›), do rúry
+a s -0 či --json presné bajty. --from-list berie najviac 64 MiB a cesty najviac
+4095 bajtov.
+
 Návratový kód: 0, ak sa urobilo všetko požadované; 1, ak niektoré premenovanie
-zlyhalo (pri --dry-run: zlyhalo by) alebo cesta zo SÚBORU nie je medzi nájdenými;
-2 pri chybnom príkazovom riadku, neexistujúcom adresári, chybnom denníku alebo
-chybe zápisu; 130 alebo 143 po prerušení (SIGINT, SIGTERM) po dokončení
-rozrobeného premenovania.
+zlyhalo (pri --dry-run: zlyhalo by), cesta zo SÚBORU nie je medzi nájdenými alebo
+sa adresár nedal prečítať; 2 pri chybnom príkazovom riadku, neexistujúcom adresári
+alebo súbore namiesto adresára, neznámom kódovaní, príliš veľkom zozname, chybnom
+denníku alebo chybe zápisu; 130 alebo 143 po prerušení (SIGINT, SIGTERM) po
+dokončení rozrobeného premenovania.
 
 Podrobnosti v manuálovej stránke plavun-cli(1).
 )";
@@ -67,8 +83,43 @@ std::string UsageError(std::string_view message) {
            std::string(kProgramName) + " --help“.\n";
 }
 
-std::string NotListedMessage(std::string_view path) {
-    return "Cesta nie je medzi nájdenými položkami: " + DisplayUtf8(path) + "\n";
+std::string NotListedMessage(std::string_view path, const LegacyCharset& charset) {
+    return std::string(kProgramName) +
+           ": cesta nie je medzi nájdenými položkami: " + DisplayUtf8(path, charset) + "\n";
+}
+
+std::string ListTooLargeMessage(std::string_view file, std::size_t limit) {
+    return std::string(kProgramName) + ": zoznam " + DisplayUtf8(file) + " je väčší ako " +
+           std::to_string(limit >> 20) + " MiB; nič sa nepremenovalo\n";
+}
+
+std::string ListPathTooLongMessage(std::string_view file, std::size_t entry, std::size_t longest) {
+    return std::string(kProgramName) + ": zoznam " + DisplayUtf8(file) + ", cesta č. " +
+           std::to_string(entry) + " je dlhšia ako " + std::to_string(longest) +
+           " bajtov; nič sa nepremenovalo\n";
+}
+
+std::string NoSuchDirectoryMessage(std::string_view path, const LegacyCharset& charset) {
+    return std::string(kProgramName) + ": adresár " + DisplayUtf8(path, charset) + " neexistuje\n";
+}
+
+std::string NotADirectoryMessage(std::string_view path, const LegacyCharset& charset) {
+    return std::string(kProgramName) + ": " + DisplayUtf8(path, charset) + " nie je adresár\n";
+}
+
+std::string DirectoryFailedMessage(std::string_view path, int error, const LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nemôžem otvoriť adresár " + DisplayUtf8(path, charset) +
+           ": " + SlovakReason(error) + "\n";
+}
+
+std::string UnreadableDirectoryMessage(std::string_view path, int error,
+                                       const LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nemôžem čítať adresár " + DisplayUtf8(path, charset) +
+           ": " + SlovakReason(error) + "\n";
+}
+
+std::string UnknownCharsetMessage(std::string_view what) {
+    return std::string(kProgramName) + ": " + std::string(what) + "\n";
 }
 
 std::string ListUnreadableMessage(std::string_view file, std::string_view reason) {
@@ -80,15 +131,12 @@ std::string WriteFailedMessage(std::string_view reason) {
     return std::string(kProgramName) + ": chyba pri zápise výstupu: " + std::string(reason) + "\n";
 }
 
-std::string RenameFailedLine(std::string_view oldName, std::string_view newName, int error,
-                             std::string_view reason) {
-    std::string line = RenameFailedMessage(oldName, newName);
-    for (char& c : line) {
-        if (c == '\r') {
-            c = ' ';
-        }
-    }
-    return line + ": " + std::string(reason) + " (" + rename::ErrnoName(error) + ")\n";
+std::string RenameFailedLine(std::string_view oldName, std::string_view newName, bool directory,
+                             int error, const LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nemôžem premenovať " +
+           (directory ? "adresár " : "súbor ") + DisplayUtf8(oldName, charset) + " na " +
+           DisplayUtf8(newName, charset) + ": " + SlovakReason(error) + " (" +
+           rename::ErrnoName(error) + ")\n";
 }
 
 std::string JournalWrittenMessage(std::string_view path) {
@@ -118,9 +166,10 @@ std::string JournalBadLineMessage(std::string_view file, std::size_t line,
            std::to_string(line) + ": " + std::string(problem) + "; nič sa nevrátilo\n";
 }
 
-std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName) {
+std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName,
+                                    const LegacyCharset& charset) {
     return std::string(kProgramName) + ": nedá sa zistiť, či sa stihlo premenovanie " +
-           DisplayUtf8(oldName) + " na " + DisplayUtf8(newName) +
+           DisplayUtf8(oldName, charset) + " na " + DisplayUtf8(newName, charset) +
            " (obe cesty existujú alebo žiadna); ostáva, ako je\n";
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The Slovak texts plavun-cli prints: help, version and its own messages.
 
+#include "LegacyCharset.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,19 +17,38 @@ std::string VersionText();
 // "plavun-cli: MESSAGE" and a hint at --help, for a command line that was not understood.
 std::string UsageError(std::string_view message);
 
-// A --from-list path that the check did not list (display form of the path).
-std::string NotListedMessage(std::string_view path);
+// Every message names paths in their display form (DisplayUtf8), legacy names read in
+// `charset`, and begins "plavun-cli: ".
+
+// A --from-list path that the check did not list.
+std::string NotListedMessage(std::string_view path, const LegacyCharset& charset);
 
 // A --from-list file that could not be read.
 std::string ListUnreadableMessage(std::string_view file, std::string_view reason);
+// A --from-list file larger than `limit` bytes, or holding a path of more than
+// `longest` bytes (the `entry`th of the list).
+std::string ListTooLargeMessage(std::string_view file, std::size_t limit);
+std::string ListPathTooLongMessage(std::string_view file, std::size_t entry, std::size_t longest);
+
+// The directory to check is missing, is no directory, or cannot be looked at.
+std::string NoSuchDirectoryMessage(std::string_view path, const LegacyCharset& charset);
+std::string NotADirectoryMessage(std::string_view path, const LegacyCharset& charset);
+std::string DirectoryFailedMessage(std::string_view path, int error, const LegacyCharset& charset);
+
+// A directory the scan could not read (open or list), with the reason.
+std::string UnreadableDirectoryMessage(std::string_view path, int error,
+                                       const LegacyCharset& charset);
+
+// --legacy-charset named a code page that cannot be used.
+std::string UnknownCharsetMessage(std::string_view what);
 
 // Standard output could not be written.
 std::string WriteFailedMessage(std::string_view reason);
 
-// A failed rename on standard error: the window's message on one line and the
-// system's reason (its text and errno's name).
-std::string RenameFailedLine(std::string_view oldName, std::string_view newName, int error,
-                             std::string_view reason);
+// A failed rename on standard error, on one line: both paths, whether the entry is a
+// file or a directory, and the reason in Slovak with errno's name.
+std::string RenameFailedLine(std::string_view oldName, std::string_view newName, bool directory,
+                             int error, const LegacyCharset& charset);
 
 // The journal a rename run wrote, and how to undo it.
 std::string JournalWrittenMessage(std::string_view path);
@@ -40,7 +61,8 @@ std::string JournalUnreadableMessage(std::string_view file, std::string_view rea
 std::string JournalBadLineMessage(std::string_view file, std::size_t line,
                                   std::string_view problem);
 // The last rename of a killed run, which the disk cannot decide (both names or none).
-std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName);
+std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName,
+                                    const LegacyCharset& charset);
 // A journal without its end record: its run was killed.
 std::string JournalUnfinishedMessage(std::string_view file);
 // The run stopped on a signal, or because standard output went away.

@@ -85,8 +85,15 @@ TJsonObject& TJsonObject::Name(std::string_view name, std::string_view bytes) {
     if (IsValidUtf8(bytes)) {
         return Text(name, bytes);
     }
-    Text(name, DisplayUtf8(bytes));
+    Text(name, DisplayUtf8(bytes, charset_));
     return Text(std::string(name) + "_bytes", Base64(bytes));
+}
+
+TJsonObject& TJsonObject::Flag(std::string_view name, bool value) {
+    body_.push_back(body_.empty() ? '{' : ',');
+    AppendJsonString(body_, name);
+    body_ += value ? ":true" : ":false";
+    return *this;
 }
 
 std::string TJsonObject::Line() const {

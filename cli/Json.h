@@ -3,10 +3,13 @@
 //
 // A name that is valid UTF-8 is written as a JSON string of exactly its characters.
 // A name that is not (a legacy 8-bit name) cannot be a JSON string, so its field holds
-// the name's display form (legacy components read as Windows-1250, control
-// characters as their pictures) and a second field, the field's name with "_bytes"
+// the name's display form (legacy components read in the code page of
+// --legacy-charset, Windows-1250 unless told; invisible and control characters as
+// their codes, "‹U+000A›") and a second field, the field's name with "_bytes"
 // appended, holds the exact bytes in base64 (RFC 4648, with padding). A reader that
 // finds "old_bytes" uses it in place of "old".
+
+#include "LegacyCharset.h"
 
 #include <string>
 #include <string_view>
@@ -21,14 +24,21 @@ std::string Base64(std::string_view bytes);
 // One JSON object built field by field, in the order added.
 class TJsonObject {
 public:
+    TJsonObject() = default;
+    // Legacy names shown in `charset`.
+    explicit TJsonObject(const LegacyCharset& charset) : charset_(charset) {}
+
     // A plain text field (the text is valid UTF-8).
     TJsonObject& Text(std::string_view name, std::string_view value);
     // A file name field, written as the header above says.
     TJsonObject& Name(std::string_view name, std::string_view bytes);
+    // A true or false field.
+    TJsonObject& Flag(std::string_view name, bool value);
     // The object with a closing brace and a newline.
     std::string Line() const;
 
 private:
+    LegacyCharset charset_ = LegacyCharset::Windows1250();
     std::string body_;
 };
 

@@ -1,5 +1,7 @@
 #include "PathList.h"
 
+#include "Reasons.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,7 +30,7 @@ bool ReadWholeFile(const std::string& name, std::string& contents, std::string& 
     const bool standardInput = name == "-";
     const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = std::strerror(errno);
+        error = SlovakReason(errno);
         return false;
     }
     contents.clear();
@@ -41,7 +43,7 @@ bool ReadWholeFile(const std::string& name, std::string& contents, std::string& 
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
-            error = std::strerror(errno);
+            error = SlovakReason(errno);
             ok = false;
             break;
         }
@@ -50,6 +52,54 @@ bool ReadWholeFile(const std::string& name, std::string& contents, std::string& 
         close(fd);
     }
     return ok;
+}
+
+} // namespace plavun::cli
+
+namespace plavun::cli {
+
+TReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::string& contents,
+                            int& error) {
+    const bool standardInput = name == "-";
+    const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return TReadStatus::Failed;
+    }
+    contents.clear();
+    char buffer[1 << 16];
+    TReadStatus status = TReadStatus::Ok;
+    for (;;) {
+        // Never asks for more than one byte past the limit.
+        const std::size_t room = limit + 1 - contents.size();
+        const ssize_t got = read(fd, buffer, room < sizeof buffer ? room : sizeof buffer);
+        if (got > 0) {
+            contents.append(buffer, static_cast<std::size_t>(got));
+            if (contents.size() > limit) {
+                status = TReadStatus::TooLarge;
+                break;
+            }
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = errno;
+            status = TReadStatus::Failed;
+            break;
+        }
+    }
+    if (!standardInput) {
+        close(fd);
+    }
+    return status;
+}
+
+std::size_t FirstPathLongerThan(const std::vector<std::string>& paths, std::size_t longest) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i].size() > longest) {
+            return i;
+        }
+    }
+    return paths.size();
 }
 
 } // namespace plavun::cli

@@ -2,6 +2,7 @@
 // The list a --from-list file holds: paths exactly as the listing prints them, each
 // ended by a newline, or by a NUL in the NUL form.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,23 @@ namespace plavun::cli {
 // last path needs no terminator; empty entries are skipped (no path is empty).
 std::vector<std::string> SplitPathList(std::string_view bytes, bool nul);
 
-// Reads a whole file, or standard input for "-". False with `error` set (the system's
+// The most a --from-list file may hold, and the longest path in it (PATH_MAX less
+// its terminating NUL): a list past either is refused before anything is renamed.
+inline constexpr std::size_t kMaxListBytes = std::size_t{64} << 20;
+inline constexpr std::size_t kMaxListPath = 4095;
+
+enum class TReadStatus { Ok, Failed, TooLarge };
+
+// Reads a file, or standard input for "-", up to `limit` bytes: TooLarge as soon as
+// there is one byte more (nothing past it is read), Failed with `error` (an errno)
+// when it cannot be read.
+TReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::string& contents,
+                            int& error);
+
+// The index of the first path longer than `longest` bytes, or paths.size().
+std::size_t FirstPathLongerThan(const std::vector<std::string>& paths, std::size_t longest);
+
+// Reads a whole file, or standard input for "-". False with `error` set (its Slovak
 // text) when it cannot be read.
 bool ReadWholeFile(const std::string& name, std::string& contents, std::string& error);
 

@@ -1,5 +1,6 @@
 #include "Records.h"
 
+#include "HostNames.h"
 #include "Journal.h"
 #include "Json.h"
 
@@ -23,6 +24,18 @@ std::string_view OutcomeCode(SimOutcome outcome) {
         return "no-target-dir";
     case SimOutcome::Missing:
         return "missing";
+    case SimOutcome::NoPermission:
+        return "no-permission";
+    case SimOutcome::ReadOnly:
+        return "read-only";
+    case SimOutcome::CrossDevice:
+        return "cross-device";
+    case SimOutcome::NameTooLong:
+        return "name-too-long";
+    case SimOutcome::PathTooLong:
+        return "path-too-long";
+    case SimOutcome::MountPoint:
+        return "mount-point";
     }
     return "ok";
 }
@@ -44,6 +57,18 @@ std::string OutcomeNote(SimOutcome outcome, std::string_view conflict) {
         return "zlyhá: cieľový adresár neexistuje";
     case SimOutcome::Missing:
         return "zlyhá: položka neexistuje";
+    case SimOutcome::NoPermission:
+        return "zlyhá: chýba právo zapisovať do adresára";
+    case SimOutcome::ReadOnly:
+        return "zlyhá: súborový systém je len na čítanie";
+    case SimOutcome::CrossDevice:
+        return "zlyhá: cieľový adresár je na inom súborovom systéme";
+    case SimOutcome::NameTooLong:
+        return "zlyhá: nový názov je dlhší, ako súborový systém dovolí";
+    case SimOutcome::PathTooLong:
+        return "zlyhá: cesta je dlhšia, ako systém dovolí";
+    case SimOutcome::MountPoint:
+        return "zlyhá: je na ňom pripojený súborový systém";
     }
     return {};
 }
@@ -69,7 +94,18 @@ std::string_view ResultCode(const TRecord& record) {
 }
 
 std::string TextRecord(const TRecord& record, bool nul) {
-    std::string text(record.Old);
+    TTextForm form;
+    form.Nul = nul;
+    return TextRecord(record, form);
+}
+
+std::string TextRecord(const TRecord& record, const TTextForm& form) {
+    const bool shown = form.Terminal && !form.Nul;
+    const auto name = [&](std::string_view path) {
+        return shown ? TerminalText(path, form.Charset, form.Utf8) : std::string(path);
+    };
+    const bool nul = form.Nul;
+    std::string text = name(record.Old);
     switch (record.Result) {
     case TRecordResult::Listed:
         break;
@@ -80,12 +116,12 @@ std::string TextRecord(const TRecord& record, bool nul) {
             return {};
         }
         text += " -> ";
-        text += record.New;
+        text += name(record.New);
         break;
     case TRecordResult::Planned: {
         text += " -> ";
-        text += record.New;
-        const std::string note = OutcomeNote(record.Outcome, record.Conflict);
+        text += name(record.New);
+        const std::string note = OutcomeNote(record.Outcome, name(record.Conflict));
         if (!note.empty()) {
             text += "  [" + note + "]";
         }
@@ -97,7 +133,11 @@ std::string TextRecord(const TRecord& record, bool nul) {
 }
 
 std::string JsonRecord(const TRecord& record) {
-    TJsonObject object;
+    return JsonRecord(record, LegacyCharset::Windows1250());
+}
+
+std::string JsonRecord(const TRecord& record, const LegacyCharset& charset) {
+    TJsonObject object(charset);
     object.Name("old", record.Old);
     object.Name("new", record.New);
     object.Text("kind", record.Kind == TEntryKind::Directory ? "dir" : "file");
@@ -108,6 +148,9 @@ std::string JsonRecord(const TRecord& record) {
     if (record.Error != 0) {
         object.Text("error", rename::ErrnoName(record.Error));
         object.Text("reason", record.Reason);
+    }
+    if (record.Result == TRecordResult::Planned) {
+        object.Flag("plan", true);
     }
     return object.Line();
 }

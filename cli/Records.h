@@ -2,16 +2,23 @@
 // One entry as plavun-cli prints it on standard output, as text or as a JSON line.
 //
 // Text records carry the names as their exact bytes and end in a newline, or in a
-// NUL with -0:
+// NUL with -0; on a terminal (and without -0) the names are in the display form for
+// the terminal (TerminalText), so that no byte of a name reaches it as a control:
 //   listing:  OLD
 //   plan:     OLD -> NEW, and for a step that would not rename "  [REASON]"
 //   rename:   OLD -> NEW for each entry renamed (failures go to standard error)
 // JSON lines: {"old":..,"new":..,"kind":"file"|"dir","result":..[,"conflict":..]
-// [,"error":..,"reason":..]},
-// names escaped as Json.h describes; "conflict" is the old path of the earlier entry
-// that a "clash" or "below-renamed" comes from; "error" and "reason" tell why a
-// rename failed (errno's name and the system's text).
+// [,"error":..,"reason":..][,"plan":true]},
+// names escaped as Json.h describes, always their exact bytes; "conflict" is the old
+// path of the earlier entry that a "clash" or "below-renamed" comes from; "error" and
+// "reason" tell why a rename failed (errno's name, such as "EACCES", and its Slovak
+// text). Every record of a dry run carries "plan":true: its "result" is what the
+// rename would do ("ok", "unchanged", "exists", "clash", "below-renamed",
+// "no-target-dir", "missing", "no-permission", "read-only", "cross-device",
+// "name-too-long", "path-too-long", "mount-point"), while a real run's is "renamed", "unchanged" or
+// "failed", and a listing's "listed".
 
+#include "LegacyCharset.h"
 #include "RenameSimulator.h"
 
 #include <string>
@@ -38,7 +45,15 @@ struct TRecord {
     rename::SimOutcome Outcome = rename::SimOutcome::Ok;
     std::string_view Conflict; // empty when there is none
     int Error = 0;             // errno of a failed rename
-    std::string_view Reason;   // the system's text for it
+    std::string_view Reason;   // the Slovak text for it
+};
+
+// How text records show names.
+struct TTextForm {
+    bool Nul = false;      // end in NUL
+    bool Terminal = false; // names in the display form for a terminal
+    bool Utf8 = true;      // the terminal takes UTF-8
+    LegacyCharset Charset = LegacyCharset::Windows1250();
 };
 
 // The value of "result" in a JSON line.
@@ -47,7 +62,10 @@ std::string_view ResultCode(const TRecord& record);
 // The record as text, terminator included; empty when the text output leaves it out
 // (a failed or unchanged rename).
 std::string TextRecord(const TRecord& record, bool nul);
+std::string TextRecord(const TRecord& record, const TTextForm& form);
 
+// Legacy names are shown in `charset` beside their exact bytes.
 std::string JsonRecord(const TRecord& record);
+std::string JsonRecord(const TRecord& record, const LegacyCharset& charset);
 
 } // namespace plavun::cli

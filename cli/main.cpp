@@ -3,9 +3,12 @@
 #include "CliRun.h"
 #include "CliText.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <langinfo.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +17,13 @@ int main(int argc, char** argv) {
     plavun::cli::TCliIo io;
     io.OutIsTerminal = isatty(STDOUT_FILENO) == 1;
     io.ErrIsTerminal = isatty(STDERR_FILENO) == 1;
+    // Only to learn the terminal's character set; the program runs in the C locale.
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        io.Utf8Terminal = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        std::setlocale(LC_CTYPE, "C");
+    } else {
+        io.Utf8Terminal = false;
+    }
     io.HandleSignals = true;
     if (const char* hook = std::getenv("PLAVUN_CLI_TEST_SIGNAL")) {
         io.TestSignal = hook;

@@ -8,22 +8,35 @@
 namespace plavun::rename {
 
 std::string ChildrenFirstName(std::string_view path) {
+    return ChildrenFirstName(path, NameRules{});
+}
+
+std::string ChildrenFirstName(std::string_view path, const NameRules& rules) {
     const std::size_t slash = path.rfind('/');
     const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
     std::string name(path.substr(0, start));
-    name += HostRemoveDiacriticsComponent(path.substr(start));
+    name += HostRemoveDiacriticsComponent(path.substr(start), rules);
     return name;
 }
 
 std::string PlannedName(std::string_view path, Order order) {
-    return order == Order::ChildrenFirst ? ChildrenFirstName(path) : HostRemoveDiacritics(path);
+    return PlannedName(path, order, NameRules{});
+}
+
+std::string PlannedName(std::string_view path, Order order, const NameRules& rules) {
+    return order == Order::ChildrenFirst ? ChildrenFirstName(path, rules)
+                                         : HostRemoveDiacritics(path, rules);
 }
 
 std::vector<PlanStep> MakePlan(const TCheckListData& list, Order order) {
+    return MakePlan(list, order, NameRules{});
+}
+
+std::vector<PlanStep> MakePlan(const TCheckListData& list, Order order, const NameRules& rules) {
     std::vector<PlanStep> plan;
     for (std::size_t i = 0; i < list.Count(); ++i) {
         if (list.Checked(i)) {
-            plan.push_back({i, PlannedName(list.Text(i), order), {}});
+            plan.push_back({i, PlannedName(list.Text(i), order, rules), {}});
         }
     }
     if (order == Order::ChildrenFirst) {

@@ -3,6 +3,7 @@
 // paths made plain, or children first with only the last component of each path made
 // plain; and their play-out beforehand, for a plan shown without renaming anything.
 
+#include "HostNames.h"
 #include "RenameSimulator.h"
 
 #include <cstddef>
@@ -25,16 +26,21 @@ struct PlanStep {
     SimResult Result; // filled in by SimulatePlan
 };
 
-// The path with only its last component made plain ("a/Čaj/Ž.txt" -> "a/Čaj/Z.txt").
+// The path with only its last component made plain ("a/Čaj/Ž.txt" -> "a/Čaj/Z.txt"),
+// by the default rules or by `rules`.
 std::string ChildrenFirstName(std::string_view path);
+std::string ChildrenFirstName(std::string_view path, const NameRules& rules);
 
 // The new path of an entry: the whole path made plain, or the last component only.
 std::string PlannedName(std::string_view path, Order order);
+std::string PlannedName(std::string_view path, Order order, const NameRules& rules);
 
 // The checked items of the list as renames. In the window's order, or deepest first
 // (most path delimiters first; entries of one depth keep their order), which renames
 // every entry of a directory before the directory itself.
+// The new names follow `rules` (portable names, the legacy code page).
 std::vector<PlanStep> MakePlan(const TCheckListData& list, Order order);
+std::vector<PlanStep> MakePlan(const TCheckListData& list, Order order, const NameRules& rules);
 
 // Plays the plan out over the file system in its order and sets each step's Result;
 // a Clash or BelowRenamed names the index of the earlier step in the plan. Returns

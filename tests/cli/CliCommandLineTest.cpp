@@ -12,7 +12,7 @@ struct CommandLineCase {
     std::vector<std::string> args; // "@" is replaced by the fixture's root
     int status;
     std::string out; // expected at the start of standard output
-    std::string err; // expected at the start of standard error
+    std::string err; // expected at the start of standard error, "@" the root
 };
 
 void PrintTo(const CommandLineCase& c, std::ostream* os) {
@@ -33,7 +33,11 @@ TEST_P(CliCommandLine, ExitStatusAndMessages) {
     const CliResult r = RunCli(args);
     EXPECT_EQ(r.Status, c.status);
     EXPECT_EQ(r.Out.substr(0, c.out.size()), c.out);
-    EXPECT_EQ(r.Err.substr(0, c.err.size()), c.err);
+    std::string err = c.err;
+    if (const std::size_t at = err.find('@'); at != std::string::npos) {
+        err.replace(at, 1, tree.Root());
+    }
+    EXPECT_EQ(r.Err.substr(0, err.size()), err);
     if (c.out.empty()) {
         EXPECT_EQ(r.Out, "");
     }
@@ -52,13 +56,23 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"Version", {"--version"}, 0, "plavun-cli " PLAVUN_VERSION "\n", ""},
         CommandLineCase{"NothingToList", {"@"}, 0, "", ""},
         CommandLineCase{"NothingToRename", {"--rename", "-r", "@"}, 0, "", ""},
-        CommandLineCase{"MissingDirectory", {"@/missing"}, 2, "", "Zadaný adresár neexistuje!\n"},
+        CommandLineCase{
+            "MissingDirectory", {"@/missing"}, 2, "", "plavun-cli: adresár @/missing neexistuje\n"},
         CommandLineCase{"AFileIsNoDirectory",
                         {"--rename", "@/file.txt"},
                         2,
                         "",
-                        "Zadaný adresár neexistuje!\n"},
-        CommandLineCase{"EmptyDirectoryName", {""}, 2, "", "Zadaný adresár neexistuje!\n"},
+                        "plavun-cli: @/file.txt nie je adresár\n"},
+        CommandLineCase{"EmptyDirectoryName", {""}, 2, "", "plavun-cli: adresár  neexistuje\n"},
+        CommandLineCase{"UnknownCharset",
+                        {"--legacy-charset", "no-such-code-page", "@"},
+                        2,
+                        "",
+                        "plavun-cli: "},
+        CommandLineCase{"JobsOutOfRange", {"-j", "0", "@"}, 2, "", "plavun-cli: voľba „-j“"},
+        CommandLineCase{"JobsTooMany", {"--jobs=257", "@"}, 2, "", "plavun-cli: voľba „--jobs“"},
+        CommandLineCase{"JobsNotANumber", {"-rjx", "@"}, 2, "", "plavun-cli: voľba „-j“"},
+        CommandLineCase{"JobsOne", {"-j1", "@"}, 0, "", ""},
         CommandLineCase{"NoDirectory", {"-r"}, 2, "", "plavun-cli: chýba ADRESÁR" + kTryHelp},
         CommandLineCase{"TwoDirectories", {"@", "@"}, 2, "", "plavun-cli: priveľa argumentov"},
         CommandLineCase{"UnknownOption",
@@ -82,9 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliCommandLineHelp, NamesEveryOption) {
     const CliResult r = RunCli({"--help"});
-    for (const char* option : {"--recursive", "--no-files", "--no-dirs", "--null", "--dry-run",
-                               "--rename", "--children-first", "--from-list", "--json", "--help",
-                               "--version", "--undo", "--journal", "--no-journal"}) {
+    for (const char* option :
+         {"--recursive", "--no-files", "--no-dirs", "--null", "--dry-run", "--rename",
+          "--children-first", "--from-list", "--json", "--help", "--version", "--undo", "--journal",
+          "--no-journal", "--portable", "--legacy-charset", "--jobs"}) {
         EXPECT_NE(r.Out.find(option), std::string::npos) << option;
     }
 }

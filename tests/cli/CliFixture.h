@@ -45,8 +45,9 @@ inline std::vector<std::string> CheckListOf(const std::string& directory, bool r
     return texts;
 }
 
-// The fields of one flat JSON object whose values are all strings (what --json
-// prints), with the string escapes undone; empty when the line is not such an object.
+// The fields of one flat JSON object whose values are all strings, true or false
+// (what --json prints), with the string escapes undone ("true" and "false" for the
+// others); empty when the line is not such an object.
 inline std::map<std::string, std::string> ParseJsonLine(const std::string& line) {
     std::map<std::string, std::string> fields;
     std::size_t i = 0;
@@ -113,7 +114,13 @@ inline std::map<std::string, std::string> ParseJsonLine(const std::string& line)
     }
     for (;;) {
         std::string name, value;
-        if (!readString(name) || i >= line.size() || line[i++] != ':' || !readString(value)) {
+        if (!readString(name) || i >= line.size() || line[i++] != ':') {
+            return fail();
+        }
+        if (line.compare(i, 4, "true") == 0 || line.compare(i, 5, "false") == 0) {
+            value = line[i] == 't' ? "true" : "false";
+            i += value.size();
+        } else if (!readString(value)) {
             return fail();
         }
         fields[name] = value;

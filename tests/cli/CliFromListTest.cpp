@@ -57,11 +57,10 @@ TEST_P(CliFromList, RenamesOnlyWhatItLists) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
 
-    std::map<std::string, std::string> expected = {
-        {"a.txt", "1"},
-        {"é.txt", "2"},
-        {"í.txt", "3"},
-        {form.nul ? "riadok\nl.txt" : kNewlineName, "4"}};
+    std::map<std::string, std::string> expected = {{"a.txt", "1"},
+                                                   {"é.txt", "2"},
+                                                   {"í.txt", "3"},
+                                                   {form.nul ? "riadok l.txt" : kNewlineName, "4"}};
     EXPECT_EQ(Snapshot(data), expected);
 }
 
@@ -85,9 +84,10 @@ TEST(CliFromListPaths, APathTheCheckDidNotListIsToldAndTheRestIsDone) {
     const CliResult r =
         RunCli({"--rename", "--no-journal", "--from-list=" + tree.Path("list"), tree.Root()});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "Cesta nie je medzi nájdenými položkami: " + tree.Path("plain.txt") +
-                         "\nCesta nie je medzi nájdenými položkami: " + tree.Path("gone.txt") +
-                         "\n");
+    EXPECT_EQ(r.Err,
+              "plavun-cli: cesta nie je medzi nájdenými položkami: " + tree.Path("plain.txt") +
+                  "\nplavun-cli: cesta nie je medzi nájdenými položkami: " + tree.Path("gone.txt") +
+                  "\n");
     EXPECT_TRUE(TempTree::Exists(tree.Path("a.txt")));
     EXPECT_TRUE(TempTree::Exists(tree.Path("é.txt")));
     EXPECT_TRUE(TempTree::Exists(tree.Path("plain.txt")));

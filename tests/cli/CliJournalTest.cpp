@@ -40,7 +40,7 @@ TEST_P(CliUndo, RestoresTheTreeByteForByteAndASecondUndoChangesNothing) {
     // Again: every new name is gone now, each is told and nothing changes.
     const CliResult again = RunCli({"--undo", journal, "--no-journal"});
     EXPECT_EQ(again.Status, 1);
-    EXPECT_EQ(LinesStarting(again.Err, "Nemôžem premenovať súbor "),
+    EXPECT_EQ(LinesStarting(again.Err, "plavun-cli: nemôžem premenovať "),
               LinesStarting(TempTree::Read(journal), "done "));
     EXPECT_EQ(again.Out, "");
     EXPECT_EQ(Snapshot(tree.Root()), before);
@@ -139,7 +139,7 @@ TEST(CliJournalFailures, JsonRecordsCarryTheReason) {
     auto records = JsonByOld(r.Out);
     EXPECT_EQ(records[tree.Path("č.txt")]["result"], "failed");
     EXPECT_EQ(records[tree.Path("č.txt")]["error"], "EEXIST");
-    EXPECT_EQ(records[tree.Path("č.txt")]["reason"], "File exists");
+    EXPECT_EQ(records[tree.Path("č.txt")]["reason"], "cieľ už existuje");
 }
 
 // A journal edited after its run: a line that is not a record refuses all of it, the

@@ -35,6 +35,28 @@ TEST(CliOptions, EveryOptionInLongAndShortForms) {
     }
 }
 
+TEST(CliOptions, JobsAndNameRules) {
+    for (const auto& [args, threads] : std::vector<std::pair<std::vector<std::string>, unsigned>>{
+             {{"dir"}, 0},
+             {{"-j", "4", "dir"}, 4},
+             {{"-j4", "dir"}, 4},
+             {{"-rj", "12", "dir"}, 12},
+             {{"--jobs=1", "dir"}, 1},
+             {{"dir", "--jobs", "256"}, 256}}) {
+        const TParseResult r = ParseCommandLine(args);
+        ASSERT_EQ(r.Error, "") << args[0];
+        EXPECT_EQ(r.Options.Threads, threads) << args[0];
+        EXPECT_EQ(r.Options.Directory, "dir");
+    }
+    const TParseResult r = ParseCommandLine({"--portable", "--legacy-charset", "cp852", "dir"});
+    ASSERT_EQ(r.Error, "");
+    EXPECT_TRUE(r.Options.Portable);
+    EXPECT_EQ(r.Options.LegacyCharset, "cp852");
+    EXPECT_FALSE(ParseCommandLine({"dir"}).Options.Portable);
+    EXPECT_NE(ParseCommandLine({"-j", "dir"}).Error, "");
+    EXPECT_NE(ParseCommandLine({"dir", "--legacy-charset"}).Error, "");
+}
+
 TEST(CliOptions, DirectoryNamesThatLookLikeOptions) {
     EXPECT_EQ(ParseCommandLine({"--", "-r"}).Options.Directory, "-r");
     EXPECT_FALSE(ParseCommandLine({"--", "-r"}).Options.Recursive);

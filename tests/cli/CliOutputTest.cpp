@@ -31,7 +31,7 @@ TEST_F(CliOutput, NulRecordsAreTheExactBytes) {
     const CliResult plan = RunCli({"-0", "-n", tree.Root()});
     records = SplitRecords(plan.Out, '\0');
     EXPECT_NE(std::find(records.begin(), records.end(),
-                        tree.Path(kNewlineName) + " -> " + tree.Path("riadok\nl.txt")),
+                        tree.Path(kNewlineName) + " -> " + tree.Path("riadok l.txt")),
               records.end());
 }
 
@@ -44,7 +44,7 @@ TEST_F(CliOutput, JsonLinesEscapeNewlinesAndCarryLegacyBytes) {
 
     auto& newline = records[tree.Path(kNewlineName)];
     EXPECT_EQ(newline.count("old_bytes"), 0u);
-    EXPECT_EQ(newline["new"], tree.Path("riadok\nl.txt"));
+    EXPECT_EQ(newline["new"], tree.Path("riadok l.txt"));
     EXPECT_EQ(newline["kind"], "file");
     EXPECT_EQ(newline["result"], "listed");
 
@@ -64,17 +64,17 @@ TEST_F(CliOutput, RenamesThemAndSaysSoInJson) {
     EXPECT_EQ(records[tree.Path(kLegacyName)]["result"], "renamed");
     EXPECT_EQ(Snapshot(tree.Root()),
               (std::map<std::string, std::string>{
-                  {"riadok\nl.txt", "n"}, {"cierny.txt", "l"}, {"q\"\\.txta", "q"}}));
+                  {"riadok l.txt", "n"}, {"cierny.txt", "l"}, {"q\"\\.txta", "q"}}));
 }
 
 TEST(CliOutputMessages, AFailureNamingANewlineStaysOnItsLine) {
     TempTree tree;
     tree.File(kNewlineName);
-    tree.File("riadok\nl.txt");
+    tree.File("riadok l.txt");
     const CliResult r = RunCli({"--rename", "--no-journal", tree.Root()});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "Nemôžem premenovať súbor " + tree.Path("riadok\xe2\x90\x8aľ.txt") + " na " +
-                         tree.Path("riadok\xe2\x90\x8al.txt") + ": File exists (EEXIST)\n");
+    EXPECT_EQ(r.Err, "plavun-cli: nemôžem premenovať súbor " + tree.Path("riadok‹U+000A›ľ.txt") +
+                         " na " + tree.Path("riadok l.txt") + ": cieľ už existuje (EEXIST)\n");
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #ifndef PLAVUN_CLI_PATH
@@ -138,6 +140,48 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
 
 CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args) {
     return Run(args, {}, {}, false, cwd);
+}
+
+CliResult RunCliOnTerminal(const std::vector<std::string>& args,
+                           const std::vector<std::string>& env) {
+    std::vector<std::string> settings = {"XDG_STATE_HOME=" + StateHome()};
+    settings.insert(settings.end(), env.begin(), env.end());
+    std::vector<std::string> copies = args;
+    std::string program = PLAVUN_CLI_PATH;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) {
+        std::abort();
+    }
+    if (pid == 0) {
+        for (std::string& setting : settings) {
+            putenv(setting.data());
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    CliResult result;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got > 0) {
+            result.Out.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            break; // EIO once the program has closed its side
+        }
+    }
+    close(master);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.Signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return result;
 }
 
 CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,

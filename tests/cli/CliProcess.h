@@ -28,6 +28,11 @@ CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args)
 CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
                                const std::vector<std::string>& env = {});
 
+// The same with standard input, output and error a pseudo-terminal (in Out, as the
+// terminal received it: each newline as "\r\n").
+CliResult RunCliOnTerminal(const std::vector<std::string>& args,
+                           const std::vector<std::string>& env = {});
+
 // The XDG_STATE_HOME the runs get.
 const std::string& StateHome();
 

@@ -155,15 +155,15 @@ INSTANTIATE_TEST_SUITE_P(
                    1}),
     [](const testing::TestParamInfo<RenameCase>& info) { return info.param.name; });
 
-TEST(CliRenameMessages, EachFailureInTheWindowsWordsWithItsReasonAndTheRenamesOnStdout) {
+TEST(CliRenameMessages, EachFailureWithBothPathsAndItsReasonAndTheRenamesOnStdout) {
     TempTree tree;
     tree.File("č.txt", "1");
     tree.File("c.txt", "2");
     tree.File("ô.txt", "3");
     const CliResult r = RunCli({"--rename", "--no-journal", tree.Root()});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "Nemôžem premenovať súbor " + tree.Path("č.txt") + " na " +
-                         tree.Path("c.txt") + ": File exists (EEXIST)\n");
+    EXPECT_EQ(r.Err, "plavun-cli: nemôžem premenovať súbor " + tree.Path("č.txt") + " na " +
+                         tree.Path("c.txt") + ": cieľ už existuje (EEXIST)\n");
     EXPECT_EQ(r.Out, tree.Path("ô.txt") + " -> " + tree.Path("o.txt") + "\n");
 
     const CliResult again = RunCli({"--children-first", "--rename", "--no-journal", tree.Root()});

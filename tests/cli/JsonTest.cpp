@@ -47,7 +47,7 @@ TEST(Json, ANameThatIsNotUtf8ComesWithItsExactBytes) {
     object.Name("old", "d/\xe8"
                        "aj\n");
     object.Name("new", "d/caj\n");
-    EXPECT_EQ(object.Line(), "{\"old\":\"d/čaj␊\",\"old_bytes\":\"ZC/oYWoK\","
+    EXPECT_EQ(object.Line(), "{\"old\":\"d/čaj‹U+000A›\",\"old_bytes\":\"ZC/oYWoK\","
                              "\"new\":\"d/caj\\n\"}\n");
 }
 
@@ -60,7 +60,7 @@ TEST(Json, RecordsCarryKindResultAndConflict) {
     record.Outcome = SimOutcome::Clash;
     record.Conflict = "d/ś.txt";
     EXPECT_EQ(JsonRecord(record), "{\"old\":\"d/š.txt\",\"new\":\"d/s.txt\",\"kind\":\"dir\","
-                                  "\"result\":\"clash\",\"conflict\":\"d/ś.txt\"}\n");
+                                  "\"result\":\"clash\",\"conflict\":\"d/ś.txt\",\"plan\":true}\n");
     EXPECT_EQ(TextRecord(record, true), "d/š.txt -> d/s.txt  [zlyhá: rovnaký cieľ ako d/ś.txt]\0"s);
     record.Result = TRecordResult::RenameFailed;
     EXPECT_EQ(TextRecord(record, false), "");

@@ -1,0 +1,141 @@
+// What the system refuses: the dry run predicts it for the effective user and exits 1,
+// and a rename that fails says which entry, what kind, and why.
+
+#include "../fs/Unprivileged.h"
+#include "CliFixture.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plavun::test {
+namespace {
+
+// A name of 85 three-byte characters: 255 bytes, which the file system takes, whose
+// plain form is longer.
+struct LongNameCase {
+    std::string name;
+    std::string character;
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliLongNames : public testing::TestWithParam<LongNameCase> {};
+
+TEST_P(CliLongNames, ANameThatGrowsPastTheNameLimitIsPredictedAndTold) {
+    TempTree tree;
+    std::string name;
+    for (int i = 0; i < 85; ++i) {
+        name += GetParam().character;
+    }
+    tree.File(name, "x");
+    const CliResult plan = RunCli({"-n", "--json", tree.Root()});
+    EXPECT_EQ(plan.Status, 1);
+    auto records = JsonByOld(plan.Out);
+    EXPECT_EQ(records[tree.Path(name)]["result"], "name-too-long");
+    EXPECT_EQ(records[tree.Path(name)]["plan"], "true");
+    EXPECT_NE(RunCli({"-n", tree.Root()}).Out.find("[zlyhá: nový názov je dlhší"),
+              std::string::npos);
+
+    const CliResult r = RunCli({"--rename", "--no-journal", tree.Root()});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_TRUE(
+        r.Err.starts_with("plavun-cli: nemôžem premenovať súbor " + tree.Path(name) + " na "))
+        << r.Err;
+    EXPECT_TRUE(r.Err.ends_with(": názov alebo cesta je pridlhá (ENAMETOOLONG)\n")) << r.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, CliLongNames,
+    testing::Values(LongNameCase{"ArabicLigature", "\xef\xb7\xba"},  // U+FDFA, 18 letters
+                    LongNameCase{"HangulSyllable", "\xeb\xae\xbb"}), // U+BBBB, "myuch"
+    [](const testing::TestParamInfo<LongNameCase>& info) { return info.param.name; });
+
+// Empties the directory open as `fd` (and closes it), however deep it goes.
+void RemoveContents(int fd) {
+    DIR* dir = fdopendir(fd);
+    if (dir == nullptr) {
+        close(fd);
+        return;
+    }
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const int child = openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (child >= 0) {
+            RemoveContents(child);
+            unlinkat(dirfd(dir), name.c_str(), AT_REMOVEDIR);
+        } else {
+            unlinkat(dirfd(dir), name.c_str(), 0);
+        }
+    }
+    closedir(dir);
+}
+
+// Deeper than PATH_MAX: the engine follows such a path piece by piece and renames the
+// entry, so the plan must not call it missing.
+TEST(CliRefusals, AnEntryPastThePathLimitIsPlannedAndRenamed) {
+    TempTree tree;
+    std::string deep;
+    int fd = open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY);
+    for (int i = 0; i < 20; ++i) {
+        const std::string name(250, 'd');
+        deep += name + "/";
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+    }
+    close(openat(fd, "ž.txt", O_CREAT | O_WRONLY, 0644));
+    close(fd);
+    ASSERT_GT(tree.Path(deep).size(), 4096u);
+    const CliResult plan = RunCli({"-r", "-n", "--json", tree.Root()});
+    EXPECT_EQ(plan.Status, 0) << plan.Out;
+    EXPECT_EQ(JsonByOld(plan.Out)[tree.Path(deep + "ž.txt")]["result"], "ok");
+    EXPECT_EQ(RunCli({"-r", "--rename", "--no-journal", tree.Root()}).Status, 0);
+    const CliResult after = RunCli({"-r", "--no-dirs", "--json", tree.Root()});
+    EXPECT_EQ(after.Out, ""); // nothing with diacritics is left
+    RemoveContents(open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY));
+}
+
+TEST(CliRefusals, AFailedDirectoryRenameSaysItIsADirectory) {
+    TempTree tree;
+    tree.Dir("č");
+    tree.Dir("c");
+    const CliResult r = RunCli({"--rename", "--no-journal", tree.Root()});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "plavun-cli: nemôžem premenovať adresár " + tree.Path("č") + " na " +
+                         tree.Path("c") + ": cieľ už existuje (EEXIST)\n");
+}
+
+// Run as a user without the right to bypass permissions.
+TEST(CliRefusals, ADirectoryTheUserCannotWriteIsPredicted) {
+    TempTree tree;
+    tree.Dir("locked");
+    tree.File("locked/ž.txt");
+    tree.File("ô.txt");
+    chmod(tree.Root().c_str(), 0777);
+    chmod(tree.Path("locked").c_str(), 0555);
+    StateHome();
+    const auto code = RunUnprivileged([&] {
+        const CliResult r = RunCli({"-r", "-n", "--json", tree.Root()});
+        auto records = JsonByOld(r.Out);
+        const bool predicted = records[tree.Path("locked/ž.txt")]["result"] == "no-permission" &&
+                               records[tree.Path("ô.txt")]["result"] == "ok";
+        return r.Status == 1 && predicted ? 0 : 1;
+    });
+    chmod(tree.Path("locked").c_str(), 0755);
+    if (!code) {
+        GTEST_SKIP() << "cannot run without the right to bypass permissions";
+    }
+    EXPECT_EQ(*code, 0);
+}
+
+} // namespace
+} // namespace plavun::test
