@@ -24,6 +24,7 @@ struct TCliOptions {
     std::optional<std::string> Undo;     // a journal whose renames are reverted
     std::optional<std::string> Journal;  // where the run's journal goes
     bool NoJournal = false;              // write no journal
+    unsigned Threads = 0;                // children-first renames: 0 the default, 1 one by one
 };
 
 struct TParseResult {

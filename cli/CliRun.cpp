@@ -216,10 +216,11 @@ public:
         } else if (options_.Rename) {
             const rename::Bases bases = rename::BasesFor(options_.Directory, order);
             const std::vector<rename::PlanStep> plan = rename::MakePlan(list_, order);
-            const int status =
-                Rename(plan, {bases.Old, bases.New,
-                              order == rename::Order::Window ? "window" : "children-first",
-                              rename::UtcTimeText(start_)});
+            const int status = Rename(plan,
+                                      {bases.Old, bases.New,
+                                       order == rename::Order::Window ? "window" : "children-first",
+                                       rename::UtcTimeText(start_)},
+                                      order, options_.Threads);
             if (status != kExitOk) {
                 return Finish(status);
             }
@@ -377,7 +378,8 @@ private:
     // Carries out the plan through the engine, journaled, printing each record as it
     // goes. Returns the exit status when the run could not go on to its end, else
     // kExitOk (failures are counted in failed_).
-    int Rename(const std::vector<rename::PlanStep>& plan, const rename::JournalHeader& header) {
+    int Rename(const std::vector<rename::PlanStep>& plan, const rename::JournalHeader& header,
+               rename::Order order = rename::Order::Window, unsigned threads = 1) {
         const bool anything = std::any_of(plan.begin(), plan.end(), [&](const auto& step) {
             return list_.Text(step.Item) != step.NewName;
         });
@@ -388,8 +390,8 @@ private:
         {
             const StopSignals signals(io_.HandleSignals);
             if (!plan.empty()) {
-                fs::BeneathMover mover(header.OldBase, header.NewBase);
-                rename::RunPlan(list_, plan, mover, *this);
+                rename::RunPlan(list_, plan, {header.OldBase, header.NewBase}, order, *this,
+                                threads);
             }
             stopSignal_ = gStopSignal;
         }

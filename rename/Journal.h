@@ -22,7 +22,11 @@
 // (window, children-first or undo) and its start. Then, for each step that changes a
 // name, an intent record before the rename (its number, the entry's kind, the old and
 // the new path) and, after it, its outcome: done, or failed with errno, its name and
-// the system's text. An end record closes a run that was not killed.
+// the system's text. An end record closes a run that was not killed. A run that renames
+// on several threads writes its records in the order things happen, so intents of
+// other steps may come between a step's intent and its outcome, and outcomes come in
+// the order the renames ended, not by number; each number has one intent and at most
+// one outcome, after it.
 //
 // Paths are quoted and hold their exact bytes: a backslash is written \\, a double
 // quote \", and every byte that would not read as itself \xHH (two hex digits): control
@@ -33,9 +37,10 @@
 // Each intent goes to the kernel with one write(2) before its rename; the outcome of
 // a rename goes with the same write as the next record (the next intent, or the end),
 // so that a rename costs one write, not two. The file is synced once a second (by a
-// thread of its own, so the renames do not wait for it) and at the end. So at most the last intent
-// of a killed run lacks its outcome (the disk then tells whether its rename happened), and at most
-// the last line is cut short.
+// thread of its own, so the renames do not wait for it) and at the end. So of a killed run at
+// most the last intent lacks its outcome (one per thread of a parallel run: those that
+// were in progress; the disk then tells whether each rename happened), and at most the
+// last line is cut short.
 
 #include <atomic>
 #include <condition_variable>
@@ -78,6 +83,9 @@ struct JournalStep {
 
 struct Journal {
     JournalHeader Header;
+    // In the order their renames ended (the order of their outcomes), then those
+    // without an outcome in the order of their intents; so undoing them last first
+    // undoes a directory before anything that was renamed in it before it.
     std::vector<JournalStep> Steps;
     bool Ended = false;    // an end record closes it
     bool CutShort = false; // the last line lacked its newline and was left out
@@ -94,11 +102,13 @@ void AppendQuotedPath(std::string& out, std::string_view bytes);
 
 // Reads a whole journal. A last line without its newline (a run killed while writing
 // it) is left out; anything else that is not a well-formed record, a path that does
-// not lie below its base, or records out of their order refuse the whole journal.
+// not lie below its base, a number intended twice, or an outcome without its intent
+// refuse the whole journal.
 std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journal);
 
 // Writes one journal. Header, Intent and End hand their record to the kernel at once;
-// Done and Failed keep theirs for the next of those (or Flush, or the destructor). A
+// Done and Failed keep theirs, in the order they come, for the next of those (or Flush,
+// or the destructor). A
 // call returns false once a write has failed (Error() then tells why) and writes no
 // more.
 class JournalWriter {

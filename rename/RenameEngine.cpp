@@ -3,9 +3,17 @@
 #include "CheckListData.h"
 #include "HostNames.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <sched.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unordered_map>
 
 namespace plavun::rename {
 
@@ -62,6 +70,214 @@ RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, fs::
         }
     }
     return summary;
+}
+
+unsigned DefaultRenameThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    unsigned cpus = 0;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        cpus = static_cast<unsigned>(CPU_COUNT(&set));
+    }
+    if (cpus == 0) {
+        cpus = std::thread::hardware_concurrency();
+    }
+    return std::clamp(cpus, 1U, kMaxRenameThreads);
+}
+
+namespace {
+
+// The steps of a children-first plan with what each waits for, and the threads that
+// take them. A step is ready when the step before it in its directory is over and so is
+// every step whose nearest step above it (an ancestor's) it is. A thread that ends a
+// step goes on with the next one in that directory when that became ready (its mover
+// then has the directory open); other steps that became ready go to a queue shared by
+// all threads.
+class ParallelRun {
+public:
+    ParallelRun(TCheckListData& list, const std::vector<PlanStep>& plan, const Bases& bases,
+                RenameObserver& observer)
+        : list_(list), plan_(plan), bases_(bases), observer_(observer), nodes_(plan.size()) {
+        paths_.reserve(plan.size());
+        for (const PlanStep& step : plan) {
+            paths_.emplace_back(list.Text(step.Item));
+        }
+        std::unordered_map<std::string_view, std::size_t> byPath;
+        std::unordered_map<std::string_view, std::size_t> lastInDirectory;
+        byPath.reserve(plan.size());
+        for (std::size_t s = 0; s < plan.size(); ++s) {
+            const std::string_view path = paths_[s];
+            byPath.emplace(path, s);
+            const std::size_t slash = path.rfind('/');
+            const std::string_view directory =
+                path.substr(0, slash == std::string_view::npos ? 0 : slash);
+            const auto [last, first] = lastInDirectory.try_emplace(directory, s);
+            if (!first) {
+                nodes_[last->second].NextInDirectory = s;
+                ++nodes_[s].Waiting;
+                last->second = s;
+            }
+        }
+        for (std::size_t s = 0; s < plan.size(); ++s) {
+            const std::string_view path = paths_[s];
+            for (std::size_t slash = path.rfind('/'); slash != std::string_view::npos && slash > 0;
+                 slash = path.rfind('/', slash - 1)) {
+                const auto found = byPath.find(path.substr(0, slash));
+                // Children first puts every ancestor after what lies below it.
+                if (found != byPath.end() && found->second > s) {
+                    nodes_[s].Above = found->second;
+                    ++nodes_[found->second].Waiting;
+                    break;
+                }
+            }
+        }
+        for (std::size_t s = 0; s < plan.size(); ++s) {
+            if (nodes_[s].Waiting == 0) {
+                ready_.push_back(s);
+            }
+        }
+    }
+
+    RunSummary Run(unsigned threads) {
+        std::vector<std::thread> workers;
+        workers.reserve(threads - 1);
+        for (unsigned t = 1; t < threads; ++t) {
+            workers.emplace_back([this] { Work(); });
+        }
+        Work();
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        if (error_) {
+            std::rethrow_exception(error_);
+        }
+        summary_.Stopped = ended_ < plan_.size();
+        return summary_;
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    struct Node {
+        std::size_t Waiting = 0; // steps still to end before this one may start
+        std::size_t NextInDirectory = kNone;
+        std::size_t Above = kNone; // the nearest step whose entry lies above this one's
+    };
+
+    // Marks step `s` over; returns the next step in its directory when that is now
+    // ready (for the caller to take), queueing every other step that is.
+    std::size_t End(std::size_t s) {
+        ++ended_;
+        std::size_t next = kNone;
+        if (const std::size_t n = nodes_[s].NextInDirectory;
+            n != kNone && --nodes_[n].Waiting == 0) {
+            next = n;
+        }
+        if (const std::size_t a = nodes_[s].Above; a != kNone && --nodes_[a].Waiting == 0) {
+            ready_.push_back(a);
+            wake_.notify_one();
+        }
+        if (ended_ == plan_.size()) {
+            wake_.notify_all();
+        }
+        return next;
+    }
+
+    // Under the lock: the next step this thread takes (kNone to end), Starting told.
+    std::size_t Take(std::unique_lock<std::mutex>& lock, std::size_t next, std::string& oldName) {
+        while (true) {
+            if (!stopping_ && observer_.StopRequested()) {
+                stopping_ = true;
+                wake_.notify_all();
+            }
+            if (stopping_) {
+                return kNone;
+            }
+            if (next == kNone && !ready_.empty()) {
+                next = ready_.front();
+                ready_.pop_front();
+            }
+            if (next != kNone) {
+                oldName.assign(list_.Text(plan_[next].Item));
+                if (!observer_.Starting(next, plan_[next], oldName)) {
+                    stopping_ = true;
+                    wake_.notify_all();
+                    return kNone;
+                }
+                return next;
+            }
+            if (ended_ == plan_.size()) {
+                return kNone;
+            }
+            wake_.wait(lock);
+        }
+    }
+
+    void Work() {
+        try {
+            fs::BeneathMover mover(bases_.Old, bases_.New);
+            std::string oldName;
+            std::unique_lock lock(mutex_);
+            std::size_t s = Take(lock, kNone, oldName);
+            while (s != kNone) {
+                const PlanStep& step = plan_[s];
+                lock.unlock();
+                const fs::RenameResult result = oldName == step.NewName
+                                                    ? Unchanged(oldName)
+                                                    : mover.Move(oldName, step.NewName);
+                lock.lock();
+                if (result.Ok) {
+                    ++summary_.Renamed;
+                    list_.SetText(step.Item, step.NewName);
+                    list_.SetChecked(step.Item, false);
+                    observer_.Renamed(s, step, oldName);
+                } else {
+                    ++summary_.Failed;
+                    observer_.Failed(s, step, oldName, result);
+                }
+                s = Take(lock, End(s), oldName);
+            }
+        } catch (...) {
+            // The lock went with the try block; the others stop taking steps.
+            const std::lock_guard guard(mutex_);
+            if (!error_) {
+                error_ = std::current_exception();
+            }
+            stopping_ = true;
+            wake_.notify_all();
+        }
+    }
+
+    TCheckListData& list_;
+    const std::vector<PlanStep>& plan_;
+    const Bases& bases_;
+    RenameObserver& observer_;
+    std::vector<std::string> paths_; // each step's old path as the plan was made
+    std::vector<Node> nodes_;
+    // Everything below is guarded by mutex_, and so are list_ and observer_.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::size_t> ready_;
+    std::size_t ended_ = 0;
+    bool stopping_ = false;
+    RunSummary summary_;
+    std::exception_ptr error_;
+};
+
+} // namespace
+
+RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, const Bases& bases,
+                   Order order, RenameObserver& observer, unsigned threads) {
+    if (threads == 0) {
+        threads = DefaultRenameThreads();
+    }
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, plan.size()));
+    if (order != Order::ChildrenFirst || threads <= 1) {
+        fs::BeneathMover mover(bases.Old, bases.New);
+        return RunPlan(list, plan, mover, observer);
+    }
+    ParallelRun run(list, plan, bases, observer);
+    return run.Run(threads);
 }
 
 RunSummary RunRenames(TCheckListData& list, std::string_view directory, Order order,

@@ -62,6 +62,28 @@ struct RunSummary {
 RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, fs::BeneathMover& mover,
                    RenameObserver& observer);
 
+// The number of threads a children-first run uses when told 0: the CPUs this process
+// may run on, at most kMaxRenameThreads.
+inline constexpr unsigned kMaxRenameThreads = 8;
+unsigned DefaultRenameThreads();
+
+// The plan carried out over `bases` in `order`, children first on `threads` threads (0
+// for DefaultRenameThreads(); the window's order always takes one step after another).
+// A parallel run keeps what a run one step after another gives, step for step:
+// - the steps in one directory are taken one after another in the plan's order, so
+//   that of two entries made plain to one name the same one wins;
+// - a step waits until every step below its entry (at any depth) is over, so no path
+//   a step acts on changes while it runs;
+// - each thread has a mover of its own;
+// - the observer is called by one thread at a time, for each step Starting, then (the
+//   rename made outside that turn) Renamed or Failed; steps end in any order, so one
+//   step's Starting may come between another's Starting and its outcome;
+// - the list is changed only in those turns;
+// - once StopRequested is true or a Starting false, no step starts; those in progress
+//   finish and are told.
+RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, const Bases& bases,
+                   Order order, RenameObserver& observer, unsigned threads);
+
 // The checked items of the list, found below `directory`, renamed in `order`.
 RunSummary RunRenames(TCheckListData& list, std::string_view directory, Order order,
                       RenameObserver& observer);
