@@ -220,7 +220,8 @@ public:
                                       {bases.Old, bases.New,
                                        order == rename::Order::Window ? "window" : "children-first",
                                        rename::UtcTimeText(start_)},
-                                      order, options_.Threads);
+                                      // The test hook counts renames one by one.
+                                      order, hook_.Signal > 0 ? 1 : options_.Threads);
             if (status != kExitOk) {
                 return Finish(status);
             }
