@@ -485,11 +485,24 @@ private:
         }
         // Without its intent on record the rename is not made; the end of the run
         // tells why.
-        if (journal_ && !journal_->Intent(index + 1, kinds_[step.Item] == TEntryKind::Directory,
-                                          Absolute(oldName), Absolute(step.NewName))) {
+        if (journal_ &&
+            !journal_->QueueIntent(index + 1, kinds_[step.Item] == TEntryKind::Directory,
+                                   Absolute(oldName), Absolute(step.NewName))) {
             return false;
         }
-        hook_.Fire(renamed_ + failed_ + 1, "intent");
+        intended_ = true;
+        return true;
+    }
+
+    // The intents of the renames about to be made, handed to the kernel in one write.
+    bool Started() override {
+        if (journal_ && !journal_->Flush()) {
+            return false;
+        }
+        if (intended_) {
+            intended_ = false;
+            hook_.Fire(renamed_ + failed_ + 1, "intent");
+        }
         return true;
     }
 
@@ -546,6 +559,7 @@ private:
     std::size_t failed_ = 0;
     int stopSignal_ = 0;
     bool outputClosedTold_ = false;
+    bool intended_ = false; // an intent queued since the last Started
 };
 
 } // namespace

@@ -512,17 +512,21 @@ void AppendNumber(std::string& out, std::size_t number) {
 
 bool JournalWriter::Intent(std::size_t number, bool directory, std::string_view oldPath,
                            std::string_view newPath) {
+    QueueIntent(number, directory, oldPath, newPath);
+    return Flush();
+}
+
+bool JournalWriter::QueueIntent(std::size_t number, bool directory, std::string_view oldPath,
+                                std::string_view newPath) {
     // One buffer for every record, so that a record costs no allocation.
-    record_.assign(outcome_);
-    outcome_.clear();
-    record_ += "intent ";
-    AppendNumber(record_, number);
-    record_ += directory ? " dir " : " file ";
-    AppendQuotedPath(record_, oldPath);
-    record_.push_back(' ');
-    AppendQuotedPath(record_, newPath);
-    record_.push_back('\n');
-    return Put(record_);
+    outcome_ += "intent ";
+    AppendNumber(outcome_, number);
+    outcome_ += directory ? " dir " : " file ";
+    AppendQuotedPath(outcome_, oldPath);
+    outcome_.push_back(' ');
+    AppendQuotedPath(outcome_, newPath);
+    outcome_.push_back('\n');
+    return error_ == 0;
 }
 
 bool JournalWriter::Done(std::size_t number) {
@@ -542,9 +546,10 @@ bool JournalWriter::Flush() {
     if (outcome_.empty()) {
         return error_ == 0;
     }
-    const std::string text = std::move(outcome_);
+    // The buffer keeps its room for the records after these.
+    const bool put = Put(outcome_);
     outcome_.clear();
-    return Put(text);
+    return put;
 }
 
 bool JournalWriter::End(std::size_t renamed, std::size_t failed, std::string_view stopped) {

@@ -34,12 +34,13 @@
 // controls, of the line and paragraph separators and of the bidirectional controls.
 // Everything else, valid UTF-8 letters included, stands as it is.
 //
-// Each intent goes to the kernel with one write(2) before its rename; the outcome of
-// a rename goes with the same write as the next record (the next intent, or the end),
-// so that a rename costs one write, not two. The file is synced once a second (by a
-// thread of its own, so the renames do not wait for it) and at the end. So of a killed run at
-// most the last intent lacks its outcome (one per thread of a parallel run: those that
-// were in progress; the disk then tells whether each rename happened), and at most the
+// Each intent goes to the kernel with a write(2) before its rename; the outcome of a
+// rename goes with the same write as the next record (the next intent, or the end),
+// so that a rename costs one write, not two. A run on several threads hands a thread's
+// few intents for one directory to the kernel in one write before their renames. The file is synced
+// once a second (by a thread of its own, so the renames do not wait for it) and at the end. So of a
+// killed run at most the last intent lacks its outcome (of a run on several threads, those of the
+// renames in progress, a few a thread; the disk then tells whether each happened), and at most the
 // last line is cut short.
 
 #include <atomic>
@@ -131,6 +132,10 @@ public:
     bool Header(const JournalHeader& header);
     bool Intent(std::size_t number, bool directory, std::string_view oldPath,
                 std::string_view newPath);
+    // The intent kept with the outcomes, for Flush to hand to the kernel (before its
+    // rename) with the intents and outcomes around it in one write.
+    bool QueueIntent(std::size_t number, bool directory, std::string_view oldPath,
+                     std::string_view newPath);
     bool Done(std::size_t number);
     bool Failed(std::size_t number, int error, std::string_view reason);
     // The end record, then the file synced. `stopped` (empty for none) says why the
@@ -146,8 +151,7 @@ private:
     int fd_;
     std::string path_;
     int error_ = 0;
-    std::string outcome_; // an outcome not yet written
-    std::string record_;
+    std::string outcome_; // records not yet written, in their order
     // The file synced once a second by a thread of its own, so that a sync never holds
     // up a rename and still happens while the run waits for its output.
     void SyncEverySecond();

@@ -53,7 +53,8 @@ RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, fs::
     for (std::size_t s = 0; s < plan.size(); ++s) {
         const PlanStep& step = plan[s];
         const std::string oldName(list.Text(step.Item));
-        if (observer.StopRequested() || !observer.Starting(s, step, oldName)) {
+        if (observer.StopRequested() || !observer.Starting(s, step, oldName) ||
+            !observer.Started()) {
             summary.Stopped = true;
             break;
         }
@@ -92,7 +93,8 @@ namespace {
 // every step whose nearest step above it (an ancestor's) it is. A thread that ends a
 // step goes on with the next one in that directory when that became ready (its mover
 // then has the directory open); other steps that became ready go to a queue shared by
-// all threads.
+// all threads. A thread takes with a step the steps after it in its directory that
+// wait for nothing but the one before them, and renames them in their order.
 class ParallelRun {
 public:
     ParallelRun(TCheckListData& list, const std::vector<PlanStep>& plan, const Bases& bases,
@@ -162,6 +164,13 @@ private:
         std::size_t Waiting = 0; // steps still to end before this one may start
         std::size_t NextInDirectory = kNone;
         std::size_t Above = kNone; // the nearest step whose entry lies above this one's
+        bool Taken = false;        // by a thread along with the step before it
+    };
+
+    struct Taken {
+        std::size_t Step;
+        std::string OldName;
+        fs::RenameResult Result;
     };
 
     // Marks step `s` over; returns the next step in its directory when that is now
@@ -170,7 +179,7 @@ private:
         ++ended_;
         std::size_t next = kNone;
         if (const std::size_t n = nodes_[s].NextInDirectory;
-            n != kNone && --nodes_[n].Waiting == 0) {
+            n != kNone && !nodes_[n].Taken && --nodes_[n].Waiting == 0) {
             next = n;
         }
         if (const std::size_t a = nodes_[s].Above; a != kNone && --nodes_[a].Waiting == 0) {
@@ -183,59 +192,88 @@ private:
         return next;
     }
 
-    // Under the lock: the next step this thread takes (kNone to end), Starting told.
-    std::size_t Take(std::unique_lock<std::mutex>& lock, std::size_t next, std::string& oldName) {
+    // Under the lock: the steps this thread takes next (none to end), `next` first or
+    // else the first ready one, then those after it in its directory that wait for
+    // nothing else, all told Starting and then Started.
+    void Take(std::unique_lock<std::mutex>& lock, std::size_t next, std::vector<Taken>& batch) {
+        batch.clear();
         while (true) {
             if (!stopping_ && observer_.StopRequested()) {
-                stopping_ = true;
-                wake_.notify_all();
+                Stop();
             }
             if (stopping_) {
-                return kNone;
+                return;
             }
             if (next == kNone && !ready_.empty()) {
                 next = ready_.front();
                 ready_.pop_front();
             }
             if (next != kNone) {
-                oldName.assign(list_.Text(plan_[next].Item));
-                if (!observer_.Starting(next, plan_[next], oldName)) {
-                    stopping_ = true;
-                    wake_.notify_all();
-                    return kNone;
-                }
-                return next;
+                break;
             }
             if (ended_ == plan_.size()) {
-                return kNone;
+                return;
             }
             wake_.wait(lock);
         }
+        for (std::size_t s = next;;) {
+            Taken& taken = batch.emplace_back();
+            taken.Step = s;
+            taken.OldName.assign(list_.Text(plan_[s].Item));
+            if (!observer_.Starting(s, plan_[s], taken.OldName)) {
+                batch.pop_back();
+                Stop();
+                break;
+            }
+            const std::size_t n = nodes_[s].NextInDirectory;
+            if (batch.size() == kRenameBatch || n == kNone || nodes_[n].Waiting != 1) {
+                break;
+            }
+            nodes_[n].Taken = true;
+            s = n;
+        }
+        if (!batch.empty() && !observer_.Started()) {
+            batch.clear();
+            Stop();
+        }
+    }
+
+    void Stop() {
+        stopping_ = true;
+        wake_.notify_all();
     }
 
     void Work() {
         try {
             fs::BeneathMover mover(bases_.Old, bases_.New);
-            std::string oldName;
+            std::vector<Taken> batch;
+            batch.reserve(kRenameBatch);
             std::unique_lock lock(mutex_);
-            std::size_t s = Take(lock, kNone, oldName);
-            while (s != kNone) {
-                const PlanStep& step = plan_[s];
+            Take(lock, kNone, batch);
+            while (!batch.empty()) {
                 lock.unlock();
-                const fs::RenameResult result = oldName == step.NewName
-                                                    ? Unchanged(oldName)
-                                                    : mover.Move(oldName, step.NewName);
-                lock.lock();
-                if (result.Ok) {
-                    ++summary_.Renamed;
-                    list_.SetText(step.Item, step.NewName);
-                    list_.SetChecked(step.Item, false);
-                    observer_.Renamed(s, step, oldName);
-                } else {
-                    ++summary_.Failed;
-                    observer_.Failed(s, step, oldName, result);
+                for (Taken& taken : batch) {
+                    const PlanStep& step = plan_[taken.Step];
+                    taken.Result = taken.OldName == step.NewName
+                                       ? Unchanged(taken.OldName)
+                                       : mover.Move(taken.OldName, step.NewName);
                 }
-                s = Take(lock, End(s), oldName);
+                lock.lock();
+                std::size_t next = kNone;
+                for (const Taken& taken : batch) {
+                    const PlanStep& step = plan_[taken.Step];
+                    if (taken.Result.Ok) {
+                        ++summary_.Renamed;
+                        list_.SetText(step.Item, step.NewName);
+                        list_.SetChecked(step.Item, false);
+                        observer_.Renamed(taken.Step, step, taken.OldName);
+                    } else {
+                        ++summary_.Failed;
+                        observer_.Failed(taken.Step, step, taken.OldName, taken.Result);
+                    }
+                    next = End(taken.Step);
+                }
+                Take(lock, next, batch);
             }
         } catch (...) {
             // The lock went with the try block; the others stop taking steps.
@@ -243,8 +281,7 @@ private:
             if (!error_) {
                 error_ = std::current_exception();
             }
-            stopping_ = true;
-            wake_.notify_all();
+            Stop();
         }
     }
 

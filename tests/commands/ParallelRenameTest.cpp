@@ -122,7 +122,6 @@ public:
     bool Starting(std::size_t index, const PlanStep& step, std::string_view oldName) override {
         const std::string path(oldName);
         for (const std::string& other : inProgress_) {
-            EXPECT_NE(Parent(other), Parent(path)) << "two steps at once in one directory";
             EXPECT_FALSE(Below(other, path)) << other << " in progress below " << path;
         }
         started_.push_back(path);
@@ -132,10 +131,12 @@ public:
             return false;
         }
         if (journal_ != nullptr && oldName != step.NewName) {
-            EXPECT_TRUE(journal_->Intent(index + 1, directories_[index], oldName, step.NewName));
+            EXPECT_TRUE(
+                journal_->QueueIntent(index + 1, directories_[index], oldName, step.NewName));
         }
         return true;
     }
+    bool Started() override { return journal_ == nullptr || journal_->Flush(); }
     void Renamed(std::size_t index, const PlanStep& step, std::string_view oldName) override {
         End(oldName, "renamed " + Rel(oldName) + " -> " + Rel(step.NewName));
         if (journal_ != nullptr && oldName != step.NewName) {
@@ -171,9 +172,6 @@ public:
     std::size_t startedCount() const { return started_.size(); }
 
 private:
-    static std::string_view Parent(std::string_view path) {
-        return path.substr(0, path.rfind('/'));
-    }
     static bool Below(std::string_view path, std::string_view dir) {
         return path.size() > dir.size() && path.starts_with(dir) && path[dir.size()] == '/';
     }
@@ -197,8 +195,12 @@ private:
 };
 
 // Holds the first renames of a run until `wanted` of them are in the kernel at once
-// (or a few seconds have passed), so that a run on several threads is seen to overlap.
+// (or a few seconds have passed), so that a run on several threads is seen to overlap,
+// and counts the renames that were in the kernel while another in the same directory
+// was.
 struct Overlap {
+    static inline std::multiset<std::pair<dev_t, ino_t>> directories;
+    static inline int sameDirectory = 0;
     static inline std::mutex mutex;
     static inline std::condition_variable arrived;
     static inline int waiting = 0;
@@ -208,8 +210,13 @@ struct Overlap {
 
     static int RenameAt2(int oldDir, const char* oldName, int newDir, const char* newName,
                          unsigned flags) {
+        struct stat st {};
+        fstat(oldDir, &st);
+        const std::pair<dev_t, ino_t> directory{st.st_dev, st.st_ino};
         {
             std::unique_lock lock(mutex);
+            sameDirectory += directories.count(directory) != 0 ? 1 : 0;
+            directories.insert(directory);
             ++waiting;
             most = std::max(most, waiting);
             arrived.notify_all();
@@ -217,6 +224,7 @@ struct Overlap {
         }
         const int result = real(oldDir, oldName, newDir, newName, flags);
         const std::lock_guard lock(mutex);
+        directories.erase(directories.find(directory));
         --waiting;
         return result;
     }
@@ -286,6 +294,7 @@ TEST_P(ParallelRename, GivesWhatOneStepAfterAnotherGives) {
         Overlap::real = calls.Saved().RenameAt2;
         Overlap::most = 0;
         Overlap::wanted = 2;
+        Overlap::sameDirectory = 0;
         calls.Calls().RenameAt2 = Overlap::RenameAt2;
         const RunResult got = many.Run(threads, watcher);
         EXPECT_EQ(got.tree, expected.tree) << threads;
@@ -297,6 +306,7 @@ TEST_P(ParallelRename, GivesWhatOneStepAfterAnotherGives) {
         EXPECT_FALSE(got.summary.Stopped);
         EXPECT_EQ(watcher.EndedTooEarly(), std::vector<std::string>{});
         EXPECT_GE(Overlap::most, 2) << "no two renames were ever in the kernel at once";
+        EXPECT_EQ(Overlap::sameDirectory, 0) << "two renames in one directory at once";
     }
 }
 
