@@ -354,7 +354,11 @@ TEST_P(ParallelRename, StoppedMidRunLeavesJournalListAndDiskAgreeing) {
             ASSERT_TRUE(found == outcome.end() || found->second != StepState::Pending) << old;
             EXPECT_EQ(f.list.Text(item), done ? f.plan[s].NewName : old) << old;
             EXPECT_EQ(f.list.Checked(item), !done) << old;
-            if (done) {
+            // On disk as the journal tells, where no directory above it was renamed since.
+            const bool moved = std::any_of(outcome.begin(), outcome.end(), [&](const auto& o) {
+                return o.second == StepState::Done && old.starts_with(o.first + "/");
+            });
+            if (done && !moved) {
                 EXPECT_TRUE(TempTree::Exists(f.plan[s].NewName)) << old;
                 EXPECT_FALSE(TempTree::Exists(old)) << old;
             }
