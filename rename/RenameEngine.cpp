@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sched.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -143,8 +144,12 @@ public:
     RunSummary Run(unsigned threads) {
         std::vector<std::thread> workers;
         workers.reserve(threads - 1);
-        for (unsigned t = 1; t < threads; ++t) {
-            workers.emplace_back([this] { Work(); });
+        try {
+            for (unsigned t = 1; t < threads; ++t) {
+                workers.emplace_back([this] { Work(); });
+            }
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for do the same work.
         }
         Work();
         for (std::thread& worker : workers) {
