@@ -26,7 +26,9 @@ struct TCliOptions {
     bool NoJournal = false;                   // write no journal
     bool Portable = false;                    // new names for Windows, SMB, FAT and ISO 9660 too
     std::optional<std::string> LegacyCharset; // code page of names that are not UTF-8
-    unsigned Threads = 0;                     // read-ahead threads (-j); 0: the default
+    // Threads (-j) of the scan's read-ahead and of children-first renames; 0: the
+    // defaults, 1: everything on one thread.
+    unsigned Threads = 0;
 };
 
 inline constexpr unsigned kMaxThreads = 256;

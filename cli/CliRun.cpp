@@ -244,10 +244,12 @@ public:
                                           ? HostRemoveDiacritics(options_.Directory, rules_)
                                           : options_.Directory};
             const std::vector<rename::PlanStep> plan = rename::MakePlan(list_, order, rules_);
-            const int status =
-                Rename(plan, {bases.Old, bases.New,
-                              order == rename::Order::Window ? "window" : "children-first",
-                              rename::UtcTimeText(start_)});
+            const int status = Rename(plan,
+                                      {bases.Old, bases.New,
+                                       order == rename::Order::Window ? "window" : "children-first",
+                                       rename::UtcTimeText(start_)},
+                                      // The test hook counts renames one by one.
+                                      order, hook_.Signal > 0 ? 1 : options_.Threads);
             if (status != kExitOk) {
                 return Finish(status);
             }
@@ -436,7 +438,8 @@ private:
     // Carries out the plan through the engine, journaled, printing each record as it
     // goes. Returns the exit status when the run could not go on to its end, else
     // kExitOk (failures are counted in failed_).
-    int Rename(const std::vector<rename::PlanStep>& plan, const rename::JournalHeader& header) {
+    int Rename(const std::vector<rename::PlanStep>& plan, const rename::JournalHeader& header,
+               rename::Order order = rename::Order::Window, unsigned threads = 1) {
         const bool anything = std::any_of(plan.begin(), plan.end(), [&](const auto& step) {
             return list_.Text(step.Item) != step.NewName;
         });
@@ -447,8 +450,8 @@ private:
         {
             const StopSignals signals(io_.HandleSignals);
             if (!plan.empty()) {
-                fs::BeneathMover mover(header.OldBase, header.NewBase);
-                rename::RunPlan(list_, plan, mover, *this);
+                rename::RunPlan(list_, plan, {header.OldBase, header.NewBase}, order, *this,
+                                threads);
             }
             stopSignal_ = gStopSignal;
         }
@@ -541,11 +544,24 @@ private:
         }
         // Without its intent on record the rename is not made; the end of the run
         // tells why.
-        if (journal_ && !journal_->Intent(index + 1, kinds_[step.Item] == TEntryKind::Directory,
-                                          Absolute(oldName), Absolute(step.NewName))) {
+        if (journal_ &&
+            !journal_->QueueIntent(index + 1, kinds_[step.Item] == TEntryKind::Directory,
+                                   Absolute(oldName), Absolute(step.NewName))) {
             return false;
         }
-        hook_.Fire(renamed_ + failed_ + 1, "intent");
+        intended_ = true;
+        return true;
+    }
+
+    // The intents of the renames about to be made, handed to the kernel in one write.
+    bool Started() override {
+        if (journal_ && !journal_->Flush()) {
+            return false;
+        }
+        if (intended_) {
+            intended_ = false;
+            hook_.Fire(renamed_ + failed_ + 1, "intent");
+        }
         return true;
     }
 
@@ -607,6 +623,7 @@ private:
     std::size_t failed_ = 0;
     int stopSignal_ = 0;
     bool outputClosedTold_ = false;
+    bool intended_ = false; // an intent queued since the last Started
 };
 
 } // namespace

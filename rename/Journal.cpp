@@ -2,6 +2,7 @@
 
 #include "RenameEngine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace plavun::rename {
 
@@ -150,6 +153,7 @@ public:
             }
             start = end + 1;
         }
+        PutStepsInOrder();
         if (line == 0 || (line == 1 && journal_.CutShort)) {
             return JournalError{1, "súbor je prázdny alebo neúplný, nie je to denník"};
         }
@@ -224,8 +228,12 @@ private:
         }
         if (key == "end") {
             if (Pending()) {
+                std::size_t first = kNoIntent;
+                for (const auto& [number, index] : pending_) {
+                    first = std::min(first, index);
+                }
                 return Fail(line, "záznam end pred výsledkom premenovania " +
-                                      std::to_string(journal_.Steps.back().Number));
+                                      std::to_string(intents_[first].Number));
             }
             journal_.Ended = true;
             return std::nullopt;
@@ -233,8 +241,19 @@ private:
         return Fail(line, "neznámy záznam");
     }
 
-    bool Pending() const {
-        return !journal_.Steps.empty() && journal_.Steps.back().State == StepState::Pending;
+    bool Pending() const { return !pending_.empty(); }
+
+    // The steps in the order their renames ended, those without an outcome last.
+    void PutStepsInOrder() {
+        journal_.Steps.reserve(intents_.size());
+        for (const std::size_t i : completed_) {
+            journal_.Steps.push_back(std::move(intents_[i]));
+        }
+        for (JournalStep& step : intents_) {
+            if (step.State == StepState::Pending) {
+                journal_.Steps.push_back(std::move(step));
+            }
+        }
     }
 
     std::optional<JournalError> Intent(std::size_t line, std::string_view rest) {
@@ -247,12 +266,8 @@ private:
             !SkipSpace(rest) || !ReadQuoted(rest, step.New) || !rest.empty()) {
             return Fail(line, "chybný záznam intent");
         }
-        if (Pending()) {
-            return Fail(line, "premenovanie " + std::to_string(journal_.Steps.back().Number) +
-                                  " nemá zapísaný výsledok");
-        }
-        if (!journal_.Steps.empty() && number <= journal_.Steps.back().Number) {
-            return Fail(line, "čísla premenovaní nejdú po sebe");
+        if (!numbers_.insert(number).second) {
+            return Fail(line, "premenovanie " + std::to_string(number) + " je zamýšľané druhý raz");
         }
         if (!LiesBelow(journal_.Header.OldBase, step.Old) ||
             !LiesBelow(journal_.Header.NewBase, step.New)) {
@@ -260,7 +275,8 @@ private:
         }
         step.Number = number;
         step.Directory = kind == "dir";
-        journal_.Steps.push_back(std::move(step));
+        pending_.emplace(number, intents_.size());
+        intents_.push_back(std::move(step));
         return std::nullopt;
     }
 
@@ -269,29 +285,38 @@ private:
         if (!Number(Word(rest), number)) {
             return Fail(line, "chybné číslo premenovania");
         }
-        if (!Pending() || journal_.Steps.back().Number != number) {
+        const auto found = pending_.find(number);
+        if (found == pending_.end()) {
             return Fail(line, "výsledok premenovania " + std::to_string(number) +
-                                  ", ktoré nebolo zamýšľané");
+                                  ", ktoré nebolo zamýšľané alebo už má výsledok");
         }
-        JournalStep& step = journal_.Steps.back();
+        JournalStep& step = intents_[found->second];
         if (done) {
             if (!rest.empty()) {
                 return Fail(line, "chybný záznam done");
             }
             step.State = StepState::Done;
-            return std::nullopt;
+        } else {
+            std::size_t error = 0;
+            if (!Number(Word(rest), error) || error == 0 || error > 4095) {
+                return Fail(line, "chybný záznam failed");
+            }
+            step.State = StepState::Failed;
+            step.Error = static_cast<int>(error);
         }
-        std::size_t error = 0;
-        if (!Number(Word(rest), error) || error == 0 || error > 4095) {
-            return Fail(line, "chybný záznam failed");
-        }
-        step.State = StepState::Failed;
-        step.Error = static_cast<int>(error);
+        completed_.push_back(found->second);
+        pending_.erase(found);
         return std::nullopt;
     }
 
+    static constexpr std::size_t kNoIntent = static_cast<std::size_t>(-1);
+
     std::string_view bytes_;
     Journal& journal_;
+    std::vector<JournalStep> intents_;   // in the order of their intents
+    std::vector<std::size_t> completed_; // indexes into intents_, in the order of outcomes
+    std::unordered_map<std::size_t, std::size_t> pending_; // number to index into intents_
+    std::unordered_set<std::size_t> numbers_;
     bool haveOld_ = false;
     bool haveNew_ = false;
     bool headerDone_ = false;
@@ -423,7 +448,12 @@ std::unique_ptr<JournalWriter> JournalWriter::CreateIn(const std::string& direct
     std::snprintf(micro, sizeof micro, ".%06ldZ", start.tv_nsec / 1000);
     const std::string stem = directory + (directory.ends_with('/') ? "" : "/") + stamp + micro;
     for (int n = 1; n < 1000; ++n) {
-        const std::string path = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".journal";
+        std::string path = stem;
+        if (n > 1) {
+            path += '-';
+            path += std::to_string(n);
+        }
+        path += ".journal";
         auto writer = Create(path, error);
         if (writer) {
             SyncDirectory(directory);
@@ -482,29 +512,33 @@ void AppendNumber(std::string& out, std::size_t number) {
 
 bool JournalWriter::Intent(std::size_t number, bool directory, std::string_view oldPath,
                            std::string_view newPath) {
+    QueueIntent(number, directory, oldPath, newPath);
+    return Flush();
+}
+
+bool JournalWriter::QueueIntent(std::size_t number, bool directory, std::string_view oldPath,
+                                std::string_view newPath) {
     // One buffer for every record, so that a record costs no allocation.
-    record_.assign(outcome_);
-    outcome_.clear();
-    record_ += "intent ";
-    AppendNumber(record_, number);
-    record_ += directory ? " dir " : " file ";
-    AppendQuotedPath(record_, oldPath);
-    record_.push_back(' ');
-    AppendQuotedPath(record_, newPath);
-    record_.push_back('\n');
-    return Put(record_);
+    outcome_ += "intent ";
+    AppendNumber(outcome_, number);
+    outcome_ += directory ? " dir " : " file ";
+    AppendQuotedPath(outcome_, oldPath);
+    outcome_.push_back(' ');
+    AppendQuotedPath(outcome_, newPath);
+    outcome_.push_back('\n');
+    return error_ == 0;
 }
 
 bool JournalWriter::Done(std::size_t number) {
-    outcome_.assign("done ");
+    outcome_ += "done ";
     AppendNumber(outcome_, number);
     outcome_.push_back('\n');
     return error_ == 0;
 }
 
 bool JournalWriter::Failed(std::size_t number, int error, std::string_view reason) {
-    outcome_ = "failed " + std::to_string(number) + " " + std::to_string(error) + " " +
-               ErrnoName(error) + " " + QuotePath(reason) + "\n";
+    outcome_ += "failed " + std::to_string(number) + " " + std::to_string(error) + " " +
+                ErrnoName(error) + " " + QuotePath(reason) + "\n";
     return error_ == 0;
 }
 
@@ -512,9 +546,10 @@ bool JournalWriter::Flush() {
     if (outcome_.empty()) {
         return error_ == 0;
     }
-    const std::string text = std::move(outcome_);
+    // The buffer keeps its room for the records after these.
+    const bool put = Put(outcome_);
     outcome_.clear();
-    return Put(text);
+    return put;
 }
 
 bool JournalWriter::End(std::size_t renamed, std::size_t failed, std::string_view stopped) {

@@ -22,7 +22,11 @@
 // (window, children-first or undo) and its start. Then, for each step that changes a
 // name, an intent record before the rename (its number, the entry's kind, the old and
 // the new path) and, after it, its outcome: done, or failed with errno, its name and
-// the system's text. An end record closes a run that was not killed.
+// the system's text. An end record closes a run that was not killed. A run that renames
+// on several threads writes its records in the order things happen, so intents of
+// other steps may come between a step's intent and its outcome, and outcomes come in
+// the order the renames ended, not by number; each number has one intent and at most
+// one outcome, after it.
 //
 // Paths are quoted and hold their exact bytes: a backslash is written \\, a double
 // quote \", and every byte that would not read as itself \xHH (two hex digits): control
@@ -30,12 +34,14 @@
 // controls, of the line and paragraph separators and of the bidirectional controls.
 // Everything else, valid UTF-8 letters included, stands as it is.
 //
-// Each intent goes to the kernel with one write(2) before its rename; the outcome of
-// a rename goes with the same write as the next record (the next intent, or the end),
-// so that a rename costs one write, not two. The file is synced once a second (by a
-// thread of its own, so the renames do not wait for it) and at the end. So at most the last intent
-// of a killed run lacks its outcome (the disk then tells whether its rename happened), and at most
-// the last line is cut short.
+// Each intent goes to the kernel with a write(2) before its rename; the outcome of a
+// rename goes with the same write as the next record (the next intent, or the end),
+// so that a rename costs one write, not two. A run on several threads hands a thread's
+// few intents for one directory to the kernel in one write before their renames. The file is synced
+// once a second (by a thread of its own, so the renames do not wait for it) and at the end. So of a
+// killed run at most the last intent lacks its outcome (of a run on several threads, those of the
+// renames in progress, a few a thread; the disk then tells whether each happened), and at most the
+// last line is cut short.
 
 #include <atomic>
 #include <condition_variable>
@@ -78,6 +84,9 @@ struct JournalStep {
 
 struct Journal {
     JournalHeader Header;
+    // In the order their renames ended (the order of their outcomes), then those
+    // without an outcome in the order of their intents; so undoing them last first
+    // undoes a directory before anything that was renamed in it before it.
     std::vector<JournalStep> Steps;
     bool Ended = false;    // an end record closes it
     bool CutShort = false; // the last line lacked its newline and was left out
@@ -94,11 +103,13 @@ void AppendQuotedPath(std::string& out, std::string_view bytes);
 
 // Reads a whole journal. A last line without its newline (a run killed while writing
 // it) is left out; anything else that is not a well-formed record, a path that does
-// not lie below its base, or records out of their order refuse the whole journal.
+// not lie below its base, a number intended twice, or an outcome without its intent
+// refuse the whole journal.
 std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journal);
 
 // Writes one journal. Header, Intent and End hand their record to the kernel at once;
-// Done and Failed keep theirs for the next of those (or Flush, or the destructor). A
+// Done and Failed keep theirs, in the order they come, for the next of those (or Flush,
+// or the destructor). A
 // call returns false once a write has failed (Error() then tells why) and writes no
 // more.
 class JournalWriter {
@@ -121,6 +132,10 @@ public:
     bool Header(const JournalHeader& header);
     bool Intent(std::size_t number, bool directory, std::string_view oldPath,
                 std::string_view newPath);
+    // The intent kept with the outcomes, for Flush to hand to the kernel (before its
+    // rename) with the intents and outcomes around it in one write.
+    bool QueueIntent(std::size_t number, bool directory, std::string_view oldPath,
+                     std::string_view newPath);
     bool Done(std::size_t number);
     bool Failed(std::size_t number, int error, std::string_view reason);
     // The end record, then the file synced. `stopped` (empty for none) says why the
@@ -136,8 +151,7 @@ private:
     int fd_;
     std::string path_;
     int error_ = 0;
-    std::string outcome_; // an outcome not yet written
-    std::string record_;
+    std::string outcome_; // records not yet written, in their order
     // The file synced once a second by a thread of its own, so that a sync never holds
     // up a rename and still happens while the run waits for its output.
     void SyncEverySecond();

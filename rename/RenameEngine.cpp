@@ -3,9 +3,18 @@
 #include "CheckListData.h"
 #include "HostNames.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <sched.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 namespace plavun::rename {
 
@@ -45,7 +54,8 @@ RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, fs::
     for (std::size_t s = 0; s < plan.size(); ++s) {
         const PlanStep& step = plan[s];
         const std::string oldName(list.Text(step.Item));
-        if (observer.StopRequested() || !observer.Starting(s, step, oldName)) {
+        if (observer.StopRequested() || !observer.Starting(s, step, oldName) ||
+            !observer.Started()) {
             summary.Stopped = true;
             break;
         }
@@ -62,6 +72,254 @@ RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, fs::
         }
     }
     return summary;
+}
+
+unsigned DefaultRenameThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    unsigned cpus = 0;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        cpus = static_cast<unsigned>(CPU_COUNT(&set));
+    }
+    if (cpus == 0) {
+        cpus = std::thread::hardware_concurrency();
+    }
+    return std::clamp(cpus, 1U, kMaxRenameThreads);
+}
+
+namespace {
+
+// The steps of a children-first plan with what each waits for, and the threads that
+// take them. A step is ready when the step before it in its directory is over and so is
+// every step whose nearest step above it (an ancestor's) it is. A thread that ends a
+// step goes on with the next one in that directory when that became ready (its mover
+// then has the directory open); other steps that became ready go to a queue shared by
+// all threads. A thread takes with a step the steps after it in its directory that
+// wait for nothing but the one before them, and renames them in their order.
+class ParallelRun {
+public:
+    ParallelRun(TCheckListData& list, const std::vector<PlanStep>& plan, const Bases& bases,
+                RenameObserver& observer)
+        : list_(list), plan_(plan), bases_(bases), observer_(observer), nodes_(plan.size()) {
+        paths_.reserve(plan.size());
+        for (const PlanStep& step : plan) {
+            paths_.emplace_back(list.Text(step.Item));
+        }
+        std::unordered_map<std::string_view, std::size_t> byPath;
+        std::unordered_map<std::string_view, std::size_t> lastInDirectory;
+        byPath.reserve(plan.size());
+        for (std::size_t s = 0; s < plan.size(); ++s) {
+            const std::string_view path = paths_[s];
+            byPath.emplace(path, s);
+            const std::size_t slash = path.rfind('/');
+            const std::string_view directory =
+                path.substr(0, slash == std::string_view::npos ? 0 : slash);
+            const auto [last, first] = lastInDirectory.try_emplace(directory, s);
+            if (!first) {
+                nodes_[last->second].NextInDirectory = s;
+                ++nodes_[s].Waiting;
+                last->second = s;
+            }
+        }
+        for (std::size_t s = 0; s < plan.size(); ++s) {
+            const std::string_view path = paths_[s];
+            for (std::size_t slash = path.rfind('/'); slash != std::string_view::npos && slash > 0;
+                 slash = path.rfind('/', slash - 1)) {
+                const auto found = byPath.find(path.substr(0, slash));
+                // Children first puts every ancestor after what lies below it.
+                if (found != byPath.end() && found->second > s) {
+                    nodes_[s].Above = found->second;
+                    ++nodes_[found->second].Waiting;
+                    break;
+                }
+            }
+        }
+        for (std::size_t s = 0; s < plan.size(); ++s) {
+            if (nodes_[s].Waiting == 0) {
+                ready_.push_back(s);
+            }
+        }
+    }
+
+    RunSummary Run(unsigned threads) {
+        std::vector<std::thread> workers;
+        workers.reserve(threads - 1);
+        try {
+            for (unsigned t = 1; t < threads; ++t) {
+                workers.emplace_back([this] { Work(); });
+            }
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for do the same work.
+        }
+        Work();
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        if (error_) {
+            std::rethrow_exception(error_);
+        }
+        summary_.Stopped = ended_ < plan_.size();
+        return summary_;
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    struct Node {
+        std::size_t Waiting = 0; // steps still to end before this one may start
+        std::size_t NextInDirectory = kNone;
+        std::size_t Above = kNone; // the nearest step whose entry lies above this one's
+        bool Taken = false;        // by a thread along with the step before it
+    };
+
+    struct Taken {
+        std::size_t Step;
+        std::string OldName;
+        fs::RenameResult Result;
+    };
+
+    // Marks step `s` over; returns the next step in its directory when that is now
+    // ready (for the caller to take), queueing every other step that is.
+    std::size_t End(std::size_t s) {
+        ++ended_;
+        std::size_t next = kNone;
+        if (const std::size_t n = nodes_[s].NextInDirectory;
+            n != kNone && !nodes_[n].Taken && --nodes_[n].Waiting == 0) {
+            next = n;
+        }
+        if (const std::size_t a = nodes_[s].Above; a != kNone && --nodes_[a].Waiting == 0) {
+            ready_.push_back(a);
+            wake_.notify_one();
+        }
+        if (ended_ == plan_.size()) {
+            wake_.notify_all();
+        }
+        return next;
+    }
+
+    // Under the lock: the steps this thread takes next (none to end), `next` first or
+    // else the first ready one, then those after it in its directory that wait for
+    // nothing else, all told Starting and then Started.
+    void Take(std::unique_lock<std::mutex>& lock, std::size_t next, std::vector<Taken>& batch) {
+        batch.clear();
+        while (true) {
+            if (!stopping_ && observer_.StopRequested()) {
+                Stop();
+            }
+            if (stopping_) {
+                return;
+            }
+            if (next == kNone && !ready_.empty()) {
+                next = ready_.front();
+                ready_.pop_front();
+            }
+            if (next != kNone) {
+                break;
+            }
+            if (ended_ == plan_.size()) {
+                return;
+            }
+            wake_.wait(lock);
+        }
+        for (std::size_t s = next;;) {
+            Taken& taken = batch.emplace_back();
+            taken.Step = s;
+            taken.OldName.assign(list_.Text(plan_[s].Item));
+            if (!observer_.Starting(s, plan_[s], taken.OldName)) {
+                batch.pop_back();
+                Stop();
+                break;
+            }
+            const std::size_t n = nodes_[s].NextInDirectory;
+            if (batch.size() == kRenameBatch || n == kNone || nodes_[n].Waiting != 1) {
+                break;
+            }
+            nodes_[n].Taken = true;
+            s = n;
+        }
+        if (!batch.empty() && !observer_.Started()) {
+            batch.clear();
+            Stop();
+        }
+    }
+
+    void Stop() {
+        stopping_ = true;
+        wake_.notify_all();
+    }
+
+    void Work() {
+        try {
+            fs::BeneathMover mover(bases_.Old, bases_.New);
+            std::vector<Taken> batch;
+            batch.reserve(kRenameBatch);
+            std::unique_lock lock(mutex_);
+            Take(lock, kNone, batch);
+            while (!batch.empty()) {
+                lock.unlock();
+                for (Taken& taken : batch) {
+                    const PlanStep& step = plan_[taken.Step];
+                    taken.Result = taken.OldName == step.NewName
+                                       ? Unchanged(taken.OldName)
+                                       : mover.Move(taken.OldName, step.NewName);
+                }
+                lock.lock();
+                std::size_t next = kNone;
+                for (const Taken& taken : batch) {
+                    const PlanStep& step = plan_[taken.Step];
+                    if (taken.Result.Ok) {
+                        ++summary_.Renamed;
+                        list_.SetText(step.Item, step.NewName);
+                        list_.SetChecked(step.Item, false);
+                        observer_.Renamed(taken.Step, step, taken.OldName);
+                    } else {
+                        ++summary_.Failed;
+                        observer_.Failed(taken.Step, step, taken.OldName, taken.Result);
+                    }
+                    next = End(taken.Step);
+                }
+                Take(lock, next, batch);
+            }
+        } catch (...) {
+            // The lock went with the try block; the others stop taking steps.
+            const std::lock_guard guard(mutex_);
+            if (!error_) {
+                error_ = std::current_exception();
+            }
+            Stop();
+        }
+    }
+
+    TCheckListData& list_;
+    const std::vector<PlanStep>& plan_;
+    const Bases& bases_;
+    RenameObserver& observer_;
+    std::vector<std::string> paths_; // each step's old path as the plan was made
+    std::vector<Node> nodes_;
+    // Everything below is guarded by mutex_, and so are list_ and observer_.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::size_t> ready_;
+    std::size_t ended_ = 0;
+    bool stopping_ = false;
+    RunSummary summary_;
+    std::exception_ptr error_;
+};
+
+} // namespace
+
+RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, const Bases& bases,
+                   Order order, RenameObserver& observer, unsigned threads) {
+    if (threads == 0) {
+        threads = DefaultRenameThreads();
+    }
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, plan.size()));
+    if (order != Order::ChildrenFirst || threads <= 1) {
+        fs::BeneathMover mover(bases.Old, bases.New);
+        return RunPlan(list, plan, mover, observer);
+    }
+    ParallelRun run(list, plan, bases, observer);
+    return run.Run(threads);
 }
 
 RunSummary RunRenames(TCheckListData& list, std::string_view directory, Order order,

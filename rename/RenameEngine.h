@@ -40,6 +40,11 @@ public:
         (void)index, (void)step, (void)oldName;
         return true;
     }
+    // After the Starting of one step, or of a few steps of one directory that one
+    // thread then renames one after another, before any of those renames; false stops
+    // the run without making them. (A journal hands their intents to the kernel here,
+    // in one write.)
+    virtual bool Started() { return true; }
     virtual void Renamed(std::size_t index, const PlanStep& step, std::string_view oldName) {
         (void)index, (void)step, (void)oldName;
     }
@@ -61,6 +66,33 @@ struct RunSummary {
 // exists and the mover is not asked.
 RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, fs::BeneathMover& mover,
                    RenameObserver& observer);
+
+// The number of threads a children-first run uses when told 0: the CPUs this process
+// may run on, at most kMaxRenameThreads.
+inline constexpr unsigned kMaxRenameThreads = 8;
+unsigned DefaultRenameThreads();
+// The most steps of one directory a thread takes at once.
+inline constexpr std::size_t kRenameBatch = 16;
+
+// The plan carried out over `bases` in `order`, children first on `threads` threads (0
+// for DefaultRenameThreads(); the window's order always takes one step after another).
+// A parallel run keeps what a run one step after another gives, step for step:
+// - the steps in one directory are taken one after another in the plan's order, so
+//   that of two entries made plain to one name the same one wins;
+// - a step waits until every step below its entry (at any depth) is over, so no path
+//   a step acts on changes while it runs;
+// - each thread has a mover of its own;
+// - a thread takes the next steps of one directory that are ready, up to
+//   kRenameBatch, and renames them one after another;
+// - the observer is called by one thread at a time: Starting for each step a thread
+//   takes, Started, then (the renames made outside that turn) Renamed or Failed for
+//   each; steps end in any order, so one step's Starting may come between another's
+//   Starting and its outcome;
+// - the list is changed only in those turns;
+// - once StopRequested is true, a Starting or a Started false, no step starts; those a
+//   thread has taken and been told Started of are renamed and told.
+RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, const Bases& bases,
+                   Order order, RenameObserver& observer, unsigned threads);
 
 // The checked items of the list, found below `directory`, renamed in `order`.
 RunSummary RunRenames(TCheckListData& list, std::string_view directory, Order order,

@@ -5,7 +5,8 @@
 //   filling a list of 1,000,000 items and painting it the first time,
 //   the rename engine's renames per second in both orders, with the journal and
 //   without, and an undo through it, each against a bare renameat2 loop over the same
-//   entries in the same directories.
+//   entries in the same directories; children first on several threads against the
+//   same single-thread loop.
 //
 // bench_commands [ENTRIES [RENAMES]]   (defaults 200000 and 100000; the trees go to a
 // temporary directory)
@@ -127,12 +128,12 @@ double BareLoop(const std::vector<std::string>& from, const std::vector<std::str
     return Seconds(start);
 }
 
-// The same loop with one write(2) of a record of the journal's size to `fd` before
-// each rename: what any journal that hands each intent to the kernel before its
-// rename costs at the least.
+// The same loop with one write(2) of `recordSize` bytes to `fd` before each rename:
+// what any journal that hands each intent to the kernel before its rename costs at the
+// least.
 double BareLoopWithWrites(const std::vector<std::string>& from, const std::vector<std::string>& to,
-                          int fd) {
-    const std::string record(std::size_t(from.empty() ? 0 : 2 * from[0].size() + 24), 'x');
+                          int fd, std::size_t recordSize) {
+    const std::string record(recordSize, 'x');
     sync();
     const auto start = Clock::now();
     for (std::size_t i = 0; i < from.size(); ++i) {
@@ -147,7 +148,9 @@ double BareLoopWithWrites(const std::vector<std::string>& from, const std::vecto
 // `count` files with diacritics, 50 to a plain directory: the engine renames them all
 // (the window's order and children first give the same new names here), each run
 // followed by a bare loop that puts them back, so that every engine run has a bare
-// run over the same entries beside it. Medians of three.
+// run over the same entries beside it, taking turns. Medians of kRuns.
+constexpr int kRuns = 5;
+
 void RenameBench(const std::string& root, std::size_t count) {
     namespace rn = plavun::rename;
     mkdir(root.c_str(), 0755);
@@ -170,9 +173,10 @@ void RenameBench(const std::string& root, std::size_t count) {
     };
     int serial = 0;
     double lastSync = 0; // the end record and final sync of the last engine run
-    // One engine run over the tree in `order`, journaled or not; the tree is put back
-    // by a bare loop. Gives {engine seconds, bare seconds}.
-    const auto engineRun = [&](rn::Order order, bool journaled) {
+    // One engine run over the tree in `order`, journaled or not, on `threads` threads
+    // (1: the run the window makes, one step after another); the tree is put back by a
+    // bare loop. Gives {engine seconds, bare seconds}.
+    const auto engineRun = [&](rn::Order order, bool journaled, unsigned threads) {
         TCheckListData list;
         listOf(oldNames, list);
         std::unique_ptr<rn::JournalWriter> journal;
@@ -185,7 +189,12 @@ void RenameBench(const std::string& root, std::size_t count) {
         Journaling observer(journal.get());
         sync();
         const auto start = Clock::now();
-        rn::RunRenames(list, root, order, observer);
+        if (threads == 1) {
+            rn::RunRenames(list, root, order, observer);
+        } else {
+            rn::RunPlan(list, rn::MakePlan(list, order), rn::BasesFor(root, order), order, observer,
+                        threads);
+        }
         const auto ending = Clock::now();
         if (journal) {
             journal->End(count - observer.failures, observer.failures, "");
@@ -202,8 +211,8 @@ void RenameBench(const std::string& root, std::size_t count) {
     };
     const auto report = [&](const char* what, rn::Order order, bool journaled, double target) {
         std::vector<double> engine, bare, syncs;
-        for (int i = 0; i < 3; ++i) {
-            const auto [e, b] = engineRun(order, journaled);
+        for (int i = 0; i < kRuns; ++i) {
+            const auto [e, b] = engineRun(order, journaled, 1);
             engine.push_back(e);
             bare.push_back(b);
             syncs.push_back(lastSync);
@@ -217,32 +226,59 @@ void RenameBench(const std::string& root, std::size_t count) {
         }
         std::printf("\n");
     };
+    // Children first on several threads: its time over the bare single-thread loop's.
+    const auto parallel = [&](unsigned threads, bool journaled, double target) {
+        std::vector<double> engine, bare;
+        for (int i = 0; i < kRuns; ++i) {
+            const auto [e, b] = engineRun(rn::Order::ChildrenFirst, journaled, threads);
+            engine.push_back(e);
+            bare.push_back(b);
+        }
+        const double e = Median(engine), b = Median(bare);
+        std::printf("rename, children first on %u threads%s, %s: %.0f per second, bare "
+                    "renameat2 on one thread %.0f per second, time ratio %.2f",
+                    threads == 0 ? rn::DefaultRenameThreads() : threads,
+                    threads == 0 ? " (the default)" : "", journaled ? "journal" : "no journal",
+                    double(count) / e, double(count) / b, e / b);
+        if (target > 0) {
+            std::printf(" (target <= %.2f)", target);
+        }
+        std::printf("\n");
+    };
     std::printf("renames: %zu files, 50 to a directory\n", count);
     BareLoop(oldNames, newNames); // warms the caches
     BareLoop(newNames, oldNames);
     report("window order, no journal", rn::Order::Window, false, 0.95);
     report("children first, no journal", rn::Order::ChildrenFirst, false, 0.95);
-    {
+    // A record of the journal's size, and one of 16 bytes (what a record naming its
+    // step by number only would take): whether a smaller record would pay.
+    for (const std::size_t recordSize :
+         {std::size_t(2 * oldNames.front().size() + 24), std::size_t(16)}) {
         std::vector<double> written, bare;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kRuns; ++i) {
             const std::string path = root + "/writes" + std::to_string(i);
             const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-            written.push_back(BareLoopWithWrites(oldNames, newNames, fd));
+            written.push_back(BareLoopWithWrites(oldNames, newNames, fd, recordSize));
             close(fd);
             unlink(path.c_str());
             bare.push_back(BareLoop(newNames, oldNames));
         }
-        std::printf("the floor of a journal: bare renameat2 with one write(2) of a record "
+        std::printf("the floor of a journal: bare renameat2 with one write(2) of %zu bytes "
                     "before each, %.0f per second, ratio %.2f\n",
-                    double(count) / Median(written), Median(bare) / Median(written));
+                    recordSize, double(count) / Median(written), Median(bare) / Median(written));
     }
     report("window order, journal", rn::Order::Window, true, 0.85);
     report("children first, journal", rn::Order::ChildrenFirst, true, 0.85);
+    parallel(0, true, 0.40);
+    parallel(0, false, 0.40);
+    for (const unsigned threads : {2U, 4U, 6U, 8U, 12U, 16U}) {
+        parallel(threads, true, 0);
+    }
 
     // An undo as plavun-cli makes it: the journal read back, its renames reverted
     // last first through the engine, with a journal of its own.
     std::vector<double> undo, bare, reading, readOnly;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kRuns; ++i) {
         TCheckListData list;
         listOf(oldNames, list);
         const std::string path = root + "/undone" + std::to_string(i) + ".journal";

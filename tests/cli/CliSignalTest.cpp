@@ -71,9 +71,18 @@ TEST(CliClosedOutput, StopsAfterTheRenameInProgressAndSaysSo) {
     EXPECT_EQ(r.Signal, 0);
     EXPECT_EQ(r.Status, 2);
     EXPECT_NE(r.Err.find("plavun-cli: štandardný výstup sa zavrel"), std::string::npos) << r.Err;
+    // The first record fails to go out; the renames in progress by then (one, or one
+    // a thread) end and are recorded, and no other starts.
     const std::string text = TempTree::Read(journal);
-    EXPECT_EQ(LinesStarting(text, "done "), 1u) << text;
-    EXPECT_EQ(LinesStarting(text, "end renamed 1 failed 0 stopped output-closed"), 1u) << text;
+    const std::size_t done = LinesStarting(text, "done ");
+    const std::size_t failed = LinesStarting(text, "failed ");
+    EXPECT_GE(done, 1u) << text;
+    EXPECT_LT(done + failed, 9u) << text;
+    EXPECT_EQ(LinesStarting(text, "intent "), done + failed) << text;
+    EXPECT_EQ(LinesStarting(text, "end renamed " + std::to_string(done) + " failed " +
+                                      std::to_string(failed) + " stopped output-closed"),
+              1u)
+        << text;
 
     EXPECT_EQ(RunCli({"--undo", journal, "--no-journal"}).Status, 0);
     EXPECT_EQ(Snapshot(tree.Root()), before);
