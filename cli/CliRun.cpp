@@ -14,6 +14,7 @@
 #include "ZarnDirScanner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -39,7 +40,10 @@ std::string ErrorLine(const std::string& message) {
 
 namespace {
 
-volatile std::sig_atomic_t gStopSignal = 0;
+// Set by the signal handler, read by the renaming threads: a lock-free atomic is safe
+// for both.
+std::atomic<int> gStopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void NoteStopSignal(int signal) {
     gStopSignal = signal;
