@@ -9,7 +9,8 @@
 // and, once a round, the form's scanner alone (no handlers) and the scanner filling a
 // list that no view shows, so that the handler splits into scan, list and view.
 //
-// bench_window FLOOR_WALK TREE [RUNS]   (RUNS defaults to 5)
+// bench_window FLOOR_WALK TREE [RUNS]   (RUNS defaults to 5; PLAVUN_BENCH_SHOT=FILE.png
+// saves the window as it was after the first check)
 
 #include "AppLook.h"
 #include "Application.h"
@@ -20,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QPixmap>
 #include <QTest>
 
 #include <algorithm>
@@ -74,21 +76,31 @@ double RunFloor(const std::string& floor, const std::string& tree) {
 // Notes the button's click, the handler's return and the list's first paint after it.
 class Watch : public QObject {
 public:
+    explicit Watch(TRzCheckList* list) : list_(list) {}
+    // The list lays its rows out in batches after a change, so a paint can come before
+    // any row is laid out and show an empty list: the paint that counts is the first
+    // one with the top row laid out as it starts.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && handled && !painting) {
-            painting = true;
+            ++paintsAfter;
+            painting = list_->indexAt(QPoint(4, 4)).row() == 0;
         }
         return QObject::eventFilter(watched, event);
     }
+    int paintsAfter = 0;
     bool clicked = false;
     bool handled = false;
     bool painting = false;
     Clock::time_point click, handlerDone;
+
+private:
+    TRzCheckList* list_;
 };
 
 struct WindowRun {
     double total = 0, press = 0, handler = 0, paint = 0;
     std::size_t listed = 0;
+    int paints = 0; // the list's paints after the handler, the one with its items included
 };
 
 WindowRun RunWindow(TForm1& form, Watch& watch) {
@@ -97,12 +109,17 @@ WindowRun RunWindow(TForm1& form, Watch& watch) {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     watch.clicked = watch.handled = watch.painting = false;
+    watch.paintsAfter = 0;
     form.RzButtonEdit1->setFocus();
 
     const auto start = Clock::now();
     QTest::keyClick(form.RzButtonEdit1, Qt::Key_S, Qt::AltModifier);
     while (!watch.painting) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        if (Between(start, Clock::now()) > 600) {
+            std::fprintf(stderr, "the list was not painted with its items in ten minutes\n");
+            std::exit(2);
+        }
     }
     // The paint event was seen going in; the events that brought it return once the
     // list is painted and the window flushed.
@@ -114,6 +131,7 @@ WindowRun RunWindow(TForm1& form, Watch& watch) {
     run.handler = Between(watch.click, watch.handlerDone);
     run.paint = Between(watch.handlerDone, painted);
     run.listed = form.RzCheckList1->Items().Count();
+    run.paints = watch.paintsAfter;
     return run;
 }
 
@@ -174,7 +192,7 @@ int main(int argc, char** argv) {
         form.RzCheckBox1->click();
     }
 
-    Watch watch;
+    Watch watch(form.RzCheckList1);
     form.RzCheckList1->viewport()->installEventFilter(&watch);
     // The button's click reaches the form's handler first (it was connected when the
     // form was made); these two bracket it.
@@ -190,7 +208,17 @@ int main(int argc, char** argv) {
     // One of each to warm the cache and the code.
     RunFloor(floor, tree);
     const WindowRun warm = RunWindow(form, watch);
+    if (const char* shot = std::getenv("PLAVUN_BENCH_SHOT"); shot != nullptr && *shot != 0) {
+        form.grab().save(QString::fromLocal8Bit(shot));
+    }
+    // The paint timed is one with the items in it: the list's first row sits at its top.
+    if (warm.listed == 0 || form.RzCheckList1->indexAt(QPoint(4, 4)).row() != 0) {
+        std::fprintf(stderr, "the list shows no items after the check (row %d at the top)\n",
+                     form.RzCheckList1->indexAt(QPoint(4, 4)).row());
+        return 2;
+    }
 
+    std::vector<int> paintCounts;
     std::vector<double> floors, totals, presses, handlers, paints, scans, lists;
     std::size_t listed = warm.listed, listedAlone = 0;
     for (int round = 0; round < runs; ++round) {
@@ -200,6 +228,7 @@ int main(int argc, char** argv) {
             presses.push_back(run.press);
             handlers.push_back(run.handler);
             paints.push_back(run.paint);
+            paintCounts.push_back(run.paints);
             listed = run.listed;
         };
         if (round % 2 == 0) {
@@ -225,6 +254,9 @@ int main(int argc, char** argv) {
                 Median(presses));
     std::printf("  handler  %8.4f s   scan, filter, list fill, check all\n", Median(handlers));
     std::printf("  paint    %8.4f s   the handler's return to the list painted\n", Median(paints));
+    std::printf("  (the list was painted %d time(s) after the handler, the last with its rows; "
+                "median)\n",
+                int(Median(std::vector<double>(paintCounts.begin(), paintCounts.end()))));
     std::printf("  without the press: %.4f s, %.3f of the floor\n", window - Median(presses),
                 (window - Median(presses)) / floorTime);
     std::printf("the handler, from the same settings outside the window:\n");

@@ -5,8 +5,9 @@
 
 The same shape as the scan benchmark's tree (bench/scanner/make_tree.py), but every
 file name and every directory name the generator makes up carries diacritics, so
-that the window's check lists every entry (its ".config" directories sit in marked
-directories, so their full names carry a mark too). Prints the number of entries made.
+that the window's check lists every entry the scanner reports. (The scanner enters
+no hidden directory and reports none: the ".config" directories and the files in them,
+128 entries at any size, are made but not listed.) Prints the number of entries made.
 """
 
 import os
@@ -14,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scanner"))
 import make_tree as scan_tree  # noqa: E402
+
 
 def marked_name(i, directory=False):
     stems = scan_tree.DIACRITIC_STEMS

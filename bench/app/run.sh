@@ -8,7 +8,8 @@
 #   bench/app/run.sh BUILD_DIR     (or with the build directory in PLAVUN_BUILD_DIR)
 #
 # PLAVUN_BENCH_ENTRIES changes the size of the tree, PLAVUN_BENCH_RUNS the runs of
-# each (5). Without Xvfb the window runs on the offscreen platform, and says so.
+# each (5), PLAVUN_BENCH_SHOT=FILE.png saves the window after a check. Without Xvfb
+# the window runs on the offscreen platform, and says so.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-${PLAVUN_BUILD_DIR:-}}
