@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -112,10 +113,14 @@ WindowRun RunWindow(TForm1& form, Watch& watch) {
     watch.paintsAfter = 0;
     form.RzButtonEdit1->setFocus();
 
+    // One pass of the event loop at a time, so that the clock is read as soon as the
+    // pass that painted the list returns; the timer only wakes the loop for the guard.
+    QTimer wake;
+    wake.start(100);
     const auto start = Clock::now();
     QTest::keyClick(form.RzButtonEdit1, Qt::Key_S, Qt::AltModifier);
     while (!watch.painting) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (Between(start, Clock::now()) > 600) {
             std::fprintf(stderr, "the list was not painted with its items in ten minutes\n");
             std::exit(2);
