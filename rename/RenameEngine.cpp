@@ -69,6 +69,10 @@ RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, fs::
         } else {
             ++summary.Failed;
             observer.Failed(s, step, oldName, result);
+            // The observer may have kept the run waiting (the window's error box is
+            // modal), and a directory the mover keeps open may have been swapped for a
+            // link meanwhile: the next steps resolve their directories afresh.
+            mover.ForgetDirectories();
         }
     }
     return summary;

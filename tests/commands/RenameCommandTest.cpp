@@ -96,6 +96,40 @@ TEST(RenameCommand, AVanishedEntryFailsWithItsBoxAndNothingElseChanges) {
     EXPECT_FALSE(TempTree::Exists(t.Path("Caj.txt")));
 }
 
+TEST(RenameCommand, ADirectorySwappedForALinkWhileABoxIsShownFailsTheRenamesBelowIt) {
+    // The box is modal: the user may take long over it, and the directory of the next
+    // renames may be swapped for a link meanwhile. Those renames must fail, the link's
+    // target and the moved directory untouched.
+    TempTree t;
+    t.Dir("x");
+    t.File("x/á.txt", "a");
+    t.File("x/č.txt", "c with caron");
+    t.File("x/c.txt", "c");
+    t.File("x/ž.txt", "z");
+    t.Dir("victim");
+    t.File("victim/ž.txt", "victim");
+    CommandRig rig;
+    rig.scanner.Directory = t.Root();
+    for (const char* name : {"x/á.txt", "x/č.txt", "x/ž.txt"}) {
+        rig.list.Add(t.Path(name));
+    }
+    rig.list.CheckAll();
+    rig.sink = [&](const std::string& message) {
+        rig.errors.push_back(message);
+        std::filesystem::rename(t.Path("x"), t.Path("moved"));
+        std::filesystem::create_directory_symlink(t.Path("victim"), t.Path("x"));
+    };
+
+    EXPECT_EQ(rig.Rename(), 2u);
+    ASSERT_EQ(rig.errors.size(), 2u);
+    EXPECT_EQ(rig.errors[1], RenameMessage(t.Path("x/ž.txt"), t.Path("x/z.txt")));
+    EXPECT_EQ(TempTree::Read(t.Path("victim/ž.txt")), "victim");
+    EXPECT_FALSE(TempTree::Exists(t.Path("victim/z.txt")));
+    EXPECT_EQ(TempTree::Read(t.Path("moved/a.txt")), "a");
+    EXPECT_EQ(TempTree::Read(t.Path("moved/ž.txt")), "z");
+    EXPECT_EQ(rig.States(), (std::vector<bool>{false, true, true}));
+}
+
 TEST(RenameCommand, AnItemAlreadyInPlainAsciiIsUncheckedWithoutABox) {
     TempTree t;
     t.File("Čaj.txt", "caj");
