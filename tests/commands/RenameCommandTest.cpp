@@ -116,8 +116,10 @@ TEST(RenameCommand, ADirectorySwappedForALinkWhileABoxIsShownFailsTheRenamesBelo
     rig.list.CheckAll();
     rig.sink = [&](const std::string& message) {
         rig.errors.push_back(message);
-        std::filesystem::rename(t.Path("x"), t.Path("moved"));
-        std::filesystem::create_directory_symlink(t.Path("victim"), t.Path("x"));
+        if (rig.errors.size() == 1) {
+            std::filesystem::rename(t.Path("x"), t.Path("moved"));
+            std::filesystem::create_directory_symlink(t.Path("victim"), t.Path("x"));
+        }
     };
 
     EXPECT_EQ(rig.Rename(), 2u);
