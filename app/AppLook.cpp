@@ -14,7 +14,7 @@ static void InitIconResources() {
     Q_INIT_RESOURCE(plavun);
 }
 
-namespace plavun {
+namespace plavun::app {
 
 bool LoadTahoma(const QString& fontFile) {
     if (QFile::exists(fontFile) && QFontDatabase::addApplicationFont(fontFile) != -1) {
@@ -46,4 +46,4 @@ QIcon AppIcon() {
     return icon;
 }
 
-} // namespace plavun
+} // namespace plavun::app

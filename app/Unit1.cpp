@@ -87,7 +87,7 @@ TForm1::TForm1(QWidget* parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);
-    setWindowIcon(plavun::AppIcon());
+    setWindowIcon(plavun::app::AppIcon());
 
     // The non-visual components take their settings from the description as well, as
     // properties of the form named "<component>.<setting>".

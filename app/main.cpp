@@ -17,12 +17,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto guard = std::make_unique<plavun::vcl::PlatformStartGuard>();
-    TApplication Application(argc, argv);
+    plavun::vcl::Application Application(argc, argv);
     guard.reset();
     Application.SetTitle(QStringLiteral("Plavun"));
     Application.HelpFile = QStringLiteral("plavun.hlp");
-    plavun::UseClassicLook(Application);
-    QApplication::setWindowIcon(plavun::AppIcon());
+    plavun::app::UseClassicLook(Application);
+    QApplication::setWindowIcon(plavun::app::AppIcon());
 
     TForm1 Form1;
     Form1.show();

@@ -22,7 +22,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace plavun {
+namespace plavun::translit {
 namespace {
 
 constexpr char32_t invalidCodePoint = 0xFFFFFFFF;
@@ -589,4 +589,4 @@ std::string TerminalText(std::string_view hostPath, const LegacyCharset& charset
     return ascii;
 }
 
-} // namespace plavun
+} // namespace plavun::translit

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace plavun {
+namespace plavun::translit {
 namespace {
 
 struct ConverterCloser {
@@ -107,4 +107,4 @@ char32_t LegacyCharset::ToUnicode(unsigned char b) const {
     return b < 0x80 ? char32_t{b} : table_->upperHalf[b - 0x80];
 }
 
-} // namespace plavun
+} // namespace plavun::translit

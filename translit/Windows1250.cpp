@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace plavun::windows1250 {
+namespace plavun::translit::windows1250 {
 namespace {
 
 constexpr char32_t replacementCharacter = 0xFFFD;
@@ -91,4 +91,4 @@ std::span<const std::uint8_t> UpperHalfByCodePoint() {
     return GetMaps().byCodePoint;
 }
 
-} // namespace plavun::windows1250
+} // namespace plavun::translit::windows1250

@@ -74,10 +74,10 @@ void RunOver(benchmark::State& state, const std::vector<std::string>& corpus) {
     }
     // The first name beyond Windows-1250 makes ICU build its transliterator, once per
     // thread; that is start-up work, not the rate.
-    benchmark::DoNotOptimize(plavun::HostRemoveDiacritics("\u0416"));
+    benchmark::DoNotOptimize(plavun::translit::HostRemoveDiacritics("\u0416"));
     for (auto _ : state) {
         for (const std::string& path : corpus) {
-            benchmark::DoNotOptimize(plavun::HostRemoveDiacritics(path));
+            benchmark::DoNotOptimize(plavun::translit::HostRemoveDiacritics(path));
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

@@ -13,12 +13,12 @@ constexpr int kDefaultWidth = 75;
 } // namespace
 
 TRzButton::TRzButton(QWidget* parent) : QPushButton(parent) {
-    resize(kDefaultWidth, DefaultHeight);
+    resize(kDefaultWidth, kDefaultHeight);
 }
 
 QSize TRzButton::sizeHint() const {
     const QSize base = QPushButton::sizeHint();
-    return {qMax(base.width(), kDefaultWidth), DefaultHeight};
+    return {qMax(base.width(), kDefaultWidth), kDefaultHeight};
 }
 
 void TRzButton::paintEvent(QPaintEvent*) {

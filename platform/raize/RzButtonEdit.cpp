@@ -53,7 +53,7 @@ TRzButtonEdit::TRzButtonEdit(QWidget* parent)
     altButton_->setCursor(Qt::ArrowCursor);
     altButton_->setIcon(plavun::raize::FolderGlyph());
     altButton_->setIconSize(QSize(16, 16));
-    altButton_->setFixedSize(AltButtonSize, AltButtonSize);
+    altButton_->setFixedSize(kAltButtonSize, kAltButtonSize);
     altButton_->installEventFilter(this);
 
     connect(altButton_, &QToolButton::pressed, this, &TRzButtonEdit::AltButtonPressed);

@@ -7,7 +7,7 @@
 
 namespace {
 
-int RowsOf(const TCheckListData& items) {
+int RowsOf(const plavun::checklist::CheckListData& items) {
     return items.Count() > std::size_t(INT_MAX) ? INT_MAX : int(items.Count());
 }
 

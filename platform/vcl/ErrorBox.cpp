@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <algorithm>
 
+namespace plavun::vcl {
+
 namespace {
 
 constexpr QChar kBreakOpportunity(0x200B); // zero-width space
@@ -125,9 +127,9 @@ protected:
     }
 };
 
-class TErrorBox final : public QMessageBox {
+class ErrorBox final : public QMessageBox {
 public:
-    TErrorBox(const QString& text, QWidget* parent)
+    ErrorBox(const QString& text, QWidget* parent)
         : QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), QString(), QMessageBox::Ok,
                       parent) {
         const QScreen* screen = parent != nullptr ? parent->screen() : nullptr;
@@ -186,6 +188,8 @@ private:
 } // namespace
 
 void ShowErrorBox(const QString& text, QWidget* parent) {
-    TErrorBox box(text, parent);
+    ErrorBox box(text, parent);
     box.exec();
 }
+
+} // namespace plavun::vcl

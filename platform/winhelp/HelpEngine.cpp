@@ -4,6 +4,8 @@
 
 #include "TextHelpEngine.h"
 
+namespace plavun::winhelp {
+
 namespace {
 HelpEngine* replacement = nullptr;
 }
@@ -19,3 +21,5 @@ HelpEngine& HelpEngine::Current() {
 void HelpEngine::SetCurrent(HelpEngine* engine) {
     replacement = engine;
 }
+
+} // namespace plavun::winhelp

@@ -47,8 +47,8 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    plavun::UseClassicLook(application);
+    plavun::vcl::Application application(argc, argv);
+    plavun::app::UseClassicLook(application);
     PlacementTest test;
     return QTest::qExec(&test, argc, argv);
 }

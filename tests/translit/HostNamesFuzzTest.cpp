@@ -62,7 +62,7 @@ TEST(HostNamesFuzz, RandomBytesKeepTheInvariants) {
         const std::string input = RandomPath(random);
         SCOPED_TRACE(testing::PrintToString(input));
 
-        const std::string plain = plavun::HostRemoveDiacritics(input);
+        const std::string plain = plavun::translit::HostRemoveDiacritics(input);
         EXPECT_TRUE(IsAsciiName(plain));
         EXPECT_EQ(plain.find('\0'), std::string::npos);
         EXPECT_EQ(std::count(plain.begin(), plain.end(), '/'),
@@ -78,16 +78,16 @@ TEST(HostNamesFuzz, RandomBytesKeepTheInvariants) {
             }
             // A renamed component is printable ASCII.
             EXPECT_EQ(std::count_if(outParts[i].begin(), outParts[i].end(), IsControl), 0);
-            if (!plavun::IsValidUtf8(inParts[i])) {
+            if (!plavun::translit::IsValidUtf8(inParts[i])) {
                 std::string table = RemoveDiacritics(inParts[i]);
                 std::replace_if(table.begin(), table.end(), IsControl, ' ');
                 EXPECT_EQ(outParts[i], table);
             }
-            EXPECT_EQ(plavun::HostRemoveDiacriticsComponent(inParts[i]), outParts[i]);
+            EXPECT_EQ(plavun::translit::HostRemoveDiacriticsComponent(inParts[i]), outParts[i]);
         }
 
-        const std::string shown = plavun::DisplayUtf8(input);
-        EXPECT_TRUE(plavun::IsValidUtf8(shown));
+        const std::string shown = plavun::translit::DisplayUtf8(input);
+        EXPECT_TRUE(plavun::translit::IsValidUtf8(shown));
         EXPECT_EQ(std::count_if(shown.begin(), shown.end(), IsControl), 0);
         for (const char* hidden : {"\u202E", "\u2066", "\u200B", "\u2028", "\u0085"}) {
             EXPECT_EQ(shown.find(hidden), std::string::npos);

@@ -9,6 +9,8 @@
 #include "ErrorBox.h"
 #include "ModalBox.h"
 
+using plavun::vcl::ShowErrorBox;
+
 using plavun::test::CloseNextBoxWith;
 
 namespace {
