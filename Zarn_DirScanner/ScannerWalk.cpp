@@ -11,11 +11,11 @@
 // The lists are filled only when a handler that receives them is assigned as the
 // walk begins.
 
-#include "ZarnDirScanner.h"
+#include "Zarn_DirScanner/ZarnDirScanner.h"
 
-#include "DirectoryReader.h"
-#include "FileTime.h"
-#include "ReadAhead.h"
+#include "fs/DirectoryReader.h"
+#include "fs/FileTime.h"
+#include "fs/ReadAhead.h"
 
 #include <cerrno>
 #include <memory>

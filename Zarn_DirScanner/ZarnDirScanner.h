@@ -3,8 +3,8 @@
 // its sub-directories, and reports every file and sub-directory through events and,
 // at the end, as two lists.
 
-#include "ChunkedArray.h"
-#include "EnumerationSettings.h"
+#include "Zarn_DirScanner/ChunkedArray.h"
+#include "fs/EnumerationSettings.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 // The program's look: style, palette, font and icon.
 
-#include "AppLook.h"
+#include "app/AppLook.h"
 
 #include <QApplication>
 #include <QFile>

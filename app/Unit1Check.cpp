@@ -1,10 +1,10 @@
 // The check and rename commands as the form runs them: thin handlers over the
 // commands, with the error box as their error sink and the busy cursor while they run.
 
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "Commands.h"
-#include "ErrorBox.h"
+#include "commands/Commands.h"
+#include "vcl/ErrorBox.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -2,10 +2,10 @@
 // window, run until it closes. No command-line argument is read; argc and argv only
 // go to Qt. Where no window can open, one line says so and points to plavun-cli.
 
-#include "AppLook.h"
-#include "Application.h"
-#include "Display.h"
-#include "Unit1.h"
+#include "app/AppLook.h"
+#include "app/Unit1.h"
+#include "vcl/Application.h"
+#include "vcl/Display.h"
 
 #include <cstdio>
 #include <memory>

@@ -79,4 +79,4 @@ private:
     Listener* listener_ = nullptr;
 };
 
-#include "TransitionalNames.h" // transitional, see there
+#include "checklist/TransitionalNames.h" // transitional, see there

@@ -1,7 +1,7 @@
-#include "Commands.h"
+#include "commands/Commands.h"
 
-#include "FileSystem.h"
-#include "Translit.h"
+#include "fs/FileSystem.h"
+#include "translit/Translit.h"
 
 namespace plavun::commands {
 

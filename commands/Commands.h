@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "CheckListData.h"
-#include "ZarnDirScanner.h"
+#include "Zarn_DirScanner/ZarnDirScanner.h"
+#include "checklist/CheckListData.h"
 
 namespace plavun::commands {
 
@@ -52,4 +52,4 @@ std::size_t RunRename(checklist::CheckListData& list, std::string_view directory
 
 } // namespace plavun::commands
 
-#include "TransitionalNames.h" // transitional, see there
+#include "commands/TransitionalNames.h" // transitional, see there

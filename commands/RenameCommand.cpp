@@ -1,7 +1,7 @@
-#include "Commands.h"
+#include "commands/Commands.h"
 
-#include "HostNames.h"
-#include "RenameEngine.h"
+#include "rename/RenameEngine.h"
+#include "translit/HostNames.h"
 
 namespace plavun::commands {
 

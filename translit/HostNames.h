@@ -3,7 +3,7 @@
 // (read in a legacy code page, Windows-1250 unless told) where a component is not
 // valid UTF-8.
 
-#include "LegacyCharset.h"
+#include "translit/LegacyCharset.h"
 
 #include <cstddef>
 #include <string>
@@ -105,4 +105,4 @@ bool IsReservedDeviceName(std::string_view name);
 
 } // namespace plavun::translit
 
-#include "TransitionalNames.h" // transitional, see there
+#include "translit/TransitionalNames.h" // transitional, see there

@@ -1,8 +1,8 @@
 // Legacy code pages through ICU's converters.
 
-#include "LegacyCharset.h"
+#include "translit/LegacyCharset.h"
 
-#include "Windows1250.h"
+#include "translit/Windows1250.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/utypes.h>

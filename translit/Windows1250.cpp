@@ -1,6 +1,6 @@
 // The Windows-1250 code page as Unicode, built from ICU's converter on first use.
 
-#include "Windows1250.h"
+#include "translit/Windows1250.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/utypes.h>

@@ -2,7 +2,7 @@
 // user's home directory: mostly UTF-8 with diacritics, some plain ASCII, a few legacy
 // 8-bit names and a few names in scripts Windows-1250 lacks.
 
-#include "HostNames.h"
+#include "translit/HostNames.h"
 
 #include <benchmark/benchmark.h>
 

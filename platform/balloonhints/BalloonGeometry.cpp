@@ -1,7 +1,7 @@
 // Part of the stand-in for Raize's TRzBalloonHints: balloon measures and placement.
 
-#include "BalloonGeometry.h"
-#include "RzBalloonHints.h"
+#include "balloonhints/BalloonGeometry.h"
+#include "balloonhints/RzBalloonHints.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Part of the stand-in for Raize's TRzBalloonHints: text layout of a balloon.
 
-#include "BalloonLayout.h"
-#include "BalloonGeometry.h"
+#include "balloonhints/BalloonLayout.h"
+#include "balloonhints/BalloonGeometry.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>

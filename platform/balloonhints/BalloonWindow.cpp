@@ -1,8 +1,8 @@
 // Part of the stand-in for Raize's TRzBalloonHints: the balloon window.
 
-#include "BalloonWindow.h"
-#include "BalloonGeometry.h"
-#include "RzBalloonHints.h"
+#include "balloonhints/BalloonWindow.h"
+#include "balloonhints/BalloonGeometry.h"
+#include "balloonhints/RzBalloonHints.h"
 
 #include <QBitmap>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // Stand-in for Raize's TRzBalloonHints: the hint rules, kept by an application-wide
 // event filter.
 
-#include "RzBalloonHints.h"
-#include "BalloonWindow.h"
+#include "balloonhints/RzBalloonHints.h"
+#include "balloonhints/BalloonWindow.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -2,7 +2,7 @@
 // Stand-in for Raize's TRzBalloonHints: shows the application's hints (a widget's
 // toolTip) as speech-bubble balloons instead of plain hint boxes.
 
-#include "HintTimers.h"
+#include "balloonhints/HintTimers.h"
 
 #include <QObject>
 #include <QPoint>

@@ -17,9 +17,9 @@
 // for a caller that pauses between moves (so that each move after it resolves its paths
 // as they stand then).
 
-#include "BeneathMover.h"
-#include "MoveFallback.h"
-#include "SysCalls.h"
+#include "fs/BeneathMover.h"
+#include "fs/MoveFallback.h"
+#include "fs/SysCalls.h"
 
 #include <cerrno>
 #include <cstdint>

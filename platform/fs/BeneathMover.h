@@ -7,7 +7,7 @@
 // after the scan makes the rename fail instead of reaching outside. Nothing existing
 // is ever replaced.
 
-#include "FileSystem.h"
+#include "fs/FileSystem.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // Stand-in for the Windows directory enumeration: getdents64 on a descriptor opened
 // with openat, and fstatat relative to it for each entry.
 
-#include "DirectoryReader.h"
+#include "fs/DirectoryReader.h"
 
 #include <cerrno>
 #include <cstring>

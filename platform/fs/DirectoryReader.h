@@ -4,7 +4,7 @@
 // each entry stat'ed relative to it, and the entries that were read can then be
 // enumerated with any attribute mask and the enumeration's skipping rule.
 
-#include "FileSystem.h"
+#include "fs/FileSystem.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // Stand-in for the Windows file-time conversions (file time to local time, to a DOS
 // date-time, to the date-time value), on the C library's time-zone rules.
 
-#include "FileTime.h"
+#include "fs/FileTime.h"
 
 #include <algorithm>
 #include <ctime>

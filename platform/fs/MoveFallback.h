@@ -4,7 +4,7 @@
 // refuses RENAME_NOREPLACE. None of them ever replaces an entry that existed before
 // the move or appeared during it (MoveFile.cpp says why, and what is left to chance).
 
-#include "FileSystem.h"
+#include "fs/FileSystem.h"
 
 #include <string>
 #include <string_view>

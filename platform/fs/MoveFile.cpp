@@ -96,8 +96,8 @@
 // move takes for its own interrupted one; it removes the old name, and the file stays
 // whole under the other.
 
-#include "MoveFallback.h"
-#include "SysCalls.h"
+#include "fs/MoveFallback.h"
+#include "fs/SysCalls.h"
 
 #include <cerrno>
 #include <cstdio>

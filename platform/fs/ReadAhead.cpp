@@ -13,7 +13,7 @@
 // is opened again from the root, name by name, and must be the same directory
 // (device and inode) or its sub-directories count as vanished.
 
-#include "ReadAhead.h"
+#include "fs/ReadAhead.h"
 
 #include <algorithm>
 #include <cerrno>

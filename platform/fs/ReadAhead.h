@@ -4,8 +4,8 @@
 // stat the directories the walk will enter, ahead of it and in its own order, within
 // a bounded window; the walk takes them one by one on its own thread.
 
-#include "DirectoryReader.h"
-#include "EnumerationSettings.h"
+#include "fs/DirectoryReader.h"
+#include "fs/EnumerationSettings.h"
 
 #include <condition_variable>
 #include <cstddef>

@@ -1,10 +1,10 @@
 // Stand-in for Raize Components' TRzButton.
-#include "RzButton.h"
+#include "raize/RzButton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "RzFlatPaint.h"
+#include "raize/RzFlatPaint.h"
 
 namespace {
 

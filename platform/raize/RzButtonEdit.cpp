@@ -1,13 +1,13 @@
 // Stand-in for Raize Components' TRzButtonEdit.
-#include "RzButtonEdit.h"
+#include "raize/RzButtonEdit.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
-#include "HostNames.h"
-#include "RzFlatPaint.h"
+#include "raize/RzFlatPaint.h"
+#include "translit/HostNames.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Stand-in for Raize Components' TRzCheckList.
-#include "RzCheckList.h"
+#include "raize/RzCheckList.h"
 
 #include <QEvent>
 #include <QPainter>
 
-#include "RzCheckListDelegate.h"
-#include "RzCheckListModel.h"
-#include "RzFlatPaint.h"
+#include "raize/RzCheckListDelegate.h"
+#include "raize/RzCheckListModel.h"
+#include "raize/RzFlatPaint.h"
 
 TRzCheckList::TRzCheckList(QWidget* parent)
     : QListView(parent), model_(new ItemModel(this)), delegate_(new ItemDelegate(this)) {

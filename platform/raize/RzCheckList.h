@@ -3,7 +3,7 @@
 
 #include <QListView>
 
-#include "CheckListData.h"
+#include "checklist/CheckListData.h"
 
 // A list with a two-state check box per item and a flat frame, a view over a
 // CheckListData held outside the widget. Item texts are shown as plain text in their

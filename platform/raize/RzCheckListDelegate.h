@@ -4,7 +4,7 @@
 
 #include <QStyledItemDelegate>
 
-#include "RzCheckList.h"
+#include "raize/RzCheckList.h"
 
 class TRzCheckList::ItemDelegate final : public QStyledItemDelegate {
 public:

@@ -1,9 +1,9 @@
 // The item model behind TRzCheckList (Raize Components' check list stand-in).
-#include "RzCheckListModel.h"
+#include "raize/RzCheckListModel.h"
 
 #include <climits>
 
-#include "HostNames.h"
+#include "translit/HostNames.h"
 
 namespace {
 

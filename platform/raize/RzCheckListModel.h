@@ -4,7 +4,7 @@
 
 #include <QAbstractListModel>
 
-#include "RzCheckList.h"
+#include "raize/RzCheckList.h"
 
 class TRzCheckList::ItemModel final : public QAbstractListModel,
                                       public plavun::checklist::CheckListData::Listener {

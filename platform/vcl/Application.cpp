@@ -1,6 +1,6 @@
 // Stand-in for the VCL application object, over QApplication.
 
-#include "Application.h"
+#include "vcl/Application.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <exception>
 
-#include "HelpEngine.h"
+#include "winhelp/HelpEngine.h"
 
 namespace plavun::vcl {
 

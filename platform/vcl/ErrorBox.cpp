@@ -1,8 +1,8 @@
 // The error box, standing in for the Windows message box the program shows its
 // failures in: a QMessageBox sized and placed the way that box is.
 
-#include "ErrorBox.h"
-#include "Placement.h"
+#include "vcl/ErrorBox.h"
+#include "vcl/Placement.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

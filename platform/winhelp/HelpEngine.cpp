@@ -1,8 +1,8 @@
 // The help engine in use: the text help engine, unless a test has put another in place.
 
-#include "HelpEngine.h"
+#include "winhelp/HelpEngine.h"
 
-#include "TextHelpEngine.h"
+#include "winhelp/TextHelpEngine.h"
 
 namespace plavun::winhelp {
 

@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "AppLook.h"
-#include "Application.h"
 #include "RecordingHelpEngine.h"
-#include "Unit1.h"
+#include "app/AppLook.h"
+#include "app/Unit1.h"
+#include "vcl/Application.h"
 
 using plavun::test::RecordingHelpEngine;
 

@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <QTest>
 
-#include "AppLook.h"
-#include "Application.h"
-#include "Unit1.h"
+#include "app/AppLook.h"
+#include "app/Unit1.h"
+#include "vcl/Application.h"
 
 class PlacementTest : public QObject {
     Q_OBJECT

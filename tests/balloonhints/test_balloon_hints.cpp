@@ -4,10 +4,10 @@
 
 #define QTEST_QPA_MOUSE_HANDLING // mouse events through the window, with enter and leave
 
-#include "BalloonGeometry.h"
-#include "BalloonWindow.h"
 #include "ManualTimers.h"
-#include "RzBalloonHints.h"
+#include "balloonhints/BalloonGeometry.h"
+#include "balloonhints/BalloonWindow.h"
+#include "balloonhints/RzBalloonHints.h"
 
 #include <QCheckBox>
 #include <QDir>

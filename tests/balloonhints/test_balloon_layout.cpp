@@ -1,7 +1,7 @@
 // How a hint's text is broken into lines and how large its balloon's box is.
 
-#include "BalloonGeometry.h"
-#include "BalloonLayout.h"
+#include "balloonhints/BalloonGeometry.h"
+#include "balloonhints/BalloonLayout.h"
 
 #include <QFontMetrics>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // Where a balloon goes beside the pointer, and where its tail lies.
 
-#include "BalloonGeometry.h"
-#include "RzBalloonHints.h"
+#include "balloonhints/BalloonGeometry.h"
+#include "balloonhints/RzBalloonHints.h"
 
 #include <QtTest>
 

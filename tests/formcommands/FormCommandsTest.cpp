@@ -1,8 +1,8 @@
 // The check and rename commands driven through the real window: the field typed, the
 // buttons pressed by their Alt keys, every error box answered.
 
-#include "TempTree.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "support/TempTree.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
 // The mover for entries below a chosen directory: it renames what it was asked to and
 // nothing else, whatever is swapped for a symbolic link below the bases and when.
 
-#include "BeneathMover.h"
+#include "fs/BeneathMover.h"
 #include "SysCallsRig.h"
-#include "TempTree.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Moves on a real FUSE file system that refuses RENAME_NOREPLACE: a bindfs mount of a
 // fresh directory. Skipped, saying why, where FUSE or bindfs is not available.
 
-#include "BeneathMover.h"
-#include "FileSystem.h"
-#include "MoveFallback.h"
 #include "SysCallsRig.h"
-#include "TempTree.h"
+#include "fs/BeneathMover.h"
+#include "fs/FileSystem.h"
+#include "fs/MoveFallback.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "DirectoryReader.h"
-#include "TempTree.h"
+#include "fs/DirectoryReader.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

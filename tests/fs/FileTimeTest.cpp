@@ -1,4 +1,4 @@
-#include "FileTime.h"
+#include "fs/FileTime.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // a move can go, against every kind of entry already at the new name, and against
 // entries made or changed at each step of the move. Nothing may ever be replaced.
 
-#include "MoveFallback.h"
-#include "FileSystem.h"
+#include "fs/MoveFallback.h"
 #include "SysCallsRig.h"
-#include "TempTree.h"
 #include "Unprivileged.h"
+#include "fs/FileSystem.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // reads, in its order, whatever its window, its workers and its budget of kept
 // descriptors; and a directory opened again from above must be the one read.
 
-#include "ReadAhead.h"
-#include "TempTree.h"
+#include "fs/ReadAhead.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

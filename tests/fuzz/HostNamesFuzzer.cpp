@@ -4,9 +4,9 @@
 // control, format, direction or line-breaking character left, and the terminal form
 // sends no control byte. A violation aborts with what was seen.
 
-#include "HostNames.h"
-#include "LegacyCharset.h"
-#include "Translit.h"
+#include "translit/HostNames.h"
+#include "translit/LegacyCharset.h"
+#include "translit/Translit.h"
 
 #include <unicode/uchar.h>
 

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "ClassicLook.h"
-#include "HostNames.h"
-#include "RzControls.h"
+#include "raize/RzControls.h"
+#include "translit/HostNames.h"
 
 namespace {
 

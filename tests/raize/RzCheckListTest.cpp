@@ -8,9 +8,9 @@
 #include <QTest>
 
 #include "ClassicLook.h"
-#include "HostNames.h"
-#include "PaintedOrder.h"
-#include "RzControls.h"
+#include "raize/RzControls.h"
+#include "support/PaintedOrder.h"
+#include "translit/HostNames.h"
 
 using plavun::checklist::CheckListData;
 

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "ClassicLook.h"
-#include "RzControls.h"
+#include "raize/RzControls.h"
 
 class RzFlatControlsTest : public QObject {
     Q_OBJECT

@@ -1,5 +1,5 @@
-#include "ChunkedArray.h"
-#include "ZarnDirScanner.h"
+#include "Zarn_DirScanner/ChunkedArray.h"
+#include "Zarn_DirScanner/ZarnDirScanner.h"
 
 #include <gtest/gtest.h>
 

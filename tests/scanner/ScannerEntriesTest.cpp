@@ -1,6 +1,6 @@
-#include "FileTime.h"
 #include "ScannerRig.h"
-#include "TempTree.h"
+#include "fs/FileTime.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The folder browser dialog driven through its real widgets: what it opens at, what
 // OK, Cancel and the keys give back, the status line and the names in the tree.
 
-#include "BrowserDriver.h"
-#include "BrowserPlacement.h"
-#include "FolderBrowser.h"
-#include "FolderTreeModel.h"
-#include "LeftToRightText.h"
-#include "PaintedOrder.h"
-#include "ShellPathText.h"
-#include "TempTree.h"
+#include "shell/BrowserPlacement.h"
+#include "shell/FolderBrowser.h"
+#include "shell/FolderTreeModel.h"
+#include "shell/LeftToRightText.h"
+#include "shell/ShellPathText.h"
+#include "support/BrowserDriver.h"
+#include "support/PaintedOrder.h"
+#include "support/TempTree.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Every entry of the diacritics table, checked against a transcription of the code page
 // (byte, character, expected output) and against the rules the table follows.
 
-#include "HostNames.h"
-#include "Translit.h"
-#include "Windows1250.h"
+#include "translit/HostNames.h"
+#include "translit/Translit.h"
+#include "translit/Windows1250.h"
 
 #include <gtest/gtest.h>
 #include <unicode/translit.h>

@@ -1,7 +1,7 @@
 // The display form of host paths: valid UTF-8 as it is, legacy components decoded,
 // every invisible, direction-steering or line-breaking character shown as its code.
 
-#include "HostNames.h"
+#include "translit/HostNames.h"
 
 #include <gtest/gtest.h>
 

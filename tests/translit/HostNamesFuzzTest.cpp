@@ -1,8 +1,8 @@
 // Random byte strings through the host-name functions: whatever the bytes, the results
 // keep their invariants.
 
-#include "HostNames.h"
-#include "Translit.h"
+#include "translit/HostNames.h"
+#include "translit/Translit.h"
 
 #include <gtest/gtest.h>
 

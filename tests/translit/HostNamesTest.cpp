@@ -1,8 +1,8 @@
 // The plain-ASCII form of host path names: UTF-8, decomposed UTF-8, legacy 8-bit
 // components, and characters Windows-1250 lacks.
 
-#include "HostNames.h"
-#include "Translit.h"
+#include "translit/HostNames.h"
+#include "translit/Translit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Legacy names read in a chosen code page: Windows-1250 by default, ISO-8859-2 for old
 // Linux names, CP852 for old DOS archives.
 
-#include "LegacyCharset.h"
-#include "HostNames.h"
-#include "Translit.h"
+#include "translit/LegacyCharset.h"
+#include "translit/HostNames.h"
+#include "translit/Translit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Portable new names: what Windows, SMB shares, FAT and ISO 9660/Joliet accept.
 
-#include "HostNames.h"
-#include "Translit.h"
+#include "translit/HostNames.h"
+#include "translit/Translit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Application.h"
 #include "RecordingHelpEngine.h"
+#include "vcl/Application.h"
 
 using plavun::vcl::Application;
 

@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include "ErrorBox.h"
 #include "ModalBox.h"
+#include "vcl/ErrorBox.h"
 
 using plavun::vcl::ShowErrorBox;
 

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "Application.h"
 #include "ModalBox.h"
+#include "vcl/Application.h"
 
 using plavun::vcl::Application;
 

@@ -6,7 +6,7 @@
 #include <QPair>
 #include <QString>
 
-#include "HelpEngine.h"
+#include "winhelp/HelpEngine.h"
 
 namespace plavun::test {
 
