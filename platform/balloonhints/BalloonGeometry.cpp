@@ -21,10 +21,12 @@ Shape ShapeOf(QSize outer, bool tailLeft, bool tailBottom) {
     QRectF nearC(7.0, boxHeight + 1.5, nearD, nearD);
     QRectF farC(1.5, outer.height() - farD - 0.5, farD, farD);
     auto mirror = [&](QRectF r) {
-        if (!tailLeft)
+        if (!tailLeft) {
             r.moveLeft(outer.width() - r.right());
-        if (!tailBottom)
+        }
+        if (!tailBottom) {
             r.moveTop(outer.height() - r.bottom());
+        }
         return r;
     };
     shape.nearCircle = mirror(nearC);
@@ -62,8 +64,9 @@ AxisPlace PlaceAxis(int pointer, int length, int low, int high, bool preferAfter
         } else {
             const long long roomAfter = static_cast<long long>(high) - pointer;
             const long long roomBefore = static_cast<long long>(pointer) - low;
-            if (roomAfter != roomBefore)
+            if (roomAfter != roomBefore) {
                 after = roomAfter > roomBefore;
+            }
         }
     }
     const int start =

@@ -20,8 +20,9 @@ QStringList SplitParagraphs(const QString& text) {
         if (c == u'\r' || c == u'\n') {
             paragraphs << current;
             current.clear();
-            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
                 ++i;
+            }
         } else {
             current += c;
         }
@@ -35,8 +36,9 @@ namespace {
 // Drops the spaces a line ends with; they take no room at a line break.
 QString WithoutTrailingSpace(QString line) {
     qsizetype end = line.size();
-    while (end > 0 && line.at(end - 1).isSpace())
+    while (end > 0 && line.at(end - 1).isSpace()) {
         --end;
+    }
     line.truncate(end);
     return line;
 }

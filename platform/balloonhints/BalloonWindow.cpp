@@ -41,8 +41,9 @@ void BalloonWindow::ShowText(const QString& text, const QFont& font, int wrapWid
     setFont(font);
 
     QScreen* screen = QGuiApplication::screenAt(cursor);
-    if (screen == nullptr)
+    if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
+    }
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
     const Placement placement = Place(OuterSize(layout_.boxSize), cursor, available);
     tailLeft_ = placement.tailLeft;

@@ -220,13 +220,15 @@ void BalloonHintsTest::hides() {
         QApplication::sendEvent(buttonA_, &leave);
         stillOnControl = false;
     }
-    if (how != "wait")
+    if (how != "wait") {
         QVERIFY(hints_->CurrentBalloon() == nullptr);
+    }
     QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() == nullptr; }, kGoes));
 
     // It does not come back while the pointer stays, even when it moves a little.
-    if (stillOnControl)
+    if (stillOnControl) {
         QTest::mouseMove(buttonA_, centre + QPoint(2, 1));
+    }
     Pass(1500);
     QVERIFY(hints_->CurrentBalloon() == nullptr);
 }
@@ -245,8 +247,9 @@ void BalloonHintsTest::movingOnShowsQuickly() {
     // With the first pause far longer than the test waits, only the short pause for
     // moving on can show the next balloon in time.
     hints_->HintPause = 600000;
-    if (acrossAGap)
+    if (acrossAGap) {
         QTest::mouseMove(window_.get(), QPoint(170, 22));
+    }
     RestOn(buttonB_);
     QVERIFY(hints_->CurrentControl() != buttonA_);
     PassUntil([&] { return hints_->CurrentControl() == buttonB_; }, kShows);

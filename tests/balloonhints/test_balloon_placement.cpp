@@ -82,10 +82,12 @@ void BalloonPlacementTest::place() {
     QCOMPARE(p.rect, expected);
     QCOMPARE(p.tailLeft, tailLeft);
     QCOMPARE(p.tailBottom, tailBottom);
-    if (balloon.width() <= screen.width() && balloon.height() <= screen.height())
+    if (balloon.width() <= screen.width() && balloon.height() <= screen.height()) {
         QVERIFY(screen.contains(p.rect));
-    if (!besidePointer)
+    }
+    if (!besidePointer) {
         return;
+    }
 
     // Beside the pointer, never under it, and the tail in the corner nearest it.
     QVERIFY(!p.rect.contains(cursor));
@@ -93,8 +95,9 @@ void BalloonPlacementTest::place() {
                             tailBottom ? p.rect.bottom() : p.rect.top());
     const QPoint corners[] = {p.rect.topLeft(), p.rect.topRight(), p.rect.bottomLeft(),
                               p.rect.bottomRight()};
-    for (const QPoint& corner : corners)
+    for (const QPoint& corner : corners) {
         QVERIFY((tailCorner - cursor).manhattanLength() <= (corner - cursor).manhattanLength());
+    }
     QCOMPARE((tailCorner - cursor).manhattanLength(), 2);
 }
 
@@ -122,10 +125,11 @@ void BalloonPlacementTest::tailLiesBetweenBoxAndPointer() {
         QVERIFY(!circle.intersects(box));
         QVERIFY(QRectF(p.rect).contains(circle));
         // Vertically between the box's edge and the pointer.
-        if (p.tailBottom)
+        if (p.tailBottom) {
             QVERIFY(circle.top() >= box.bottom() && circle.bottom() <= cursor.y());
-        else
+        } else {
             QVERIFY(circle.bottom() <= box.top() && circle.top() >= cursor.y());
+        }
     }
     QVERIFY(farCircle.width() < nearCircle.width());
     const QPointF c(cursor);

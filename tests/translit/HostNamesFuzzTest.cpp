@@ -16,7 +16,7 @@ namespace {
 
 // Pieces random paths are made of, so that valid UTF-8 of every kind turns up as often
 // as stray bytes do.
-const std::vector<std::string> pieces = {
+const std::vector<std::string> kPieces = {
     "/",    "a",      ".",       "\n",     "\x7F",         "č",        "Ž",      "ý",
     "ß",    "Ł",      "e\u0301", "\u0301", "Привет",       "北京",     "½",      "／",
     "😀",    "\u0098", "\u202E",  "\u2066", "\u200B",       "\u2028",   "\u0085", "\x1B",
@@ -26,14 +26,14 @@ const std::vector<std::string> pieces = {
 std::string RandomPath(std::mt19937& random) {
     std::uniform_int_distribution<int> count(0, 24);
     std::uniform_int_distribution<int> kind(0, 2);
-    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<std::size_t> piece(0, kPieces.size() - 1);
     std::uniform_int_distribution<int> byte(1, 255); // host names never hold NUL
     std::string path;
     for (int n = count(random); n > 0; --n) {
         if (kind(random) == 0) {
             path.push_back(static_cast<char>(byte(random)));
         } else {
-            path += pieces[piece(random)];
+            path += kPieces[piece(random)];
         }
     }
     return path;
