@@ -14,7 +14,7 @@ QSize OuterSize(QSize box) {
 Shape ShapeOf(QSize outer, bool tailLeft, bool tailBottom) {
     const int boxHeight = std::max(0, outer.height() - kTailHeight);
     Shape shape;
-    shape.box = QRect(0, tailBottom ? 0 : kTailHeight, outer.width(), boxHeight);
+    shape.Box = QRect(0, tailBottom ? 0 : kTailHeight, outer.width(), boxHeight);
 
     // Circles in a bottom-left tail, then mirrored for the other corners.
     const qreal nearD = 8.0, farD = 5.0;
@@ -29,8 +29,8 @@ Shape ShapeOf(QSize outer, bool tailLeft, bool tailBottom) {
         }
         return r;
     };
-    shape.nearCircle = mirror(nearC);
-    shape.farCircle = mirror(farC);
+    shape.NearCircle = mirror(nearC);
+    shape.FarCircle = mirror(farC);
     return shape;
 }
 
@@ -83,9 +83,9 @@ Placement Place(QSize balloon, QPoint cursor, const QRect& screen) {
     const AxisPlace y =
         PlaceAxis(cursor.y(), balloon.height(), screen.top(), screen.bottom(), false);
     Placement placement;
-    placement.rect = QRect(QPoint(x.start, y.start), balloon);
-    placement.tailLeft = x.preferred;   // to the right of the pointer: tail on the left
-    placement.tailBottom = y.preferred; // above the pointer: tail at the bottom
+    placement.Rect = QRect(QPoint(x.start, y.start), balloon);
+    placement.TailLeft = x.preferred;   // to the right of the pointer: tail on the left
+    placement.TailBottom = y.preferred; // above the pointer: tail at the bottom
     return placement;
 }
 

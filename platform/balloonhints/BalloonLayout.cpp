@@ -48,8 +48,8 @@ QString WithoutTrailingSpace(QString line) {
 TextLayout LayoutText(const QString& text, const QFont& font, int wrapWidth) {
     const QFontMetrics metrics(font);
     TextLayout result;
-    result.lineSpacing = metrics.lineSpacing();
-    result.ascent = metrics.ascent();
+    result.LineSpacing = metrics.lineSpacing();
+    result.Ascent = metrics.ascent();
     const int width = std::max(1, wrapWidth);
 
     QTextOption option(Qt::AlignLeft);
@@ -57,7 +57,7 @@ TextLayout LayoutText(const QString& text, const QFont& font, int wrapWidth) {
     int widest = 0;
     for (const QString& paragraph : SplitParagraphs(text)) {
         if (paragraph.isEmpty()) {
-            result.lines << QString();
+            result.Lines << QString();
             continue;
         }
         QTextLayout layout(paragraph, font);
@@ -65,16 +65,16 @@ TextLayout LayoutText(const QString& text, const QFont& font, int wrapWidth) {
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            result.lines << WithoutTrailingSpace(
+            result.Lines << WithoutTrailingSpace(
                 paragraph.mid(line.textStart(), line.textLength()));
             widest = std::max(widest, static_cast<int>(std::ceil(line.naturalTextWidth())));
         }
         layout.endLayout();
     }
 
-    result.textSize = QSize(widest, static_cast<int>(result.lines.size()) * result.lineSpacing);
-    result.boxSize = QSize(std::max(kMinBoxWidth, result.textSize.width() + 2 * kMargin),
-                           result.textSize.height() + 2 * kMargin);
+    result.TextSize = QSize(widest, static_cast<int>(result.Lines.size()) * result.LineSpacing);
+    result.BoxSize = QSize(std::max(kMinBoxWidth, result.TextSize.width() + 2 * kMargin),
+                           result.TextSize.height() + 2 * kMargin);
     return result;
 }
 

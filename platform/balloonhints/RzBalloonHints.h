@@ -77,9 +77,9 @@ namespace plavun::balloon {
 // would leave the screen. `tailLeft`/`tailBottom` tell the corner that the tail sits
 // in (the one nearest the pointer).
 struct Placement {
-    QRect rect;
-    bool tailLeft = true;
-    bool tailBottom = true;
+    QRect Rect;
+    bool TailLeft = true;
+    bool TailBottom = true;
 };
 Placement Place(QSize balloon, QPoint cursor, const QRect& screen);
 

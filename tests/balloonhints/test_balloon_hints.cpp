@@ -152,7 +152,7 @@ void BalloonHintsTest::showsAfterRestInsteadOfTooltip() {
     QVERIFY(hints_->CurrentBalloon() == nullptr);
     QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
     QCOMPARE(hints_->CurrentControl(), widgets.value(control));
-    QCOMPARE(Balloon()->Layout().lines, QStringList{text});
+    QCOMPARE(Balloon()->Layout().Lines, QStringList{text});
 
     // Beside the pointer, above and to the right of it (the window has room there).
     const QPoint cursor = widget->mapToGlobal(local);
@@ -254,7 +254,7 @@ void BalloonHintsTest::movingOnShowsQuickly() {
     QVERIFY(hints_->CurrentControl() != buttonA_);
     PassUntil([&] { return hints_->CurrentControl() == buttonB_; }, kShows);
     QCOMPARE(hints_->CurrentControl(), buttonB_);
-    QCOMPARE(Balloon()->Layout().lines, QStringList{"Hint B"});
+    QCOMPARE(Balloon()->Layout().Lines, QStringList{"Hint B"});
 
     // Once a key has put the balloon away, arriving at a control waits the full pause.
     QTest::keyClick(buttonB_, Qt::Key_Shift);
@@ -287,9 +287,9 @@ void BalloonHintsTest::markupShownAsPlainText() {
     RestOn(markup_);
     QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
     const auto& layout = Balloon()->Layout();
-    QCOMPARE(layout.lines, QStringList{"<b>x</b>"});
+    QCOMPARE(layout.Lines, QStringList{"<b>x</b>"});
     const int width = QFontMetrics(QApplication::font()).horizontalAdvance("<b>x</b>");
-    QVERIFY(qAbs(layout.textSize.width() - width) <= 1);
+    QVERIFY(qAbs(layout.TextSize.width() - width) <= 1);
 }
 
 void BalloonHintsTest::looksLikeASpeechBubble() {
@@ -310,16 +310,16 @@ void BalloonHintsTest::looksLikeASpeechBubble() {
     const QColor outline = balloon->palette().color(QPalette::Dark);
     auto at = [&](QPointF p) { return image.pixelColor(p.toPoint()); };
     // Rounded corners: outside them nothing is drawn.
-    QCOMPARE(at(shape.box.topLeft()).alpha(), 0);
-    QCOMPARE(at(shape.box.topRight()).alpha(), 0);
+    QCOMPARE(at(shape.Box.topLeft()).alpha(), 0);
+    QCOMPARE(at(shape.Box.topRight()).alpha(), 0);
     // The box's face and its outline, midway along its top edge.
-    QCOMPARE(at(QPointF(shape.box.center().x(), shape.box.top() + 3)), face);
-    QCOMPARE(at(QPointF(shape.box.center().x(), shape.box.top())).rgb(), outline.rgb());
+    QCOMPARE(at(QPointF(shape.Box.center().x(), shape.Box.top() + 3)), face);
+    QCOMPARE(at(QPointF(shape.Box.center().x(), shape.Box.top())).rgb(), outline.rgb());
     // The tail: two filled circles with nothing between them and the far corner.
-    QCOMPARE(at(shape.nearCircle.center()), face);
-    QCOMPARE(at(shape.farCircle.center()), face);
+    QCOMPARE(at(shape.NearCircle.center()), face);
+    QCOMPARE(at(shape.FarCircle.center()), face);
     QCOMPARE(at(QPointF(image.width() - 1, image.height() - 1)).alpha(), 0);
-    QCOMPARE(at(QPointF(shape.nearCircle.right() + 3, shape.nearCircle.center().y())).alpha(), 0);
+    QCOMPARE(at(QPointF(shape.NearCircle.right() + 3, shape.NearCircle.center().y())).alpha(), 0);
 }
 
 QTEST_MAIN(BalloonHintsTest)
