@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
-template <class T, std::size_t ChunkSize> class TChunkedArray {
+namespace plavun::scanner {
+
+template <class T, std::size_t ChunkSize> class ChunkedArray {
     template <bool Const> class Iter;
 
 public:
@@ -24,25 +26,25 @@ public:
     using iterator = Iter<false>;
     using const_iterator = Iter<true>;
 
-    TChunkedArray() = default;
-    TChunkedArray(const TChunkedArray& other) {
+    ChunkedArray() = default;
+    ChunkedArray(const ChunkedArray& other) {
         for (const T& value : other) {
             push_back(value);
         }
     }
-    TChunkedArray(TChunkedArray&& other) noexcept
+    ChunkedArray(ChunkedArray&& other) noexcept
         : chunks_(std::move(other.chunks_)), size_(std::exchange(other.size_, 0)) {
         other.chunks_.clear();
     }
-    ~TChunkedArray() { clear(); }
-    TChunkedArray& operator=(const TChunkedArray& other) {
+    ~ChunkedArray() { clear(); }
+    ChunkedArray& operator=(const ChunkedArray& other) {
         if (this != &other) {
-            TChunkedArray copy(other);
+            ChunkedArray copy(other);
             *this = std::move(copy);
         }
         return *this;
     }
-    TChunkedArray& operator=(TChunkedArray&& other) noexcept {
+    ChunkedArray& operator=(ChunkedArray&& other) noexcept {
         if (this != &other) {
             clear();
             chunks_ = std::move(other.chunks_);
@@ -107,7 +109,7 @@ public:
 
 private:
     template <bool Const> class Iter {
-        using Owner = std::conditional_t<Const, const TChunkedArray, TChunkedArray>;
+        using Owner = std::conditional_t<Const, const ChunkedArray, ChunkedArray>;
 
     public:
         using iterator_category = std::random_access_iterator_tag;
@@ -173,10 +175,12 @@ private:
     T* Address(size_type i) const { return chunks_[i / ChunkSize].get() + i % ChunkSize; }
     void Check(size_type i) const {
         if (i >= size_) {
-            throw std::out_of_range("TChunkedArray index out of range");
+            throw std::out_of_range("ChunkedArray index out of range");
         }
     }
 
     std::vector<Chunk> chunks_;
     size_type size_ = 0;
 };
+
+} // namespace plavun::scanner

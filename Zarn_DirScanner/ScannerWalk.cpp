@@ -11,11 +11,11 @@
 // The lists are filled only when a handler that receives them is assigned as the
 // walk begins.
 
-#include "ZarnDirScanner.h"
+#include "Zarn_DirScanner/ZarnDirScanner.h"
 
-#include "DirectoryReader.h"
-#include "FileTime.h"
-#include "ReadAhead.h"
+#include "fs/DirectoryReader.h"
+#include "fs/FileTime.h"
+#include "fs/ReadAhead.h"
 
 #include <cerrno>
 #include <memory>
@@ -35,9 +35,9 @@ constexpr unsigned kDirMask = faDirectory;
 // descriptors, and are opened again from a nearer ancestor if they are needed.
 constexpr std::size_t kOpenAncestors = 64;
 
-struct TFrame {
-    TUniqueFd Fd;
-    TDirectoryContents Contents;
+struct Frame {
+    UniqueFd Fd;
+    DirectoryContents Contents;
     std::size_t Next = 0;   // the next entry the directory pass looks at
     std::size_t Prefix = 0; // length of this directory's path and its '/' in the path buffer
 };
@@ -54,9 +54,9 @@ bool IsDotName(std::string_view name) {
 
 } // namespace
 
-class TZarnDirScanner::TWalk {
+class TZarnDirScanner::Walk {
 public:
-    explicit TWalk(TZarnDirScanner& scanner)
+    explicit Walk(TZarnDirScanner& scanner)
         : scanner_(scanner), reader_({kFileMask, kDirMask}),
           keepFiles_(static_cast<bool>(scanner.OnGetFileList)),
           keepDirs_(static_cast<bool>(scanner.OnGetDirList)) {}
@@ -64,21 +64,21 @@ public:
     void Run(const std::string& path);
 
 private:
-    TFrame& Push();
+    Frame& Push();
     void Pop();
     void Enter(std::size_t parent);
     bool EnsureOpen(std::size_t index);
     void ReportFiles(std::size_t index);
     void Unreadable(std::size_t pathLength, int error);
-    TFileDirInfo Info(const TDirEntry& e);
+    TFileDirInfo Info(const DirEntry& e);
 
     TZarnDirScanner& scanner_;
-    TDirectoryReader reader_;
-    TLocalTimeConverter clock_;
+    DirectoryReader reader_;
+    LocalTimeConverter clock_;
     std::unique_ptr<ReadAhead> ahead_;
     bool keepFiles_;
     bool keepDirs_;
-    std::vector<TFrame> frames_;
+    std::vector<Frame> frames_;
     std::size_t depth_ = 0;
     // The full path of the entry at hand; the paths of the directories on the stack
     // are its prefixes.
@@ -86,22 +86,22 @@ private:
 };
 
 void TZarnDirScanner::ScanDirectory(const std::string& Path) {
-    TWalk(*this).Run(Path);
+    Walk(*this).Run(Path);
 }
 
-void TZarnDirScanner::TWalk::Run(const std::string& path) {
+void TZarnDirScanner::Walk::Run(const std::string& path) {
     path_ = path;
     if (path_.empty() || path_.back() != '/') {
         path_ += '/';
     }
     const std::size_t rootLength = path.empty() ? 1 : path.size();
-    TUniqueFd fd = OpenDirectory(path_);
+    UniqueFd fd = OpenDirectory(path_);
     if (!fd.Valid()) {
         Unreadable(rootLength, errno);
         return;
     }
     const unsigned threads = EffectiveReadThreads(scanner_.Enumeration.Threads);
-    TFrame& root = Push();
+    Frame& root = Push();
     root.Prefix = path_.size();
     if (scanner_.Recursive && threads > 1) {
         ahead_ = std::make_unique<ReadAhead>(
@@ -122,10 +122,10 @@ void TZarnDirScanner::TWalk::Run(const std::string& path) {
 
     while (depth_ > 0) {
         const std::size_t top = depth_ - 1;
-        TFrame& frame = frames_[top];
-        const TDirEntry* found = nullptr;
+        Frame& frame = frames_[top];
+        const DirEntry* found = nullptr;
         while (found == nullptr && frame.Next < frame.Contents.size()) {
-            const TDirEntry& e = frame.Contents[frame.Next++];
+            const DirEntry& e = frame.Contents[frame.Next++];
             if (IsDirectory(e.Attributes) && !IsDotName(frame.Contents.Name(e))) {
                 found = &e;
             }
@@ -149,26 +149,26 @@ void TZarnDirScanner::TWalk::Run(const std::string& path) {
     }
 }
 
-TFrame& TZarnDirScanner::TWalk::Push() {
+Frame& TZarnDirScanner::Walk::Push() {
     if (depth_ == frames_.size()) {
         frames_.emplace_back();
     }
-    TFrame& frame = frames_[depth_++];
+    Frame& frame = frames_[depth_++];
     frame.Next = 0;
     return frame;
 }
 
-void TZarnDirScanner::TWalk::Pop() {
-    TFrame& frame = frames_[--depth_];
+void TZarnDirScanner::Walk::Pop() {
+    Frame& frame = frames_[--depth_];
     frame.Fd.Close();
     if (ahead_) {
-        frame.Contents = TDirectoryContents(); // read elsewhere: give it back now
+        frame.Contents = DirectoryContents(); // read elsewhere: give it back now
     }
 }
 
 // Tells the observer, if there is one, about the directory whose path is the first
 // pathLength bytes of path_.
-void TZarnDirScanner::TWalk::Unreadable(std::size_t pathLength, int error) {
+void TZarnDirScanner::Walk::Unreadable(std::size_t pathLength, int error) {
     if (scanner_.Enumeration.OnUnreadable) {
         scanner_.Enumeration.OnUnreadable(path_.substr(0, pathLength), error);
     }
@@ -176,7 +176,7 @@ void TZarnDirScanner::TWalk::Unreadable(std::size_t pathLength, int error) {
 
 // Opens and reads the directory whose path is in path_, a child of frame `parent`,
 // and reports its files.
-void TZarnDirScanner::TWalk::Enter(std::size_t parent) {
+void TZarnDirScanner::Walk::Enter(std::size_t parent) {
     const std::size_t length = path_.size();
     if (ahead_) {
         ReadDirectory read;
@@ -187,7 +187,7 @@ void TZarnDirScanner::TWalk::Enter(std::size_t parent) {
         if (!read.Opened) {
             return;
         }
-        TFrame& child = Push();
+        Frame& child = Push();
         path_ += '/';
         child.Prefix = path_.size();
         child.Contents = std::move(read.Contents);
@@ -198,13 +198,13 @@ void TZarnDirScanner::TWalk::Enter(std::size_t parent) {
         Unreadable(length, errno);
         return;
     }
-    TUniqueFd fd =
+    UniqueFd fd =
         OpenSubdirectory(frames_[parent].Fd.Get(), path_.c_str() + frames_[parent].Prefix);
     if (!fd.Valid()) {
         Unreadable(length, errno);
         return;
     }
-    TFrame& child = Push();
+    Frame& child = Push();
     child.Fd = std::move(fd);
     path_ += '/';
     child.Prefix = path_.size();
@@ -220,7 +220,7 @@ void TZarnDirScanner::TWalk::Enter(std::size_t parent) {
 
 // Makes sure frame `index` has its descriptor, opening it again, name by name, from
 // the nearest ancestor that still has one.
-bool TZarnDirScanner::TWalk::EnsureOpen(std::size_t index) {
+bool TZarnDirScanner::Walk::EnsureOpen(std::size_t index) {
     if (frames_[index].Fd.Valid()) {
         return true;
     }
@@ -243,10 +243,10 @@ bool TZarnDirScanner::TWalk::EnsureOpen(std::size_t index) {
     return true;
 }
 
-void TZarnDirScanner::TWalk::ReportFiles(std::size_t index) {
-    const TFrame& frame = frames_[index];
+void TZarnDirScanner::Walk::ReportFiles(std::size_t index) {
+    const Frame& frame = frames_[index];
     for (std::size_t i = 0; i < frame.Contents.size(); ++i) {
-        const TDirEntry& e = frame.Contents[i];
+        const DirEntry& e = frame.Contents[i];
         if (!IsFile(e.Attributes)) {
             continue;
         }
@@ -262,7 +262,7 @@ void TZarnDirScanner::TWalk::ReportFiles(std::size_t index) {
     }
 }
 
-TFileDirInfo TZarnDirScanner::TWalk::Info(const TDirEntry& e) {
+TFileDirInfo TZarnDirScanner::Walk::Info(const DirEntry& e) {
     return TFileDirInfo{
         clock_.FileTimeToDateTime(e.WriteSeconds),
         static_cast<std::int32_t>(static_cast<std::uint32_t>(e.Size)),

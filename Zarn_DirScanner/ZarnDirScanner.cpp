@@ -1,6 +1,6 @@
-#include "ZarnDirScanner.h"
+#include "Zarn_DirScanner/ZarnDirScanner.h"
 
-#include "FileSystem.h"
+#include "fs/FileSystem.h"
 
 namespace plavun::scanner {
 plavun::fs::EnumerationSettings& Enumeration(TZarnDirScanner& scanner) {

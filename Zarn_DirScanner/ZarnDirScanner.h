@@ -3,8 +3,8 @@
 // its sub-directories, and reports every file and sub-directory through events and,
 // at the end, as two lists.
 
-#include "ChunkedArray.h"
-#include "EnumerationSettings.h"
+#include "Zarn_DirScanner/ChunkedArray.h"
+#include "fs/EnumerationSettings.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,7 +22,7 @@ struct TFileDirInfo {
 
 // Indexable and iterable like a vector (size(), operator[], begin(), end()), but kept
 // in chunks so a long scan holds little more than its records.
-using TFileDirInfoArray = TChunkedArray<TFileDirInfo, 512>;
+using TFileDirInfoArray = plavun::scanner::ChunkedArray<TFileDirInfo, 512>;
 
 class TZarnDirScanner;
 
@@ -64,8 +64,8 @@ public:
     TNotifyEvent OnFinish;
 
 private:
-    class TWalk;
-    friend class TWalk;
+    class Walk;
+    friend class Walk;
     friend plavun::fs::EnumerationSettings& plavun::scanner::Enumeration(TZarnDirScanner&);
 
     // Walks Path (given without a trailing '/'; empty for the root directory): in

@@ -1,6 +1,6 @@
 // The program's look: style, palette, font and icon.
 
-#include "AppLook.h"
+#include "app/AppLook.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,7 +14,7 @@ static void InitIconResources() {
     Q_INIT_RESOURCE(plavun);
 }
 
-namespace plavun {
+namespace plavun::app {
 
 bool LoadTahoma(const QString& fontFile) {
     if (QFile::exists(fontFile) && QFontDatabase::addApplicationFont(fontFile) != -1) {
@@ -46,4 +46,4 @@ QIcon AppIcon() {
     return icon;
 }
 
-} // namespace plavun
+} // namespace plavun::app

@@ -6,7 +6,7 @@
 
 class QApplication;
 
-namespace plavun {
+namespace plavun::app {
 
 // Where Debian's fonts-wine keeps its Tahoma-compatible font.
 inline constexpr const char* kTahomaFile = "/usr/share/wine/fonts/tahoma.ttf";
@@ -21,4 +21,4 @@ void UseClassicLook(QApplication& application);
 // The window and application icon, in 16 x 16 and 32 x 32.
 QIcon AppIcon();
 
-} // namespace plavun
+} // namespace plavun::app

@@ -1,16 +1,16 @@
 // The main window: the form built from its description (Unit1.ui), the settings of its
 // non-visual components, the wiring of the handlers, and the quit button.
 
-#include "Unit1.h"
+#include "app/Unit1.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 #include <QVariant>
 
-#include "AppLook.h"
-#include "Placement.h"
+#include "app/AppLook.h"
 #include "ui_Unit1.h"
+#include "vcl/Placement.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TForm1::TForm1(QWidget* parent)
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);
-    setWindowIcon(plavun::AppIcon());
+    setWindowIcon(plavun::app::AppIcon());
 
     // The non-visual components take their settings from the description as well, as
     // properties of the form named "<component>.<setting>".

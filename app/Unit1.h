@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <memory>
 
-#include "LMDBrowseDlg.h"
-#include "RzBalloonHints.h"
-#include "RzControls.h"
-#include "ZarnDirScanner.h"
+#include "Zarn_DirScanner/ZarnDirScanner.h"
+#include "balloonhints/RzBalloonHints.h"
+#include "lmd/LMDBrowseDlg.h"
+#include "raize/RzControls.h"
 
 namespace Ui {
 class TForm1;

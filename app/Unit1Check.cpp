@@ -1,10 +1,10 @@
 // The check and rename commands as the form runs them: thin handlers over the
 // commands, with the error box as their error sink and the busy cursor while they run.
 
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "Commands.h"
-#include "ErrorBox.h"
+#include "commands/Commands.h"
+#include "vcl/ErrorBox.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -22,10 +22,11 @@ public:
 };
 
 // The error box as the commands' error sink.
-plavun::TErrorSink ErrorBoxSink(QWidget* owner) {
+plavun::commands::ErrorSink ErrorBoxSink(QWidget* owner) {
     return [owner](const std::string& message) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);
-        ShowErrorBox(QString::fromUtf8(message.data(), qsizetype(message.size())), owner);
+        plavun::vcl::ShowErrorBox(QString::fromUtf8(message.data(), qsizetype(message.size())),
+                                  owner);
         QApplication::restoreOverrideCursor();
     };
 }
@@ -34,19 +35,20 @@ plavun::TErrorSink ErrorBoxSink(QWidget* owner) {
 
 void TForm1::RzButton1Click() {
     const BusyCursor busy;
-    plavun::RunCheck(RzButtonEdit1->HostText(), RzCheckBox1->isChecked(), ZarnDirScanner1,
-                     RzCheckList1->Items(), ErrorBoxSink(this));
+    plavun::commands::RunCheck(RzButtonEdit1->HostText(), RzCheckBox1->isChecked(), ZarnDirScanner1,
+                               RzCheckList1->Items(), ErrorBoxSink(this));
 }
 
 void TForm1::ZarnDirScanner1FileFind(TZarnDirScanner* /*Sender*/, const TFileDirInfo& Info) {
-    plavun::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox2->isChecked(), Info);
+    plavun::commands::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox2->isChecked(), Info);
 }
 
 void TForm1::ZarnDirScanner1DirFind(TZarnDirScanner* /*Sender*/, const TFileDirInfo& Info) {
-    plavun::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox3->isChecked(), Info);
+    plavun::commands::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox3->isChecked(), Info);
 }
 
 void TForm1::RzButton2Click() {
     const BusyCursor busy;
-    plavun::RunRename(RzCheckList1->Items(), ZarnDirScanner1.Directory, ErrorBoxSink(this));
+    plavun::commands::RunRename(RzCheckList1->Items(), ZarnDirScanner1.Directory,
+                                ErrorBoxSink(this));
 }

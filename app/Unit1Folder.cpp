@@ -1,8 +1,8 @@
 // The main window's folder selection: the directory field's folder button and F2.
 
-#include "Unit1.h"
+#include "app/Unit1.h"
 
-#include "FileSystem.h"
+#include "fs/FileSystem.h"
 
 // The folder browser opens at the directory the field names, or else at the folder
 // chosen the time before; OK puts the chosen folder into the field as its host bytes,

@@ -2,10 +2,10 @@
 // window, run until it closes. No command-line argument is read; argc and argv only
 // go to Qt. Where no window can open, one line says so and points to plavun-cli.
 
-#include "AppLook.h"
-#include "Application.h"
-#include "Display.h"
-#include "Unit1.h"
+#include "app/AppLook.h"
+#include "app/Unit1.h"
+#include "vcl/Application.h"
+#include "vcl/Display.h"
 
 #include <cstdio>
 #include <memory>
@@ -17,12 +17,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto guard = std::make_unique<plavun::vcl::PlatformStartGuard>();
-    TApplication Application(argc, argv);
+    plavun::vcl::Application Application(argc, argv);
     guard.reset();
     Application.SetTitle(QStringLiteral("Plavun"));
     Application.HelpFile = QStringLiteral("plavun.hlp");
-    plavun::UseClassicLook(Application);
-    QApplication::setWindowIcon(plavun::AppIcon());
+    plavun::app::UseClassicLook(Application);
+    QApplication::setWindowIcon(plavun::app::AppIcon());
 
     TForm1 Form1;
     Form1.show();

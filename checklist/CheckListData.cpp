@@ -1,4 +1,4 @@
-#include "CheckListData.h"
+#include "checklist/CheckListData.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+// Transitional: the class keeps its old global name while rename/ still forward-declares
+// `class TCheckListData`; it moves into plavun::checklist as CheckListData once rename/ and
+// cli/ use the new name (see TransitionalNames.h).
 class TCheckListData {
 public:
     // Told of every change so that a view can follow. Between BeginUpdate and the
@@ -75,3 +78,5 @@ private:
     bool changedInUpdate_ = false;
     Listener* listener_ = nullptr;
 };
+
+#include "checklist/TransitionalNames.h" // transitional, see there

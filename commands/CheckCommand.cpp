@@ -1,17 +1,17 @@
-#include "Commands.h"
+#include "commands/Commands.h"
 
-#include "FileSystem.h"
-#include "Translit.h"
+#include "fs/FileSystem.h"
+#include "translit/Translit.h"
 
-namespace plavun {
+namespace plavun::commands {
 
-void ListIfDiacritics(TCheckListData& list, bool examined, const TFileDirInfo& info) {
+void ListIfDiacritics(checklist::CheckListData& list, bool examined, const TFileDirInfo& info) {
     if (examined && !IsAsciiName(info.FullName)) {
         list.Add(info.FullName);
     }
 }
 
-void ListFindsInto(TZarnDirScanner& scanner, TCheckListData& list, CheckFilter filter) {
+void ListFindsInto(TZarnDirScanner& scanner, checklist::CheckListData& list, CheckFilter filter) {
     const auto wire = [&list](std::function<bool()> examined, bool directory,
                               std::function<void(const TFileDirInfo&, bool, bool)> seen) {
         return [&list, examined = std::move(examined), directory,
@@ -28,15 +28,15 @@ void ListFindsInto(TZarnDirScanner& scanner, TCheckListData& list, CheckFilter f
 }
 
 bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
-              TCheckListData& list, const TErrorSink& error) {
+              checklist::CheckListData& list, const ErrorSink& error) {
     const bool exists = fs::DirectoryExists(directory);
     if (!exists) {
         error(std::string(kNoSuchDirectory));
     }
     // The view catches up once, at the end, even when the scan throws.
     struct Update {
-        TCheckListData& list;
-        explicit Update(TCheckListData& l) : list(l) { list.BeginUpdate(); }
+        checklist::CheckListData& list;
+        explicit Update(checklist::CheckListData& l) : list(l) { list.BeginUpdate(); }
         ~Update() { list.EndUpdate(); }
     } update(list);
     if (exists) {
@@ -49,4 +49,4 @@ bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& sca
     return exists;
 }
 
-} // namespace plavun
+} // namespace plavun::commands

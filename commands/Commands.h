@@ -6,19 +6,19 @@
 #include <string>
 #include <string_view>
 
-#include "CheckListData.h"
-#include "ZarnDirScanner.h"
+#include "Zarn_DirScanner/ZarnDirScanner.h"
+#include "checklist/CheckListData.h"
 
-namespace plavun {
+namespace plavun::commands {
 
 // Shows one failure to the user (UTF-8 text; a carriage return starts a new line).
-using TErrorSink = std::function<void(const std::string& message)>;
+using ErrorSink = std::function<void(const std::string& message)>;
 
 inline constexpr std::string_view kNoSuchDirectory = "Zadaný adresár neexistuje!";
 
 // What a scanner's find handler does: lists the entry, unchecked, when its kind is
 // being examined and its full path carries diacritics.
-void ListIfDiacritics(TCheckListData& list, bool examined, const TFileDirInfo& info);
+void ListIfDiacritics(checklist::CheckListData& list, bool examined, const TFileDirInfo& info);
 
 // Which kinds of entry the check command examines, asked anew at each entry, and
 // what else wants to see each entry found (may be empty).
@@ -30,14 +30,14 @@ struct CheckFilter {
 
 // Sets the scanner's OnFileFind and OnDirFind to ListIfDiacritics into `list`, as
 // the filter says.
-void ListFindsInto(TZarnDirScanner& scanner, TCheckListData& list, CheckFilter filter);
+void ListFindsInto(TZarnDirScanner& scanner, checklist::CheckListData& list, CheckFilter filter);
 
 // The check command. The scanner's OnFileFind and OnDirFind must already call
 // ListIfDiacritics into `list` (ListFindsInto does). When `directory` names an existing directory
 // the list is emptied and refilled by a scan, otherwise the error sink is told; either way every
 // item ends checked. Returns whether the directory existed.
 bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
-              TCheckListData& list, const TErrorSink& error);
+              checklist::CheckListData& list, const ErrorSink& error);
 
 // The message for a rename that failed, with both paths in their display form.
 std::string RenameFailedMessage(std::string_view oldName, std::string_view newName);
@@ -47,6 +47,9 @@ std::string RenameFailedMessage(std::string_view oldName, std::string_view newNa
 // keeps its text and mark and the error sink is told. `directory` is the one the
 // check ran on (the scanner's Directory): below it no symbolic link is followed.
 // Returns the number of failures.
-std::size_t RunRename(TCheckListData& list, std::string_view directory, const TErrorSink& error);
+std::size_t RunRename(checklist::CheckListData& list, std::string_view directory,
+                      const ErrorSink& error);
 
-} // namespace plavun
+} // namespace plavun::commands
+
+#include "commands/TransitionalNames.h" // transitional, see there

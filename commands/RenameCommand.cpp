@@ -1,9 +1,9 @@
-#include "Commands.h"
+#include "commands/Commands.h"
 
-#include "HostNames.h"
-#include "RenameEngine.h"
+#include "rename/RenameEngine.h"
+#include "translit/HostNames.h"
 
-namespace plavun {
+namespace plavun::commands {
 
 std::string RenameFailedMessage(std::string_view oldName, std::string_view newName) {
     return "Nemôžem premenovať súbor " + DisplayUtf8(oldName) + "\rna " + DisplayUtf8(newName);
@@ -14,21 +14,22 @@ namespace {
 // Each failure as the window's error box.
 class BoxPerFailure : public rename::RenameObserver {
 public:
-    explicit BoxPerFailure(const TErrorSink& error) : error_(error) {}
+    explicit BoxPerFailure(const ErrorSink& error) : error_(error) {}
     void Failed(std::size_t, const rename::PlanStep& step, std::string_view oldName,
                 const fs::RenameResult&) override {
         error_(RenameFailedMessage(oldName, step.NewName));
     }
 
 private:
-    const TErrorSink& error_;
+    const ErrorSink& error_;
 };
 
 } // namespace
 
-std::size_t RunRename(TCheckListData& list, std::string_view directory, const TErrorSink& error) {
+std::size_t RunRename(checklist::CheckListData& list, std::string_view directory,
+                      const ErrorSink& error) {
     BoxPerFailure boxes(error);
     return rename::RunRenames(list, directory, rename::Order::Window, boxes).Failed;
 }
 
-} // namespace plavun
+} // namespace plavun::commands

@@ -1,10 +1,10 @@
 // Host path names: byte strings, UTF-8 by convention, a component that is not valid
 // UTF-8 being a legacy name in Windows-1250.
 
-#include "HostNames.h"
+#include "translit/HostNames.h"
 
-#include "Translit.h"
-#include "Windows1250.h"
+#include "translit/Translit.h"
+#include "translit/Windows1250.h"
 
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
@@ -22,7 +22,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace plavun {
+namespace plavun::translit {
 namespace {
 
 constexpr char32_t invalidCodePoint = 0xFFFFFFFF;
@@ -589,4 +589,4 @@ std::string TerminalText(std::string_view hostPath, const LegacyCharset& charset
     return ascii;
 }
 
-} // namespace plavun
+} // namespace plavun::translit

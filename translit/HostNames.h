@@ -3,13 +3,13 @@
 // (read in a legacy code page, Windows-1250 unless told) where a component is not
 // valid UTF-8.
 
-#include "LegacyCharset.h"
+#include "translit/LegacyCharset.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace plavun {
+namespace plavun::translit {
 
 // Calls onName with each '/'-delimited name of a path, first to last, empty names
 // included ("/a//b" gives "", "a", "", "b"), until onName returns false. Returns
@@ -103,4 +103,6 @@ std::string TerminalText(std::string_view hostPath, const LegacyCharset& charset
 // the '.' ignored ("nul", "Com1.txt", "CON .tar.gz").
 bool IsReservedDeviceName(std::string_view name);
 
-} // namespace plavun
+} // namespace plavun::translit
+
+#include "translit/TransitionalNames.h" // transitional, see there

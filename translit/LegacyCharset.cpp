@@ -1,15 +1,15 @@
 // Legacy code pages through ICU's converters.
 
-#include "LegacyCharset.h"
+#include "translit/LegacyCharset.h"
 
-#include "Windows1250.h"
+#include "translit/Windows1250.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/utypes.h>
 
 #include <memory>
 
-namespace plavun {
+namespace plavun::translit {
 namespace {
 
 struct ConverterCloser {
@@ -107,4 +107,4 @@ char32_t LegacyCharset::ToUnicode(unsigned char b) const {
     return b < 0x80 ? char32_t{b} : table_->upperHalf[b - 0x80];
 }
 
-} // namespace plavun
+} // namespace plavun::translit

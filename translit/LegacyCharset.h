@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace plavun {
+namespace plavun::translit {
 
 // Thrown by LegacyCharset::Open for a name ICU does not know, or for a code page that
 // cannot stand for legacy file names (one that is not single-byte, or whose bytes
@@ -53,4 +53,4 @@ private:
     std::shared_ptr<const Table> table_;
 };
 
-} // namespace plavun
+} // namespace plavun::translit

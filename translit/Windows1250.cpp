@@ -1,6 +1,6 @@
 // The Windows-1250 code page as Unicode, built from ICU's converter on first use.
 
-#include "Windows1250.h"
+#include "translit/Windows1250.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/utypes.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace plavun::windows1250 {
+namespace plavun::translit::windows1250 {
 namespace {
 
 constexpr char32_t replacementCharacter = 0xFFFD;
@@ -91,4 +91,4 @@ std::span<const std::uint8_t> UpperHalfByCodePoint() {
     return GetMaps().byCodePoint;
 }
 
-} // namespace plavun::windows1250
+} // namespace plavun::translit::windows1250

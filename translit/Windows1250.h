@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace plavun::windows1250 {
+namespace plavun::translit::windows1250 {
 
 // The character at byte b; bytes below 0x80 are themselves, and the five unassigned
 // bytes (0x81, 0x83, 0x88, 0x90, 0x98) give U+FFFD.
@@ -20,4 +20,4 @@ int FromUnicode(char32_t cp);
 // no byte either.
 std::span<const std::uint8_t> UpperHalfByCodePoint();
 
-} // namespace plavun::windows1250
+} // namespace plavun::translit::windows1250

@@ -8,9 +8,9 @@
 // THREADS is the enumeration's thread setting (0, the default: as many as pay; 1:
 // the single-thread walk).
 
-#include "ZarnDirScanner.h"
+#include "Zarn_DirScanner/ZarnDirScanner.h"
 
-#include "EnumerationSettings.h"
+#include "fs/EnumerationSettings.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 // user's home directory: mostly UTF-8 with diacritics, some plain ASCII, a few legacy
 // 8-bit names and a few names in scripts Windows-1250 lacks.
 
-#include "HostNames.h"
+#include "translit/HostNames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,11 +13,11 @@
 
 namespace {
 
-const std::vector<std::string> slovakDirs = {
+const std::vector<std::string> kSlovakDirs = {
     "/home/jana/Dokumenty", "/home/jana/Obrázky/Dovolenka Tatry", "/home/jana/Hudba/Ľudovky",
     "/home/jana/Stiahnuté", "/home/jana/Dokumenty/Účty 2023",     "/home/jana/Škola/Čítanky",
 };
-const std::vector<std::string> slovakNames = {
+const std::vector<std::string> kSlovakNames = {
     "Žltý kôň.txt",
     "faktúra č. 12.pdf",
     "Zmluva o dielo – návrh.odt",
@@ -28,17 +28,17 @@ const std::vector<std::string> slovakNames = {
     "Prihláška na štúdium.pdf",
     "Rozpočet rodiny.ods",
 };
-const std::vector<std::string> asciiPaths = {
+const std::vector<std::string> kAsciiPaths = {
     "/home/jana/.config/app/settings.ini",
     "/home/jana/src/project/main.cpp",
     "/home/jana/Dokumenty/report-2023-final.pdf",
 };
-const std::vector<std::string> legacyPaths = {
+const std::vector<std::string> kLegacyPaths = {
     // Windows-1250 bytes from an old archive: Čaj.txt, Účty/Žltý kôň.txt
     "/home/jana/Stiahnuté/\xC8\x61j.txt",
     "/home/jana/archiv/\xDA\xE8ty/\x8Elt\xFD k\xF4\xF2.txt",
 };
-const std::vector<std::string> otherScriptPaths = {
+const std::vector<std::string> kOtherScriptPaths = {
     "/home/jana/Hudba/Привет мир.mp3",
     "/home/jana/Stiahnuté/北京地图.pdf",
     "/home/jana/Obrázky/Café à Paris.jpg",
@@ -55,13 +55,13 @@ std::vector<std::string> MakeCorpus() {
             return from[random() % from.size()];
         };
         if (kind < 80) {
-            corpus.push_back(pick(slovakDirs) + "/" + pick(slovakNames));
+            corpus.push_back(pick(kSlovakDirs) + "/" + pick(kSlovakNames));
         } else if (kind < 92) {
-            corpus.push_back(pick(asciiPaths));
+            corpus.push_back(pick(kAsciiPaths));
         } else if (kind < 96) {
-            corpus.push_back(pick(legacyPaths));
+            corpus.push_back(pick(kLegacyPaths));
         } else {
-            corpus.push_back(pick(otherScriptPaths));
+            corpus.push_back(pick(kOtherScriptPaths));
         }
     }
     return corpus;
@@ -74,10 +74,10 @@ void RunOver(benchmark::State& state, const std::vector<std::string>& corpus) {
     }
     // The first name beyond Windows-1250 makes ICU build its transliterator, once per
     // thread; that is start-up work, not the rate.
-    benchmark::DoNotOptimize(plavun::HostRemoveDiacritics("\u0416"));
+    benchmark::DoNotOptimize(plavun::translit::HostRemoveDiacritics("\u0416"));
     for (auto _ : state) {
         for (const std::string& path : corpus) {
-            benchmark::DoNotOptimize(plavun::HostRemoveDiacritics(path));
+            benchmark::DoNotOptimize(plavun::translit::HostRemoveDiacritics(path));
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -92,8 +92,8 @@ BENCHMARK(BM_HostRemoveDiacritics_Mix);
 
 void BM_HostRemoveDiacritics_Slovak(benchmark::State& state) {
     std::vector<std::string> corpus;
-    for (const std::string& dir : slovakDirs) {
-        for (const std::string& name : slovakNames) {
+    for (const std::string& dir : kSlovakDirs) {
+        for (const std::string& name : kSlovakNames) {
             corpus.push_back(dir + "/" + name);
         }
     }
@@ -102,17 +102,17 @@ void BM_HostRemoveDiacritics_Slovak(benchmark::State& state) {
 BENCHMARK(BM_HostRemoveDiacritics_Slovak);
 
 void BM_HostRemoveDiacritics_Ascii(benchmark::State& state) {
-    RunOver(state, asciiPaths);
+    RunOver(state, kAsciiPaths);
 }
 BENCHMARK(BM_HostRemoveDiacritics_Ascii);
 
 void BM_HostRemoveDiacritics_Legacy(benchmark::State& state) {
-    RunOver(state, legacyPaths);
+    RunOver(state, kLegacyPaths);
 }
 BENCHMARK(BM_HostRemoveDiacritics_Legacy);
 
 void BM_HostRemoveDiacritics_OtherScripts(benchmark::State& state) {
-    RunOver(state, otherScriptPaths);
+    RunOver(state, kOtherScriptPaths);
 }
 BENCHMARK(BM_HostRemoveDiacritics_OtherScripts);
 

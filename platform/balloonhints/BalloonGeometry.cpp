@@ -1,7 +1,7 @@
 // Part of the stand-in for Raize's TRzBalloonHints: balloon measures and placement.
 
-#include "BalloonGeometry.h"
-#include "RzBalloonHints.h"
+#include "balloonhints/BalloonGeometry.h"
+#include "balloonhints/RzBalloonHints.h"
 
 #include <algorithm>
 
@@ -14,21 +14,23 @@ QSize OuterSize(QSize box) {
 Shape ShapeOf(QSize outer, bool tailLeft, bool tailBottom) {
     const int boxHeight = std::max(0, outer.height() - kTailHeight);
     Shape shape;
-    shape.box = QRect(0, tailBottom ? 0 : kTailHeight, outer.width(), boxHeight);
+    shape.Box = QRect(0, tailBottom ? 0 : kTailHeight, outer.width(), boxHeight);
 
     // Circles in a bottom-left tail, then mirrored for the other corners.
     const qreal nearD = 8.0, farD = 5.0;
     QRectF nearC(7.0, boxHeight + 1.5, nearD, nearD);
     QRectF farC(1.5, outer.height() - farD - 0.5, farD, farD);
     auto mirror = [&](QRectF r) {
-        if (!tailLeft)
+        if (!tailLeft) {
             r.moveLeft(outer.width() - r.right());
-        if (!tailBottom)
+        }
+        if (!tailBottom) {
             r.moveTop(outer.height() - r.bottom());
+        }
         return r;
     };
-    shape.nearCircle = mirror(nearC);
-    shape.farCircle = mirror(farC);
+    shape.NearCircle = mirror(nearC);
+    shape.FarCircle = mirror(farC);
     return shape;
 }
 
@@ -62,8 +64,9 @@ AxisPlace PlaceAxis(int pointer, int length, int low, int high, bool preferAfter
         } else {
             const long long roomAfter = static_cast<long long>(high) - pointer;
             const long long roomBefore = static_cast<long long>(pointer) - low;
-            if (roomAfter != roomBefore)
+            if (roomAfter != roomBefore) {
                 after = roomAfter > roomBefore;
+            }
         }
     }
     const int start =
@@ -80,9 +83,9 @@ Placement Place(QSize balloon, QPoint cursor, const QRect& screen) {
     const AxisPlace y =
         PlaceAxis(cursor.y(), balloon.height(), screen.top(), screen.bottom(), false);
     Placement placement;
-    placement.rect = QRect(QPoint(x.start, y.start), balloon);
-    placement.tailLeft = x.preferred;   // to the right of the pointer: tail on the left
-    placement.tailBottom = y.preferred; // above the pointer: tail at the bottom
+    placement.Rect = QRect(QPoint(x.start, y.start), balloon);
+    placement.TailLeft = x.preferred;   // to the right of the pointer: tail on the left
+    placement.TailBottom = y.preferred; // above the pointer: tail at the bottom
     return placement;
 }
 

@@ -20,9 +20,9 @@ QSize OuterSize(QSize box);
 // the window but for the tail strip; the tail is two circles, the larger next to the
 // box and the smaller next to the window corner that points at the mouse pointer.
 struct Shape {
-    QRect box;
-    QRectF nearCircle; // the larger circle, next to the box
-    QRectF farCircle;  // the smaller circle, next to the pointer
+    QRect Box;
+    QRectF NearCircle; // the larger circle, next to the box
+    QRectF FarCircle;  // the smaller circle, next to the pointer
 };
 Shape ShapeOf(QSize outer, bool tailLeft, bool tailBottom);
 

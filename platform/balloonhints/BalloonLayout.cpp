@@ -1,7 +1,7 @@
 // Part of the stand-in for Raize's TRzBalloonHints: text layout of a balloon.
 
-#include "BalloonLayout.h"
-#include "BalloonGeometry.h"
+#include "balloonhints/BalloonLayout.h"
+#include "balloonhints/BalloonGeometry.h"
 
 #include <QFontMetrics>
 #include <QTextLayout>
@@ -20,8 +20,9 @@ QStringList SplitParagraphs(const QString& text) {
         if (c == u'\r' || c == u'\n') {
             paragraphs << current;
             current.clear();
-            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
                 ++i;
+            }
         } else {
             current += c;
         }
@@ -35,8 +36,9 @@ namespace {
 // Drops the spaces a line ends with; they take no room at a line break.
 QString WithoutTrailingSpace(QString line) {
     qsizetype end = line.size();
-    while (end > 0 && line.at(end - 1).isSpace())
+    while (end > 0 && line.at(end - 1).isSpace()) {
         --end;
+    }
     line.truncate(end);
     return line;
 }
@@ -46,8 +48,8 @@ QString WithoutTrailingSpace(QString line) {
 TextLayout LayoutText(const QString& text, const QFont& font, int wrapWidth) {
     const QFontMetrics metrics(font);
     TextLayout result;
-    result.lineSpacing = metrics.lineSpacing();
-    result.ascent = metrics.ascent();
+    result.LineSpacing = metrics.lineSpacing();
+    result.Ascent = metrics.ascent();
     const int width = std::max(1, wrapWidth);
 
     QTextOption option(Qt::AlignLeft);
@@ -55,7 +57,7 @@ TextLayout LayoutText(const QString& text, const QFont& font, int wrapWidth) {
     int widest = 0;
     for (const QString& paragraph : SplitParagraphs(text)) {
         if (paragraph.isEmpty()) {
-            result.lines << QString();
+            result.Lines << QString();
             continue;
         }
         QTextLayout layout(paragraph, font);
@@ -63,16 +65,16 @@ TextLayout LayoutText(const QString& text, const QFont& font, int wrapWidth) {
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            result.lines << WithoutTrailingSpace(
+            result.Lines << WithoutTrailingSpace(
                 paragraph.mid(line.textStart(), line.textLength()));
             widest = std::max(widest, static_cast<int>(std::ceil(line.naturalTextWidth())));
         }
         layout.endLayout();
     }
 
-    result.textSize = QSize(widest, static_cast<int>(result.lines.size()) * result.lineSpacing);
-    result.boxSize = QSize(std::max(kMinBoxWidth, result.textSize.width() + 2 * kMargin),
-                           result.textSize.height() + 2 * kMargin);
+    result.TextSize = QSize(widest, static_cast<int>(result.Lines.size()) * result.LineSpacing);
+    result.BoxSize = QSize(std::max(kMinBoxWidth, result.TextSize.width() + 2 * kMargin),
+                           result.TextSize.height() + 2 * kMargin);
     return result;
 }
 

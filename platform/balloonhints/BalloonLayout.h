@@ -10,11 +10,11 @@
 namespace plavun::balloon {
 
 struct TextLayout {
-    QStringList lines; // in order, as drawn, left-aligned
-    int lineSpacing = 0;
-    int ascent = 0;
-    QSize textSize; // the widest line by the number of lines times lineSpacing
-    QSize boxSize;  // textSize plus the margin on every side, at least kMinBoxWidth wide
+    QStringList Lines; // in order, as drawn, left-aligned
+    int LineSpacing = 0;
+    int Ascent = 0;
+    QSize TextSize; // the widest line by the number of lines times LineSpacing
+    QSize BoxSize;  // TextSize plus the margin on every side, at least kMinBoxWidth wide
 };
 
 // The text's paragraphs: CR LF, a lone LF and a lone CR each end one.

@@ -1,8 +1,8 @@
 // Part of the stand-in for Raize's TRzBalloonHints: the balloon window.
 
-#include "BalloonWindow.h"
-#include "BalloonGeometry.h"
-#include "RzBalloonHints.h"
+#include "balloonhints/BalloonWindow.h"
+#include "balloonhints/BalloonGeometry.h"
+#include "balloonhints/RzBalloonHints.h"
 
 #include <QBitmap>
 #include <QGuiApplication>
@@ -17,10 +17,10 @@ namespace {
 // The outline of the whole balloon: the rounded box and the two tail circles.
 QPainterPath OutlinePath(const Shape& shape) {
     QPainterPath path;
-    path.addRoundedRect(QRectF(shape.box).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
+    path.addRoundedRect(QRectF(shape.Box).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
                         kCornerRadius);
-    path.addEllipse(shape.nearCircle);
-    path.addEllipse(shape.farCircle);
+    path.addEllipse(shape.NearCircle);
+    path.addEllipse(shape.FarCircle);
     return path;
 }
 
@@ -41,14 +41,15 @@ void BalloonWindow::ShowText(const QString& text, const QFont& font, int wrapWid
     setFont(font);
 
     QScreen* screen = QGuiApplication::screenAt(cursor);
-    if (screen == nullptr)
+    if (screen == nullptr) {
         screen = QGuiApplication::primaryScreen();
+    }
     const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
-    const Placement placement = Place(OuterSize(layout_.boxSize), cursor, available);
-    tailLeft_ = placement.tailLeft;
-    tailBottom_ = placement.tailBottom;
+    const Placement placement = Place(OuterSize(layout_.BoxSize), cursor, available);
+    tailLeft_ = placement.TailLeft;
+    tailBottom_ = placement.TailBottom;
 
-    setGeometry(placement.rect);
+    setGeometry(placement.Rect);
     UpdateMask();
     update();
     show();
@@ -79,11 +80,11 @@ void BalloonWindow::paintEvent(QPaintEvent*) {
 
     painter.setPen(palette().color(QPalette::ToolTipText));
     painter.setFont(font());
-    const int x = shape.box.left() + kMargin;
-    int baseline = shape.box.top() + kMargin + layout_.ascent;
-    for (const QString& line : layout_.lines) {
+    const int x = shape.Box.left() + kMargin;
+    int baseline = shape.Box.top() + kMargin + layout_.Ascent;
+    for (const QString& line : layout_.Lines) {
         painter.drawText(QPoint(x, baseline), line);
-        baseline += layout_.lineSpacing;
+        baseline += layout_.LineSpacing;
     }
 }
 

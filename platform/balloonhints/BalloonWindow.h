@@ -2,7 +2,7 @@
 // Part of the stand-in for Raize's TRzBalloonHints: the balloon itself, a frameless
 // top-level window that stays on top, never takes the focus and lets the mouse through.
 
-#include "BalloonLayout.h"
+#include "balloonhints/BalloonLayout.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // Part of the stand-in for Raize's TRzBalloonHints: the hints' timers on Qt's event
 // loop.
 
-#include "HintTimers.h"
+#include "balloonhints/HintTimers.h"
 
 #include <QTimer>
 

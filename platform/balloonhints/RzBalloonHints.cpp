@@ -1,8 +1,8 @@
 // Stand-in for Raize's TRzBalloonHints: the hint rules, kept by an application-wide
 // event filter.
 
-#include "RzBalloonHints.h"
-#include "BalloonWindow.h"
+#include "balloonhints/RzBalloonHints.h"
+#include "balloonhints/BalloonWindow.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -15,10 +15,12 @@ namespace {
 // nearest of its parents, within its window, that has a hint.
 QWidget* HintControlOf(QWidget* widget) {
     for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
-        if (!w->toolTip().isEmpty())
+        if (!w->toolTip().isEmpty()) {
             return w;
-        if (w->isWindow())
+        }
+        if (w->isWindow()) {
             break;
+        }
     }
     return nullptr;
 }
@@ -35,18 +37,21 @@ TRzBalloonHints::TRzBalloonHints(QObject* parent,
         movingOnTimer_->Stop();
     });
     movingOnTimer_ = source->Make([] {});
-    if (QCoreApplication* app = QCoreApplication::instance())
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         app->installEventFilter(this);
+    }
 }
 
 TRzBalloonHints::~TRzBalloonHints() {
-    if (QCoreApplication* app = QCoreApplication::instance())
+    if (QCoreApplication* app = QCoreApplication::instance()) {
         app->removeEventFilter(this);
+    }
 }
 
 QWidget* TRzBalloonHints::CurrentBalloon() const {
-    if (balloon_ != nullptr && balloon_->isVisible())
+    if (balloon_ != nullptr && balloon_->isVisible()) {
         return balloon_.get();
+    }
     return nullptr;
 }
 
@@ -55,11 +60,13 @@ QWidget* TRzBalloonHints::CurrentControl() const {
 }
 
 bool TRzBalloonHints::eventFilter(QObject* watched, QEvent* event) {
-    if (!watched->isWidgetType())
+    if (!watched->isWidgetType()) {
         return false;
+    }
     auto* widget = static_cast<QWidget*>(watched);
-    if (balloon_ != nullptr && widget == balloon_.get())
+    if (balloon_ != nullptr && widget == balloon_.get()) {
         return false;
+    }
 
     switch (event->type()) {
     case QEvent::ToolTip:
@@ -67,8 +74,9 @@ bool TRzBalloonHints::eventFilter(QObject* watched, QEvent* event) {
         return HintControlOf(widget) != nullptr;
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::NoButton)
+        if (mouse->buttons() == Qt::NoButton) {
             PointerAt(widget, mouse->position().toPoint(), mouse->globalPosition().toPoint());
+        }
         break;
     }
     case QEvent::Enter: {
@@ -77,12 +85,14 @@ bool TRzBalloonHints::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::Leave:
-        if (target_ != nullptr && (widget == target_ || widget->isAncestorOf(target_)))
+        if (target_ != nullptr && (widget == target_ || widget->isAncestorOf(target_))) {
             PointerLeft();
+        }
         break;
     case QEvent::Hide:
-        if (widget == target_)
+        if (widget == target_) {
             PointerLeft();
+        }
         break;
     case QEvent::KeyPress:
     case QEvent::ShortcutOverride:
@@ -140,13 +150,16 @@ void TRzBalloonHints::Cancel() {
 }
 
 void TRzBalloonHints::ShowNow() {
-    if (target_ == nullptr || doneForTarget_ || !target_->isVisible())
+    if (target_ == nullptr || doneForTarget_ || !target_->isVisible()) {
         return;
+    }
     const QString text = target_->toolTip();
-    if (text.isEmpty() || QGuiApplication::mouseButtons() != Qt::NoButton)
+    if (text.isEmpty() || QGuiApplication::mouseButtons() != Qt::NoButton) {
         return;
-    if (balloon_ == nullptr)
+    }
+    if (balloon_ == nullptr) {
         balloon_ = std::make_unique<plavun::balloon::BalloonWindow>();
+    }
     balloon_->ShowText(text, QApplication::font(), CaptionWidth, lastGlobal_);
     shownFor_ = target_;
     doneForTarget_ = true;
@@ -157,6 +170,7 @@ void TRzBalloonHints::ShowNow() {
 void TRzBalloonHints::Hide() {
     hideTimer_->Stop();
     shownFor_ = nullptr;
-    if (balloon_ != nullptr)
+    if (balloon_ != nullptr) {
         balloon_->hide();
+    }
 }

@@ -2,7 +2,7 @@
 // Stand-in for Raize's TRzBalloonHints: shows the application's hints (a widget's
 // toolTip) as speech-bubble balloons instead of plain hint boxes.
 
-#include "HintTimers.h"
+#include "balloonhints/HintTimers.h"
 
 #include <QObject>
 #include <QPoint>
@@ -77,9 +77,9 @@ namespace plavun::balloon {
 // would leave the screen. `tailLeft`/`tailBottom` tell the corner that the tail sits
 // in (the one nearest the pointer).
 struct Placement {
-    QRect rect;
-    bool tailLeft = true;
-    bool tailBottom = true;
+    QRect Rect;
+    bool TailLeft = true;
+    bool TailBottom = true;
 };
 Placement Place(QSize balloon, QPoint cursor, const QRect& screen);
 

@@ -1,7 +1,7 @@
 // Stand-in for the Windows file attributes: directory existence and the attribute
 // bits of an entry, derived from its POSIX mode and name.
 
-#include "FileSystem.h"
+#include "fs/FileSystem.h"
 
 #include <sys/stat.h>
 

@@ -17,9 +17,9 @@
 // for a caller that pauses between moves (so that each move after it resolves its paths
 // as they stand then).
 
-#include "BeneathMover.h"
-#include "MoveFallback.h"
-#include "SysCalls.h"
+#include "fs/BeneathMover.h"
+#include "fs/MoveFallback.h"
+#include "fs/SysCalls.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -258,7 +258,7 @@ void BeneathMover::ForgetDirectories() {
     state_->Forget();
 }
 
-RenameResult BeneathMover::Move(std::string_view oldPath, std::string_view newPath) {
+Result<void> BeneathMover::Move(std::string_view oldPath, std::string_view newPath) {
     State& s = *state_;
     Split from, to;
     if (const int error = SplitBelow(oldPath, s.Bases[kOldBase].Path, from); error != 0) {
@@ -280,11 +280,11 @@ RenameResult BeneathMover::Move(std::string_view oldPath, std::string_view newPa
         from.Name == to.Name) {
         struct stat st {};
         return Sys().FStatAt(oldDir, from.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
-                   ? RenameResult{true, 0, {}}
+                   ? Result<void>{}
                    : RenameFailure(errno);
     }
-    RenameResult result = MoveAt(oldDir, from.Name.c_str(), newDir, to.Name.c_str());
-    if (result.Ok) {
+    Result<void> result = MoveAt(oldDir, from.Name.c_str(), newDir, to.Name.c_str());
+    if (result.Ok()) {
         const auto join = [](const Split& split) {
             return split.Directory.empty() ? split.Name : split.Directory + "/" + split.Name;
         };

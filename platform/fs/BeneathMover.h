@@ -7,7 +7,7 @@
 // after the scan makes the rename fail instead of reaching outside. Nothing existing
 // is ever replaced.
 
-#include "FileSystem.h"
+#include "fs/FileSystem.h"
 
 #include <memory>
 #include <string>
@@ -29,7 +29,7 @@ public:
     // path below it; newPath the same below the new base. Fails (without touching
     // anything) when a path does not lie below its base, when a component below a
     // base is a symbolic link or missing, when newPath exists, or as MoveFile does.
-    RenameResult Move(std::string_view oldPath, std::string_view newPath);
+    Result<void> Move(std::string_view oldPath, std::string_view newPath);
 
     // Closes the directory descriptors kept from earlier moves, so that the next move
     // resolves its paths as they stand then (for a caller that pauses between moves,

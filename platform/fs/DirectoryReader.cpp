@@ -1,7 +1,7 @@
 // Stand-in for the Windows directory enumeration: getdents64 on a descriptor opened
 // with openat, and fstatat relative to it for each entry.
 
-#include "DirectoryReader.h"
+#include "fs/DirectoryReader.h"
 
 #include <cerrno>
 #include <cstring>
@@ -52,7 +52,7 @@ bool AttributesFromType(unsigned char type, std::string_view name, unsigned& att
 
 } // namespace
 
-TUniqueFd& TUniqueFd::operator=(TUniqueFd&& other) noexcept {
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = other.Release();
@@ -60,15 +60,15 @@ TUniqueFd& TUniqueFd::operator=(TUniqueFd&& other) noexcept {
     return *this;
 }
 
-void TUniqueFd::Close() {
+void UniqueFd::Close() {
     if (fd_ >= 0) {
         close(fd_);
         fd_ = -1;
     }
 }
 
-TUniqueFd OpenDirectory(const std::string& path) {
-    return TUniqueFd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+UniqueFd OpenDirectory(const std::string& path) {
+    return UniqueFd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
 namespace {
@@ -82,19 +82,19 @@ void SetOpenSubdirectoryHook(OpenSubdirectoryHook hook) {
     Hook() = std::move(hook);
 }
 
-TUniqueFd OpenSubdirectory(int parentFd, const char* name) {
+UniqueFd OpenSubdirectory(int parentFd, const char* name) {
     if (const OpenSubdirectoryHook& hook = Hook()) {
         if (const int refused = hook(parentFd, name); refused != 0) {
             errno = refused;
-            return TUniqueFd();
+            return UniqueFd();
         }
     }
-    return TUniqueFd(openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return UniqueFd(openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-void TDirectoryContents::Add(std::string_view name, unsigned attributes, std::uint64_t size,
-                             std::int64_t writeSeconds) {
-    TDirEntry e;
+void DirectoryContents::Add(std::string_view name, unsigned attributes, std::uint64_t size,
+                            std::int64_t writeSeconds) {
+    DirEntry e;
     e.Size = size;
     e.WriteSeconds = writeSeconds;
     e.NameOffset = names_.size();
@@ -105,10 +105,10 @@ void TDirectoryContents::Add(std::string_view name, unsigned attributes, std::ui
     entries_.push_back(e);
 }
 
-TDirectoryReader::TDirectoryReader(std::initializer_list<unsigned> masks)
-    : TDirectoryReader(std::vector<unsigned>(masks)) {}
+DirectoryReader::DirectoryReader(std::initializer_list<unsigned> masks)
+    : DirectoryReader(std::vector<unsigned>(masks)) {}
 
-TDirectoryReader::TDirectoryReader(const std::vector<unsigned>& masks)
+DirectoryReader::DirectoryReader(const std::vector<unsigned>& masks)
     : buffer_(new char[kBufferSize]) {
     for (const unsigned mask : masks) {
         if (maskCount_ < std::size(masks_)) {
@@ -117,7 +117,7 @@ TDirectoryReader::TDirectoryReader(const std::vector<unsigned>& masks)
     }
 }
 
-bool TDirectoryReader::Wanted(unsigned attributes) const {
+bool DirectoryReader::Wanted(unsigned attributes) const {
     for (std::size_t i = 0; i < maskCount_; ++i) {
         if (Delivered(attributes, masks_[i])) {
             return true;
@@ -126,7 +126,7 @@ bool TDirectoryReader::Wanted(unsigned attributes) const {
     return false;
 }
 
-bool TDirectoryReader::Read(int dirFd, TDirectoryContents& out) {
+bool DirectoryReader::Read(int dirFd, DirectoryContents& out) {
     out.clear();
     error_ = 0;
     bool readSome = false;

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <sys/types.h>
 
+#include "core/Result.h"
+
 namespace plavun::fs {
 
 // Attribute bits, with the values the program's logic was written against.
@@ -46,12 +48,6 @@ constexpr bool Delivered(unsigned attributes, unsigned mask) {
     return (attributes & special & ~mask) == 0;
 }
 
-struct RenameResult {
-    bool Ok = false;
-    int Error = 0;      // errno of the failure, 0 on success
-    std::string Reason; // the system's text for Error, empty on success
-};
-
 // Renames (or moves within one file system) oldPath to newPath and never replaces an
 // existing entry, on any file system. Fails when oldPath is missing, newPath exists,
 // the two lie on different file systems or newPath's directory is missing. oldPath ==
@@ -59,6 +55,8 @@ struct RenameResult {
 // what an interrupted move of this same entry left (another name of the same file, or
 // a reservation marked for it; see MoveFallback.h) does not make it fail: the move is
 // finished.
-RenameResult MoveFile(const std::string& oldPath, const std::string& newPath);
+Result<void> MoveFile(const std::string& oldPath, const std::string& newPath);
 
 } // namespace plavun::fs
+
+#include "fs/TransitionalNames.h" // transitional, see there

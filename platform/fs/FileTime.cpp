@@ -1,7 +1,7 @@
 // Stand-in for the Windows file-time conversions (file time to local time, to a DOS
 // date-time, to the date-time value), on the C library's time-zone rules.
 
-#include "FileTime.h"
+#include "fs/FileTime.h"
 
 #include <algorithm>
 #include <ctime>
@@ -53,7 +53,7 @@ double Compose(std::int64_t days, std::int64_t secondOfDay) {
 
 } // namespace
 
-TCivilTime CivilFromSeconds(std::int64_t seconds) {
+CivilTime CivilFromSeconds(std::int64_t seconds) {
     const std::int64_t days = FloorDiv(seconds, kSecondsPerDay);
     const std::int64_t secondOfDay = seconds - days * kSecondsPerDay;
     const std::int64_t z = days + 719468;
@@ -64,7 +64,7 @@ TCivilTime CivilFromSeconds(std::int64_t seconds) {
     const std::int64_t mp = (5 * doy + 2) / 153;
     const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
     const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    TCivilTime t;
+    CivilTime t;
     t.Year = yoe + era * 400 + (month <= 2 ? 1 : 0);
     t.Month = month;
     t.Day = day;
@@ -74,7 +74,7 @@ TCivilTime CivilFromSeconds(std::int64_t seconds) {
     return t;
 }
 
-std::optional<std::uint32_t> DosDateTimeFromCivil(const TCivilTime& t) {
+std::optional<std::uint32_t> DosDateTimeFromCivil(const CivilTime& t) {
     if (t.Year < 1980 || t.Year > 2107) {
         return std::nullopt;
     }
@@ -84,7 +84,7 @@ std::optional<std::uint32_t> DosDateTimeFromCivil(const TCivilTime& t) {
 }
 
 double DateTimeFromDos(std::uint32_t dos) {
-    TCivilTime t;
+    CivilTime t;
     t.Year = 1980 + (dos >> 25);
     t.Month = static_cast<int>(dos >> 21 & 0x0F);
     t.Day = static_cast<int>(dos >> 16 & 0x1F);
@@ -94,16 +94,16 @@ double DateTimeFromDos(std::uint32_t dos) {
     return DateTimeFromCivil(t);
 }
 
-double DateTimeFromCivil(const TCivilTime& t) {
+double DateTimeFromCivil(const CivilTime& t) {
     const std::int64_t days = DaysFromCivil(t.Year, t.Month, t.Day) + kUnixEpochDays;
     return Compose(days, std::int64_t{t.Hour} * 3600 + t.Minute * 60 + t.Second);
 }
 
-TLocalTimeConverter::TLocalTimeConverter() {
+LocalTimeConverter::LocalTimeConverter() {
     Reset();
 }
 
-void TLocalTimeConverter::Reset() {
+void LocalTimeConverter::Reset() {
     tzset();
     stretches_.clear();
     last_ = 0;
@@ -111,7 +111,7 @@ void TLocalTimeConverter::Reset() {
 
 // The stretch around utcSeconds, from the cache or found: from the time itself a day
 // at a time each way, up to a year, then to the second where the offset changes.
-const TLocalTimeConverter::Stretch& TLocalTimeConverter::Find(std::int64_t t) {
+const LocalTimeConverter::Stretch& LocalTimeConverter::Find(std::int64_t t) {
     if (last_ < stretches_.size() && stretches_[last_].First <= t && t <= stretches_[last_].Last) {
         return stretches_[last_];
     }
@@ -156,12 +156,12 @@ const TLocalTimeConverter::Stretch& TLocalTimeConverter::Find(std::int64_t t) {
     return stretches_[last_];
 }
 
-std::int64_t TLocalTimeConverter::LocalSeconds(std::int64_t utcSeconds) {
+std::int64_t LocalTimeConverter::LocalSeconds(std::int64_t utcSeconds) {
     utcSeconds = std::clamp(utcSeconds, -kFarSeconds, kFarSeconds);
     return utcSeconds + Find(utcSeconds).Offset;
 }
 
-double TLocalTimeConverter::FileTimeToDateTime(std::int64_t utcSeconds) {
+double LocalTimeConverter::FileTimeToDateTime(std::int64_t utcSeconds) {
     // The same value as DateTimeFromDos(*DosDateTimeFromCivil(CivilFromSeconds(local)))
     // wherever a DOS date-time holds the time, computed without taking it apart.
     const std::int64_t local = LocalSeconds(utcSeconds);

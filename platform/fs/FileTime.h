@@ -10,23 +10,23 @@
 namespace plavun::fs {
 
 // A broken-down local time.
-struct TCivilTime {
+struct CivilTime {
     std::int64_t Year = 1970;
     int Month = 1; // 1..12
     int Day = 1;   // 1..31
     int Hour = 0;
     int Minute = 0;
     int Second = 0;
-    bool operator==(const TCivilTime&) const = default;
+    bool operator==(const CivilTime&) const = default;
 };
 
 // Seconds since 1970-01-01 00:00:00 of the same clock to a broken-down time.
-TCivilTime CivilFromSeconds(std::int64_t seconds);
+CivilTime CivilFromSeconds(std::int64_t seconds);
 
 // The DOS date-time of a local time: the date in the high 16 bits (years since 1980,
 // month, day), the time in the low 16 (hour, minute, seconds / 2), so an odd second
 // rounds down. Empty outside 1980-01-01 .. 2107-12-31, which it cannot hold.
-std::optional<std::uint32_t> DosDateTimeFromCivil(const TCivilTime& time);
+std::optional<std::uint32_t> DosDateTimeFromCivil(const CivilTime& time);
 
 // The date-time value of a DOS date-time.
 double DateTimeFromDos(std::uint32_t dosDateTime);
@@ -34,7 +34,7 @@ double DateTimeFromDos(std::uint32_t dosDateTime);
 // The date-time value of a broken-down time taken as it stands (any year). For a day
 // before 30 December 1899 the value is negative and the time of day still counts
 // away from zero, as the date-time value has it: 29 December 1899 06:00 is -1.25.
-double DateTimeFromCivil(const TCivilTime& time);
+double DateTimeFromCivil(const CivilTime& time);
 
 // Converts last-write times to date-time values. It keeps the local time zone's UTC
 // offset over whole stretches of time between two changes of the offset (found once
@@ -44,9 +44,9 @@ double DateTimeFromCivil(const TCivilTime& time);
 // time-zone database has spent away from an offset and back to it (some four days,
 // Freetown 1939), so no change is missed between two probes. The time zone is read
 // when the converter is made or reset.
-class TLocalTimeConverter {
+class LocalTimeConverter {
 public:
-    TLocalTimeConverter();
+    LocalTimeConverter();
     void Reset();
 
     // Local seconds since 1970-01-01 00:00:00 for UTC seconds since the epoch (a time

@@ -4,7 +4,7 @@
 // refuses RENAME_NOREPLACE. None of them ever replaces an entry that existed before
 // the move or appeared during it (MoveFile.cpp says why, and what is left to chance).
 
-#include "FileSystem.h"
+#include "fs/FileSystem.h"
 
 #include <string>
 #include <string_view>
@@ -48,23 +48,23 @@ std::string MovingMark(ino_t oldParent, std::string_view oldName, ino_t newParen
 // this very move (a link made, the old name not yet removed), or newName is a
 // reservation marked for this entry. Any other name of the same file is taken, as any
 // other entry is: EEXIST, both names left as they are.
-RenameResult MoveAt(int oldDir, const char* oldName, int newDir, const char* newName);
+Result<void> MoveAt(int oldDir, const char* oldName, int newDir, const char* newName);
 
 // A second name for the entry (not a directory), then the old name removed; a regular
 // file carries the kMovingAttribute mark in between. Fails with EEXIST when newName
 // exists; when the old name cannot be removed the new one is taken back.
-RenameResult MoveByLinkAt(int oldDir, const char* oldName, int newDir, const char* newName);
+Result<void> MoveByLinkAt(int oldDir, const char* oldName, int newDir, const char* newName);
 
 // The new name reserved exclusively (an empty file for a non-directory, an empty
 // directory for a directory), then a plain rename over that reservation, which is
 // removed again when the rename fails.
-RenameResult MoveByReservationAt(int oldDir, const char* oldName, int newDir, const char* newName);
+Result<void> MoveByReservationAt(int oldDir, const char* oldName, int newDir, const char* newName);
 
 // The two fallbacks on whole paths.
-RenameResult MoveByLink(const std::string& oldPath, const std::string& newPath);
-RenameResult MoveByReservation(const std::string& oldPath, const std::string& newPath);
+Result<void> MoveByLink(const std::string& oldPath, const std::string& newPath);
+Result<void> MoveByReservation(const std::string& oldPath, const std::string& newPath);
 
 // The result of a failure with errno value `error`.
-RenameResult RenameFailure(int error);
+Result<void> RenameFailure(int error);
 
 } // namespace plavun::fs

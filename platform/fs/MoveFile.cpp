@@ -96,8 +96,8 @@
 // move takes for its own interrupted one; it removes the old name, and the file stays
 // whole under the other.
 
-#include "MoveFallback.h"
-#include "SysCalls.h"
+#include "fs/MoveFallback.h"
+#include "fs/SysCalls.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -124,8 +124,8 @@ bool LinkRefused(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
 }
 
-RenameResult Success() {
-    return {true, 0, {}};
+Result<void> Success() {
+    return {};
 }
 
 bool SameInode(const struct stat& a, const struct stat& b) {
@@ -287,7 +287,7 @@ bool BothLeadTo(int oldDir, const char* oldName, int newDir, const char* newName
 
 // Called when newName is taken: finishes an interrupted move of this same entry (see
 // the opening comment), or fails with EEXIST.
-RenameResult FinishInterrupted(int oldDir, const char* oldName, int newDir, const char* newName) {
+Result<void> FinishInterrupted(int oldDir, const char* oldName, int newDir, const char* newName) {
     struct stat from {};
     struct stat to {};
     if (!LinkStat(oldDir, oldName, from) || !LinkStat(newDir, newName, to)) {
@@ -347,14 +347,14 @@ std::string MovingMark(ino_t oldParent, std::string_view oldName, ino_t newParen
     return mark;
 }
 
-RenameResult RenameFailure(int error) {
+Result<void> RenameFailure(int error) {
     char buffer[256];
     // The GNU strerror_r returns the text, which need not be in the buffer.
     const char* text = strerror_r(error, buffer, sizeof buffer);
-    return {false, error, text};
+    return Failure{error, text};
 }
 
-RenameResult MoveByLinkAt(int oldDir, const char* oldName, int newDir, const char* newName) {
+Result<void> MoveByLinkAt(int oldDir, const char* oldName, int newDir, const char* newName) {
     // A taken name is looked at before the file is marked, so that a mark met there is
     // one left by an earlier move, never this one's own.
     struct stat taken {};
@@ -393,7 +393,7 @@ RenameResult MoveByLinkAt(int oldDir, const char* oldName, int newDir, const cha
     return Success();
 }
 
-RenameResult MoveByReservationAt(int oldDir, const char* oldName, int newDir, const char* newName) {
+Result<void> MoveByReservationAt(int oldDir, const char* oldName, int newDir, const char* newName) {
     struct stat source {};
     if (!LinkStat(oldDir, oldName, source)) {
         return RenameFailure(errno);
@@ -444,7 +444,7 @@ RenameResult MoveByReservationAt(int oldDir, const char* oldName, int newDir, co
     return RenameFailure(error);
 }
 
-RenameResult MoveAt(int oldDir, const char* oldName, int newDir, const char* newName) {
+Result<void> MoveAt(int oldDir, const char* oldName, int newDir, const char* newName) {
     if (Sys().RenameAt2(oldDir, oldName, newDir, newName, RENAME_NOREPLACE) == 0) {
         return Success();
     }
@@ -460,23 +460,23 @@ RenameResult MoveAt(int oldDir, const char* oldName, int newDir, const char* new
         return RenameFailure(errno);
     }
     if (!S_ISDIR(st.st_mode)) {
-        RenameResult linked = MoveByLinkAt(oldDir, oldName, newDir, newName);
-        if (linked.Ok || !LinkRefused(linked.Error)) {
+        Result<void> linked = MoveByLinkAt(oldDir, oldName, newDir, newName);
+        if (linked.Ok() || !LinkRefused(linked.Error().Code)) {
             return linked;
         }
     }
     return MoveByReservationAt(oldDir, oldName, newDir, newName);
 }
 
-RenameResult MoveByLink(const std::string& oldPath, const std::string& newPath) {
+Result<void> MoveByLink(const std::string& oldPath, const std::string& newPath) {
     return MoveByLinkAt(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str());
 }
 
-RenameResult MoveByReservation(const std::string& oldPath, const std::string& newPath) {
+Result<void> MoveByReservation(const std::string& oldPath, const std::string& newPath) {
     return MoveByReservationAt(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str());
 }
 
-RenameResult MoveFile(const std::string& oldPath, const std::string& newPath) {
+Result<void> MoveFile(const std::string& oldPath, const std::string& newPath) {
     if (oldPath == newPath) {
         struct stat st {};
         return LinkStat(AT_FDCWD, oldPath.c_str(), st) ? Success() : RenameFailure(errno);

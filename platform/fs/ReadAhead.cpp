@@ -13,7 +13,7 @@
 // is opened again from the root, name by name, and must be the same directory
 // (device and inode) or its sub-directories count as vanished.
 
-#include "ReadAhead.h"
+#include "fs/ReadAhead.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,11 +51,11 @@ struct ReadAhead::Node {
     std::string name; // in the parent
     std::size_t depth = 0;
     std::size_t index = 0; // among the parent's sub-directories
-    TUniqueFd fd;
+    UniqueFd fd;
     bool kept = false; // fd counts against the budget of kept descriptors
     dev_t dev = 0;     // known once read, for a directory with sub-directories
     ino_t ino = 0;
-    TDirectoryContents contents;
+    DirectoryContents contents;
     std::size_t bytes = 0;
     int error = 0;
     bool opened = false;
@@ -99,7 +99,7 @@ int Reopen(int fromFd, const std::vector<Step>& chain) {
 
 } // namespace
 
-ReadAhead::ReadAhead(TUniqueFd root, std::initializer_list<unsigned> masks, unsigned descendMask,
+ReadAhead::ReadAhead(UniqueFd root, std::initializer_list<unsigned> masks, unsigned descendMask,
                      unsigned threads, ReadAheadLimits limits)
     : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_),
       threads_(threads) {
@@ -174,7 +174,7 @@ bool ReadAhead::Next(ReadDirectory& out) {
     --ahead_;
     bytes_ -= node->bytes;
     out.Contents = std::move(node->contents);
-    node->contents = TDirectoryContents();
+    node->contents = DirectoryContents();
     out.Error = node->error;
     out.Opened = node->opened;
     ReleaseLocked(node);
@@ -186,7 +186,7 @@ bool ReadAhead::Next(ReadDirectory& out) {
 }
 
 void ReadAhead::Work() {
-    TDirectoryReader reader(masks_);
+    DirectoryReader reader(masks_);
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
         Node* node = ClaimLocked(false);
@@ -228,7 +228,7 @@ ReadAhead::Node* ReadAhead::ClaimLocked(bool forWalk) {
 
 // Opens (unless it is the root) and reads a claimed node, without the lock, then
 // records what was read.
-void ReadAhead::Read(Node* node, TDirectoryReader& reader, std::unique_lock<std::mutex>& lock) {
+void ReadAhead::Read(Node* node, DirectoryReader& reader, std::unique_lock<std::mutex>& lock) {
     int parentFd = -1;
     bool ownParent = false;
     std::vector<Step> chain;
@@ -280,7 +280,7 @@ void ReadAhead::Read(Node* node, TDirectoryReader& reader, std::unique_lock<std:
                 node->error = reader.Error();
             }
             for (std::size_t i = 0; i < node->contents.size(); ++i) {
-                const TDirEntry& e = node->contents[i];
+                const DirEntry& e = node->contents[i];
                 if (Delivered(e.Attributes, descendMask_) && (e.Attributes & faDirectory) != 0) {
                     Node* child = new Node;
                     child->parent = node;
@@ -308,7 +308,7 @@ void ReadAhead::Read(Node* node, TDirectoryReader& reader, std::unique_lock<std:
             delete child;
         }
         children.clear();
-        node->contents = TDirectoryContents();
+        node->contents = DirectoryContents();
         node->error = ENOMEM;
     }
 

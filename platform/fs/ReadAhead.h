@@ -4,8 +4,8 @@
 // stat the directories the walk will enter, ahead of it and in its own order, within
 // a bounded window; the walk takes them one by one on its own thread.
 
-#include "DirectoryReader.h"
-#include "EnumerationSettings.h"
+#include "fs/DirectoryReader.h"
+#include "fs/EnumerationSettings.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -33,7 +33,7 @@ struct ReadAheadLimits {
 
 // One directory, as the walk takes it.
 struct ReadDirectory {
-    TDirectoryContents Contents;
+    DirectoryContents Contents;
     int Error = 0;       // errno when it could not be opened or read (whole or part way)
     bool Opened = false; // it could be opened (Contents hold what was read)
 };
@@ -42,9 +42,9 @@ class ReadAhead {
 public:
     // Starts reading at the open directory `root`. The directories entered are the
     // entries that `descendMask` delivers and that carry the directory attribute, in
-    // the order read; `masks` are TDirectoryReader's. `threads` workers read (the
+    // the order read; `masks` are DirectoryReader's. `threads` workers read (the
     // walking thread also reads a directory it waits for that no worker has taken).
-    ReadAhead(TUniqueFd root, std::initializer_list<unsigned> masks, unsigned descendMask,
+    ReadAhead(UniqueFd root, std::initializer_list<unsigned> masks, unsigned descendMask,
               unsigned threads, ReadAheadLimits limits = {});
     // Stops the workers (each finishes the directory at hand), waits for them and
     // frees everything not taken.
@@ -63,7 +63,7 @@ private:
     struct Node;
     void Work();
     Node* ClaimLocked(bool forWalk);
-    void Read(Node* node, TDirectoryReader& reader, std::unique_lock<std::mutex>& lock);
+    void Read(Node* node, DirectoryReader& reader, std::unique_lock<std::mutex>& lock);
     void CompleteLocked(Node* node, std::vector<Node*>& children);
     void CloseLocked(Node* node);
     void ReleaseLocked(Node* node);
@@ -76,7 +76,7 @@ private:
     std::vector<unsigned> masks_;
     unsigned descendMask_;
     ReadAheadLimits limits_;
-    TDirectoryReader walkReader_;
+    DirectoryReader walkReader_;
     // Directories known and not taken, in the walk's pre-order.
     Node* head_ = nullptr;
     Node* tail_ = nullptr;

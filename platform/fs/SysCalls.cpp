@@ -1,4 +1,4 @@
-#include "SysCalls.h"
+#include "fs/SysCalls.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Stand-in for LMD-Tools' TLMDBrowseDlg: passes its settings to the shell's folder
 // browser and keeps the folder chosen in it.
 
-#include "LMDBrowseDlg.h"
+#include "lmd/LMDBrowseDlg.h"
 
-#include "FolderBrowser.h"
+#include "shell/FolderBrowser.h"
 
 TLMDBrowseDlg::TLMDBrowseDlg(QObject* parent) : QObject(parent) {}
 

@@ -1,10 +1,10 @@
 // Stand-in for Raize Components' TRzButton.
-#include "RzButton.h"
+#include "raize/RzButton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "RzFlatPaint.h"
+#include "raize/RzFlatPaint.h"
 
 namespace {
 
@@ -13,12 +13,12 @@ constexpr int kDefaultWidth = 75;
 } // namespace
 
 TRzButton::TRzButton(QWidget* parent) : QPushButton(parent) {
-    resize(kDefaultWidth, DefaultHeight);
+    resize(kDefaultWidth, kDefaultHeight);
 }
 
 QSize TRzButton::sizeHint() const {
     const QSize base = QPushButton::sizeHint();
-    return {qMax(base.width(), kDefaultWidth), DefaultHeight};
+    return {qMax(base.width(), kDefaultWidth), kDefaultHeight};
 }
 
 void TRzButton::paintEvent(QPaintEvent*) {

@@ -10,7 +10,7 @@ class TRzButton : public QPushButton {
 public:
     explicit TRzButton(QWidget* parent = nullptr);
 
-    static constexpr int DefaultHeight = 25;
+    static constexpr int kDefaultHeight = 25;
     QSize sizeHint() const override;
 
 protected:

@@ -1,13 +1,13 @@
 // Stand-in for Raize Components' TRzButtonEdit.
-#include "RzButtonEdit.h"
+#include "raize/RzButtonEdit.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
-#include "HostNames.h"
-#include "RzFlatPaint.h"
+#include "raize/RzFlatPaint.h"
+#include "translit/HostNames.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TRzButtonEdit::TRzButtonEdit(QWidget* parent)
     altButton_->setCursor(Qt::ArrowCursor);
     altButton_->setIcon(plavun::raize::FolderGlyph());
     altButton_->setIconSize(QSize(16, 16));
-    altButton_->setFixedSize(AltButtonSize, AltButtonSize);
+    altButton_->setFixedSize(kAltButtonSize, kAltButtonSize);
     altButton_->installEventFilter(this);
 
     connect(altButton_, &QToolButton::pressed, this, &TRzButtonEdit::AltButtonPressed);

@@ -21,7 +21,7 @@ public:
     // The alternate button. It carries the folder glyph from the start; hiding it gives
     // its room back to the text, disabling it also stops F2.
     QToolButton* AltButton() const { return altButton_; }
-    static constexpr int AltButtonSize = 17;
+    static constexpr int kAltButtonSize = 17;
 
     // Shows the path in its display form and keeps its bytes; any later change of the
     // text (by the user or by setText) drops them.

@@ -1,10 +1,10 @@
 // Stand-in for Raize Components' TRzCheckBox.
-#include "RzCheckBox.h"
+#include "raize/RzCheckBox.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "RzFlatPaint.h"
+#include "raize/RzFlatPaint.h"
 
 TRzCheckBox::TRzCheckBox(QWidget* parent) : QCheckBox(parent) {}
 

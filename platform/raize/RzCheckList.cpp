@@ -1,12 +1,12 @@
 // Stand-in for Raize Components' TRzCheckList.
-#include "RzCheckList.h"
+#include "raize/RzCheckList.h"
 
 #include <QEvent>
 #include <QPainter>
 
-#include "RzCheckListDelegate.h"
-#include "RzCheckListModel.h"
-#include "RzFlatPaint.h"
+#include "raize/RzCheckListDelegate.h"
+#include "raize/RzCheckListModel.h"
+#include "raize/RzFlatPaint.h"
 
 TRzCheckList::TRzCheckList(QWidget* parent)
     : QListView(parent), model_(new ItemModel(this)), delegate_(new ItemDelegate(this)) {
@@ -17,7 +17,7 @@ TRzCheckList::TRzCheckList(QWidget* parent)
     // A long list is laid out a batch at a time between events: a million rows paint
     // at once, and the rest of the layout follows while the window stays responsive.
     setLayoutMode(QListView::Batched);
-    setBatchSize(LayoutBatch);
+    setBatchSize(kLayoutBatch);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setTextElideMode(Qt::ElideMiddle);
@@ -38,11 +38,11 @@ QString TRzCheckList::PaintedText(int row) const {
     return option.text;
 }
 
-TCheckListData& TRzCheckList::Items() {
+plavun::checklist::CheckListData& TRzCheckList::Items() {
     return model_->Items();
 }
 
-const TCheckListData& TRzCheckList::Items() const {
+const plavun::checklist::CheckListData& TRzCheckList::Items() const {
     return model_->Items();
 }
 

@@ -3,16 +3,16 @@
 
 #include <QListView>
 
-#include "CheckListData.h"
+#include "checklist/CheckListData.h"
 
 // A list with a two-state check box per item and a flat frame, a view over a
-// TCheckListData held outside the widget. Item texts are shown as plain text in their
+// CheckListData held outside the widget. Item texts are shown as plain text in their
 // display form, painted left to right whatever their script; item height is 15 pixels. A click on
 // an item's box, or Space on the current item, toggles it.
 //
 // Every item is as wide as the list; a text too long for it is shortened in the middle
 // (textElideMode). Only the rows being painted are turned into text. A list longer
-// than LayoutBatch rows is laid out LayoutBatch rows at a time as events are
+// than kLayoutBatch rows is laid out kLayoutBatch rows at a time as events are
 // processed, so its first rows paint at once.
 class TRzCheckList : public QListView {
     Q_OBJECT
@@ -22,12 +22,12 @@ public:
     ~TRzCheckList() override;
 
     // The list's items; the list creates and owns one of its own.
-    TCheckListData& Items();
-    const TCheckListData& Items() const;
+    plavun::checklist::CheckListData& Items();
+    const plavun::checklist::CheckListData& Items() const;
 
     // Height of every item in pixels, 15 unless set.
-    static constexpr int DefaultItemHeight = 15;
-    static constexpr int LayoutBatch = 10000;
+    static constexpr int kDefaultItemHeight = 15;
+    static constexpr int kLayoutBatch = 10000;
     int ItemHeight() const;
     void SetItemHeight(int height);
 

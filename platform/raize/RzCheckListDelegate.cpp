@@ -1,10 +1,10 @@
 // The item painter of TRzCheckList (Raize Components' check list stand-in).
-#include "RzCheckListDelegate.h"
+#include "raize/RzCheckListDelegate.h"
 
 #include <QApplication>
 #include <QPainter>
 
-#include "RzFlatPaint.h"
+#include "raize/RzFlatPaint.h"
 
 TRzCheckList::ItemDelegate::ItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 

@@ -4,7 +4,7 @@
 
 #include <QStyledItemDelegate>
 
-#include "RzCheckList.h"
+#include "raize/RzCheckList.h"
 
 class TRzCheckList::ItemDelegate final : public QStyledItemDelegate {
 public:
@@ -24,5 +24,5 @@ public:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
-    int height_ = TRzCheckList::DefaultItemHeight;
+    int height_ = TRzCheckList::kDefaultItemHeight;
 };

@@ -1,13 +1,13 @@
 // The item model behind TRzCheckList (Raize Components' check list stand-in).
-#include "RzCheckListModel.h"
+#include "raize/RzCheckListModel.h"
 
 #include <climits>
 
-#include "HostNames.h"
+#include "translit/HostNames.h"
 
 namespace {
 
-int RowsOf(const TCheckListData& items) {
+int RowsOf(const plavun::checklist::CheckListData& items) {
     return items.Count() > std::size_t(INT_MAX) ? INT_MAX : int(items.Count());
 }
 

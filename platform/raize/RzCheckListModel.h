@@ -1,17 +1,18 @@
 #pragma once
 // The item model behind TRzCheckList (Raize Components' check list stand-in): a Qt
-// list model over the list's TCheckListData, following it as its listener.
+// list model over the list's CheckListData, following it as its listener.
 
 #include <QAbstractListModel>
 
-#include "RzCheckList.h"
+#include "raize/RzCheckList.h"
 
-class TRzCheckList::ItemModel final : public QAbstractListModel, public TCheckListData::Listener {
+class TRzCheckList::ItemModel final : public QAbstractListModel,
+                                      public plavun::checklist::CheckListData::Listener {
 public:
     explicit ItemModel(QObject* parent);
     ~ItemModel() override;
 
-    TCheckListData& Items() { return items_; }
+    plavun::checklist::CheckListData& Items() { return items_; }
 
     // The view asks for every row's index when it lays the list out: answer without
     // the generic range checks' extra calls.
@@ -30,7 +31,7 @@ private:
     // The row of `index` when it names an item the data still has, else -1.
     int ItemRow(const QModelIndex& index) const;
 
-    TCheckListData items_;
+    plavun::checklist::CheckListData items_;
     // Rows announced to the views so far; the data may be ahead of it inside an update.
     int rows_ = 0;
 };

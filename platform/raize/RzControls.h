@@ -3,8 +3,8 @@
 // classes over Qt widgets with the flat looks the window wants. Each constructor has
 // the (QWidget* parent) form that Qt Designer forms use.
 
-#include "RzButton.h"
-#include "RzButtonEdit.h"
-#include "RzCheckBox.h"
-#include "RzCheckList.h"
-#include "RzGroupBox.h"
+#include "raize/RzButton.h"
+#include "raize/RzButtonEdit.h"
+#include "raize/RzCheckBox.h"
+#include "raize/RzCheckList.h"
+#include "raize/RzGroupBox.h"

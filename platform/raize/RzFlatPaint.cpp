@@ -1,5 +1,5 @@
 // Painting shared by the Raize Components stand-ins.
-#include "RzFlatPaint.h"
+#include "raize/RzFlatPaint.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,11 +1,11 @@
 // Stand-in for Raize Components' TRzGroupBox.
-#include "RzGroupBox.h"
+#include "raize/RzGroupBox.h"
 
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 
-#include "RzFlatPaint.h"
+#include "raize/RzFlatPaint.h"
 
 namespace {
 

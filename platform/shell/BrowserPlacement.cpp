@@ -1,6 +1,6 @@
 // Placement of the folder browser over its owner.
 
-#include "BrowserPlacement.h"
+#include "shell/BrowserPlacement.h"
 
 namespace plavun::shell {
 

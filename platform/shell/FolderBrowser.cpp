@@ -1,12 +1,12 @@
 // The folder browser dialog.
 
-#include "FolderBrowser.h"
+#include "shell/FolderBrowser.h"
 
-#include "BrowserPlacement.h"
-#include "FolderTreeModel.h"
-#include "HostNames.h"
-#include "LeftToRightText.h"
-#include "ShellPathText.h"
+#include "shell/BrowserPlacement.h"
+#include "shell/FolderTreeModel.h"
+#include "shell/LeftToRightText.h"
+#include "shell/ShellPathText.h"
+#include "translit/HostNames.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>

@@ -1,9 +1,9 @@
 // The browser's folder tree over the host file system.
 
-#include "FolderTreeModel.h"
+#include "shell/FolderTreeModel.h"
 
-#include "FileSystem.h"
-#include "HostNames.h"
+#include "fs/FileSystem.h"
+#include "translit/HostNames.h"
 
 #include <QCollator>
 #include <QFile>

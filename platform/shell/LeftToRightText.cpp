@@ -1,6 +1,6 @@
 // Painting names left to right, whatever script they are in.
 
-#include "LeftToRightText.h"
+#include "shell/LeftToRightText.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,6 +1,6 @@
 // Shortening a folder path for the folder browser's status line.
 
-#include "ShellPathText.h"
+#include "shell/ShellPathText.h"
 
 #include <QStringList>
 #include <QTextBoundaryFinder>

@@ -1,6 +1,6 @@
 // Stand-in for the VCL application object, over QApplication.
 
-#include "Application.h"
+#include "vcl/Application.h"
 
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -8,41 +8,44 @@
 #include <QWidget>
 #include <exception>
 
-#include "HelpEngine.h"
+#include "winhelp/HelpEngine.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+namespace plavun::vcl {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // At exit the help engine is told to close its window.
-    connect(this, &QCoreApplication::aboutToQuit, this, [] { HelpEngine::Current().Quit(); });
+    connect(this, &QCoreApplication::aboutToQuit, this,
+            [] { winhelp::HelpEngine::Current().Quit(); });
 }
 
-TApplication::~TApplication() {
-    HelpEngine::Current().Quit();
+Application::~Application() {
+    winhelp::HelpEngine::Current().Quit();
 }
 
-void TApplication::SetTitle(const QString& title) {
+void Application::SetTitle(const QString& title) {
     Title = title;
     // The application name, not a display name of its own: Qt would append that to every
     // window's caption.
     setApplicationName(title);
 }
 
-void TApplication::ShowException(const QString& message) {
+void Application::ShowException(const QString& message) {
     QMessageBox box(QMessageBox::Critical, Title, message, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-bool TApplication::ShowHelpFor(const QWidget* widget) const {
+bool Application::ShowHelpFor(const QWidget* widget) const {
     for (; widget != nullptr; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
         if (const int context = HelpContextOf(widget); context != 0) {
-            HelpEngine::Current().ShowContext(HelpFile, context);
+            winhelp::HelpEngine::Current().ShowContext(HelpFile, context);
             return true;
         }
     }
     return false;
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event) {
+bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         if (event->type() == QEvent::KeyPress && receiver->isWidgetType()) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -63,3 +66,5 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 int HelpContextOf(const QWidget* widget) {
     return widget != nullptr ? widget->property("HelpContext").toInt() : 0;
 }
+
+} // namespace plavun::vcl

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QString>
 
-class TApplication : public QApplication {
+namespace plavun::vcl {
+
+class Application : public QApplication {
     Q_OBJECT
 public:
-    TApplication(int& argc, char** argv);
-    ~TApplication() override;
+    Application(int& argc, char** argv);
+    ~Application() override;
 
     QString Title;    // shown by the task bar and the task switcher
     QString HelpFile; // bare name, found by the help engine
@@ -36,3 +38,5 @@ private:
 // The help context of a control, kept as the dynamic property "HelpContext"; 0 when
 // none. F1 looks from the focused control up through its parents for the first one.
 int HelpContextOf(const QWidget* widget);
+
+} // namespace plavun::vcl

@@ -1,6 +1,6 @@
 // Whether the application object can start, decided the way Qt picks its platform.
 
-#include "Display.h"
+#include "vcl/Display.h"
 
 #include <QtGlobal>
 

@@ -1,8 +1,8 @@
 // The error box, standing in for the Windows message box the program shows its
 // failures in: a QMessageBox sized and placed the way that box is.
 
-#include "ErrorBox.h"
-#include "Placement.h"
+#include "vcl/ErrorBox.h"
+#include "vcl/Placement.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -16,6 +16,8 @@
 #include <QTextBoundaryFinder>
 #include <QWidget>
 #include <algorithm>
+
+namespace plavun::vcl {
 
 namespace {
 
@@ -125,9 +127,9 @@ protected:
     }
 };
 
-class TErrorBox final : public QMessageBox {
+class ErrorBox final : public QMessageBox {
 public:
-    TErrorBox(const QString& text, QWidget* parent)
+    ErrorBox(const QString& text, QWidget* parent)
         : QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), QString(), QMessageBox::Ok,
                       parent) {
         const QScreen* screen = parent != nullptr ? parent->screen() : nullptr;
@@ -186,6 +188,8 @@ private:
 } // namespace
 
 void ShowErrorBox(const QString& text, QWidget* parent) {
-    TErrorBox box(text, parent);
+    ErrorBox box(text, parent);
     box.exec();
 }
+
+} // namespace plavun::vcl

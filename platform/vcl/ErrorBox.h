@@ -8,4 +8,8 @@
 
 class QWidget;
 
+namespace plavun::vcl {
+
 void ShowErrorBox(const QString& text, QWidget* parent = nullptr);
+
+} // namespace plavun::vcl

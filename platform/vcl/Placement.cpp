@@ -1,6 +1,6 @@
 // Where a top-level window goes, reckoned with its frame.
 
-#include "Placement.h"
+#include "vcl/Placement.h"
 
 #include <QEvent>
 #include <QObject>

@@ -1,6 +1,6 @@
 // Finding the HTML help book of a help file, for the help engine stand-in.
 
-#include "HelpBook.h"
+#include "winhelp/HelpBook.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,10 @@
 // The help engine in use: the text help engine, unless a test has put another in place.
 
-#include "HelpEngine.h"
+#include "winhelp/HelpEngine.h"
 
-#include "TextHelpEngine.h"
+#include "winhelp/TextHelpEngine.h"
+
+namespace plavun::winhelp {
 
 namespace {
 HelpEngine* replacement = nullptr;
@@ -19,3 +21,5 @@ HelpEngine& HelpEngine::Current() {
 void HelpEngine::SetCurrent(HelpEngine* engine) {
     replacement = engine;
 }
+
+} // namespace plavun::winhelp

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace plavun::winhelp {
+
 class HelpEngine {
 public:
     virtual ~HelpEngine() = default;
@@ -19,3 +21,5 @@ public:
     static HelpEngine& Current();
     static void SetCurrent(HelpEngine* engine); // nullptr restores the real one
 };
+
+} // namespace plavun::winhelp

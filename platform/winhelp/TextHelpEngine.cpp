@@ -1,6 +1,6 @@
 // The help engine stand-in: an HTML help book shown in a help window of its own.
 
-#include "TextHelpEngine.h"
+#include "winhelp/TextHelpEngine.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

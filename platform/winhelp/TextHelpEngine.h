@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "HelpBook.h"
-#include "HelpEngine.h"
+#include "winhelp/HelpBook.h"
+#include "winhelp/HelpEngine.h"
 
 class QTextBrowser;
 class QWidget;

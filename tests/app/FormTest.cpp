@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "AppLook.h"
-#include "Application.h"
 #include "RecordingHelpEngine.h"
-#include "Unit1.h"
+#include "app/AppLook.h"
+#include "app/Unit1.h"
+#include "vcl/Application.h"
 
 using plavun::test::RecordingHelpEngine;
 
@@ -137,7 +137,7 @@ private slots:
             QCOMPARE(button->text(), caption);
         }
         QCOMPARE(control->toolTip(), hint);
-        QCOMPARE(HelpContextOf(control), helpContext);
+        QCOMPARE(plavun::vcl::HelpContextOf(control), helpContext);
     }
 
     void everyRunStartsFromTheSameState() {
@@ -311,10 +311,10 @@ private:
 };
 
 int main(int argc, char** argv) {
-    TApplication application(argc, argv);
+    plavun::vcl::Application application(argc, argv);
     application.SetTitle(QStringLiteral("Plavun"));
     application.HelpFile = QStringLiteral("plavun.hlp");
-    plavun::UseClassicLook(application);
+    plavun::app::UseClassicLook(application);
     FormTest test;
     test.tahomaLoaded_ = QFontDatabase::hasFamily(QStringLiteral("Tahoma"));
     return QTest::qExec(&test, argc, argv);

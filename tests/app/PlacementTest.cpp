@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <QTest>
 
-#include "AppLook.h"
-#include "Application.h"
-#include "Unit1.h"
+#include "app/AppLook.h"
+#include "app/Unit1.h"
+#include "vcl/Application.h"
 
 class PlacementTest : public QObject {
     Q_OBJECT
@@ -47,8 +47,8 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    TApplication application(argc, argv);
-    plavun::UseClassicLook(application);
+    plavun::vcl::Application application(argc, argv);
+    plavun::app::UseClassicLook(application);
     PlacementTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,7 +2,7 @@
 // A clock for the balloon hints that moves only when the test says so: timers started
 // on it fire, in the order of their deadlines, while Advance lets time pass.
 
-#include "HintTimers.h"
+#include "balloonhints/HintTimers.h"
 
 #include <QCoreApplication>
 

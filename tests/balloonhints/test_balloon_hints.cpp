@@ -4,10 +4,10 @@
 
 #define QTEST_QPA_MOUSE_HANDLING // mouse events through the window, with enter and leave
 
-#include "BalloonGeometry.h"
-#include "BalloonWindow.h"
 #include "ManualTimers.h"
-#include "RzBalloonHints.h"
+#include "balloonhints/BalloonGeometry.h"
+#include "balloonhints/BalloonWindow.h"
+#include "balloonhints/RzBalloonHints.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -152,7 +152,7 @@ void BalloonHintsTest::showsAfterRestInsteadOfTooltip() {
     QVERIFY(hints_->CurrentBalloon() == nullptr);
     QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
     QCOMPARE(hints_->CurrentControl(), widgets.value(control));
-    QCOMPARE(Balloon()->Layout().lines, QStringList{text});
+    QCOMPARE(Balloon()->Layout().Lines, QStringList{text});
 
     // Beside the pointer, above and to the right of it (the window has room there).
     const QPoint cursor = widget->mapToGlobal(local);
@@ -220,13 +220,15 @@ void BalloonHintsTest::hides() {
         QApplication::sendEvent(buttonA_, &leave);
         stillOnControl = false;
     }
-    if (how != "wait")
+    if (how != "wait") {
         QVERIFY(hints_->CurrentBalloon() == nullptr);
+    }
     QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() == nullptr; }, kGoes));
 
     // It does not come back while the pointer stays, even when it moves a little.
-    if (stillOnControl)
+    if (stillOnControl) {
         QTest::mouseMove(buttonA_, centre + QPoint(2, 1));
+    }
     Pass(1500);
     QVERIFY(hints_->CurrentBalloon() == nullptr);
 }
@@ -245,13 +247,14 @@ void BalloonHintsTest::movingOnShowsQuickly() {
     // With the first pause far longer than the test waits, only the short pause for
     // moving on can show the next balloon in time.
     hints_->HintPause = 600000;
-    if (acrossAGap)
+    if (acrossAGap) {
         QTest::mouseMove(window_.get(), QPoint(170, 22));
+    }
     RestOn(buttonB_);
     QVERIFY(hints_->CurrentControl() != buttonA_);
     PassUntil([&] { return hints_->CurrentControl() == buttonB_; }, kShows);
     QCOMPARE(hints_->CurrentControl(), buttonB_);
-    QCOMPARE(Balloon()->Layout().lines, QStringList{"Hint B"});
+    QCOMPARE(Balloon()->Layout().Lines, QStringList{"Hint B"});
 
     // Once a key has put the balloon away, arriving at a control waits the full pause.
     QTest::keyClick(buttonB_, Qt::Key_Shift);
@@ -284,9 +287,9 @@ void BalloonHintsTest::markupShownAsPlainText() {
     RestOn(markup_);
     QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
     const auto& layout = Balloon()->Layout();
-    QCOMPARE(layout.lines, QStringList{"<b>x</b>"});
+    QCOMPARE(layout.Lines, QStringList{"<b>x</b>"});
     const int width = QFontMetrics(QApplication::font()).horizontalAdvance("<b>x</b>");
-    QVERIFY(qAbs(layout.textSize.width() - width) <= 1);
+    QVERIFY(qAbs(layout.TextSize.width() - width) <= 1);
 }
 
 void BalloonHintsTest::looksLikeASpeechBubble() {
@@ -307,16 +310,16 @@ void BalloonHintsTest::looksLikeASpeechBubble() {
     const QColor outline = balloon->palette().color(QPalette::Dark);
     auto at = [&](QPointF p) { return image.pixelColor(p.toPoint()); };
     // Rounded corners: outside them nothing is drawn.
-    QCOMPARE(at(shape.box.topLeft()).alpha(), 0);
-    QCOMPARE(at(shape.box.topRight()).alpha(), 0);
+    QCOMPARE(at(shape.Box.topLeft()).alpha(), 0);
+    QCOMPARE(at(shape.Box.topRight()).alpha(), 0);
     // The box's face and its outline, midway along its top edge.
-    QCOMPARE(at(QPointF(shape.box.center().x(), shape.box.top() + 3)), face);
-    QCOMPARE(at(QPointF(shape.box.center().x(), shape.box.top())).rgb(), outline.rgb());
+    QCOMPARE(at(QPointF(shape.Box.center().x(), shape.Box.top() + 3)), face);
+    QCOMPARE(at(QPointF(shape.Box.center().x(), shape.Box.top())).rgb(), outline.rgb());
     // The tail: two filled circles with nothing between them and the far corner.
-    QCOMPARE(at(shape.nearCircle.center()), face);
-    QCOMPARE(at(shape.farCircle.center()), face);
+    QCOMPARE(at(shape.NearCircle.center()), face);
+    QCOMPARE(at(shape.FarCircle.center()), face);
     QCOMPARE(at(QPointF(image.width() - 1, image.height() - 1)).alpha(), 0);
-    QCOMPARE(at(QPointF(shape.nearCircle.right() + 3, shape.nearCircle.center().y())).alpha(), 0);
+    QCOMPARE(at(QPointF(shape.NearCircle.right() + 3, shape.NearCircle.center().y())).alpha(), 0);
 }
 
 QTEST_MAIN(BalloonHintsTest)

@@ -1,7 +1,7 @@
 // How a hint's text is broken into lines and how large its balloon's box is.
 
-#include "BalloonGeometry.h"
-#include "BalloonLayout.h"
+#include "balloonhints/BalloonGeometry.h"
+#include "balloonhints/BalloonLayout.h"
 
 #include <QFontMetrics>
 #include <QtTest>
@@ -68,22 +68,22 @@ void BalloonLayoutTest::wrapsAtCaptionWidth() {
     QVERIFY(fm.horizontalAdvance(text) > 2 * 250);
 
     const TextLayout layout = LayoutText(text, font_, 250);
-    QVERIFY(layout.lines.size() >= 3);
-    QCOMPARE(layout.lines.join(separator), text);
+    QVERIFY(layout.Lines.size() >= 3);
+    QCOMPARE(layout.Lines.join(separator), text);
     int widest = 0;
-    for (const QString& line : layout.lines) {
+    for (const QString& line : layout.Lines) {
         QVERIFY2(fm.horizontalAdvance(line) <= 250, qPrintable(line));
         widest = qMax(widest, fm.horizontalAdvance(line));
     }
-    QVERIFY(qAbs(layout.textSize.width() - widest) <= 1);
-    QCOMPARE(layout.textSize.height(), int(layout.lines.size()) * fm.lineSpacing());
-    QCOMPARE(layout.boxSize, layout.textSize + QSize(2 * kMargin, 2 * kMargin));
+    QVERIFY(qAbs(layout.TextSize.width() - widest) <= 1);
+    QCOMPARE(layout.TextSize.height(), int(layout.Lines.size()) * fm.lineSpacing());
+    QCOMPARE(layout.BoxSize, layout.TextSize + QSize(2 * kMargin, 2 * kMargin));
 
     // Each break comes as late as it can: the next line's first word would not fit.
     if (!separator.isEmpty()) {
-        for (qsizetype i = 0; i + 1 < layout.lines.size(); ++i) {
+        for (qsizetype i = 0; i + 1 < layout.Lines.size(); ++i) {
             const QString longer =
-                layout.lines[i] + separator + layout.lines[i + 1].section(' ', 0, 0);
+                layout.Lines[i] + separator + layout.Lines[i + 1].section(' ', 0, 0);
             QVERIFY2(fm.horizontalAdvance(longer) > 250, qPrintable(longer));
         }
     }
@@ -92,9 +92,9 @@ void BalloonLayoutTest::wrapsAtCaptionWidth() {
 void BalloonLayoutTest::shortTextGetsTheNarrowestBox() {
     const QFontMetrics fm(font_);
     const TextLayout layout = LayoutText(QStringLiteral("OK"), font_, 250);
-    QCOMPARE(layout.lines, QStringList{"OK"});
-    QVERIFY(layout.textSize.width() + 2 * kMargin < kMinBoxWidth);
-    QCOMPARE(layout.boxSize, QSize(kMinBoxWidth, fm.lineSpacing() + 2 * kMargin));
+    QCOMPARE(layout.Lines, QStringList{"OK"});
+    QVERIFY(layout.TextSize.width() + 2 * kMargin < kMinBoxWidth);
+    QCOMPARE(layout.BoxSize, QSize(kMinBoxWidth, fm.lineSpacing() + 2 * kMargin));
     QCOMPARE(kMinBoxWidth, 55);
     QCOMPARE(kMargin, 15);
 }
@@ -105,15 +105,15 @@ void BalloonLayoutTest::fourLinesStayFourLines() {
                             QString::fromUtf8("(alebo stlačením klávesy F2)"),
                             QString::fromUtf8("si tento adresár môžete nalistovať.")};
     const TextLayout layout = LayoutText(lines.join("\r\n"), font_, 250);
-    QCOMPARE(layout.lines, lines);
-    QCOMPARE(layout.boxSize.height(), 4 * QFontMetrics(font_).lineSpacing() + 2 * kMargin);
+    QCOMPARE(layout.Lines, lines);
+    QCOMPARE(layout.BoxSize.height(), 4 * QFontMetrics(font_).lineSpacing() + 2 * kMargin);
 }
 
 void BalloonLayoutTest::markupIsPlainText() {
     const QString text = QStringLiteral("<b>x</b>&amp;<br>y");
     const TextLayout layout = LayoutText(text, font_, 250);
-    QCOMPARE(layout.lines, QStringList{text});
-    QVERIFY(qAbs(layout.textSize.width() - QFontMetrics(font_).horizontalAdvance(text)) <= 1);
+    QCOMPARE(layout.Lines, QStringList{text});
+    QVERIFY(qAbs(layout.TextSize.width() - QFontMetrics(font_).horizontalAdvance(text)) <= 1);
 }
 
 QTEST_MAIN(BalloonLayoutTest)

@@ -1,7 +1,7 @@
 // Where a balloon goes beside the pointer, and where its tail lies.
 
-#include "BalloonGeometry.h"
-#include "RzBalloonHints.h"
+#include "balloonhints/BalloonGeometry.h"
+#include "balloonhints/RzBalloonHints.h"
 
 #include <QtTest>
 
@@ -79,22 +79,25 @@ void BalloonPlacementTest::place() {
     QFETCH(bool, besidePointer);
 
     const Placement p = Place(balloon, cursor, screen);
-    QCOMPARE(p.rect, expected);
-    QCOMPARE(p.tailLeft, tailLeft);
-    QCOMPARE(p.tailBottom, tailBottom);
-    if (balloon.width() <= screen.width() && balloon.height() <= screen.height())
-        QVERIFY(screen.contains(p.rect));
-    if (!besidePointer)
+    QCOMPARE(p.Rect, expected);
+    QCOMPARE(p.TailLeft, tailLeft);
+    QCOMPARE(p.TailBottom, tailBottom);
+    if (balloon.width() <= screen.width() && balloon.height() <= screen.height()) {
+        QVERIFY(screen.contains(p.Rect));
+    }
+    if (!besidePointer) {
         return;
+    }
 
     // Beside the pointer, never under it, and the tail in the corner nearest it.
-    QVERIFY(!p.rect.contains(cursor));
-    const QPoint tailCorner(tailLeft ? p.rect.left() : p.rect.right(),
-                            tailBottom ? p.rect.bottom() : p.rect.top());
-    const QPoint corners[] = {p.rect.topLeft(), p.rect.topRight(), p.rect.bottomLeft(),
-                              p.rect.bottomRight()};
-    for (const QPoint& corner : corners)
+    QVERIFY(!p.Rect.contains(cursor));
+    const QPoint tailCorner(tailLeft ? p.Rect.left() : p.Rect.right(),
+                            tailBottom ? p.Rect.bottom() : p.Rect.top());
+    const QPoint corners[] = {p.Rect.topLeft(), p.Rect.topRight(), p.Rect.bottomLeft(),
+                              p.Rect.bottomRight()};
+    for (const QPoint& corner : corners) {
         QVERIFY((tailCorner - cursor).manhattanLength() <= (corner - cursor).manhattanLength());
+    }
     QCOMPARE((tailCorner - cursor).manhattanLength(), 2);
 }
 
@@ -110,22 +113,23 @@ void BalloonPlacementTest::tailLiesBetweenBoxAndPointer() {
     QFETCH(QPoint, cursor);
     const QSize outer = plavun::balloon::OuterSize(QSize(180, 60));
     const Placement p = Place(outer, cursor, QRect(0, 0, 1024, 768));
-    const auto shape = ShapeOf(outer, p.tailLeft, p.tailBottom);
-    const QPointF origin = p.rect.topLeft();
-    const QRectF box = QRectF(shape.box).translated(origin);
-    const QRectF nearCircle = shape.nearCircle.translated(origin);
-    const QRectF farCircle = shape.farCircle.translated(origin);
+    const auto shape = ShapeOf(outer, p.TailLeft, p.TailBottom);
+    const QPointF origin = p.Rect.topLeft();
+    const QRectF box = QRectF(shape.Box).translated(origin);
+    const QRectF nearCircle = shape.NearCircle.translated(origin);
+    const QRectF farCircle = shape.FarCircle.translated(origin);
 
-    QCOMPARE(shape.box.width(), outer.width());
-    QCOMPARE(shape.box.height(), 60);
+    QCOMPARE(shape.Box.width(), outer.width());
+    QCOMPARE(shape.Box.height(), 60);
     for (const QRectF& circle : {nearCircle, farCircle}) {
         QVERIFY(!circle.intersects(box));
-        QVERIFY(QRectF(p.rect).contains(circle));
+        QVERIFY(QRectF(p.Rect).contains(circle));
         // Vertically between the box's edge and the pointer.
-        if (p.tailBottom)
+        if (p.TailBottom) {
             QVERIFY(circle.top() >= box.bottom() && circle.bottom() <= cursor.y());
-        else
+        } else {
             QVERIFY(circle.bottom() <= box.top() && circle.top() >= cursor.y());
+        }
     }
     QVERIFY(farCircle.width() < nearCircle.width());
     const QPointF c(cursor);

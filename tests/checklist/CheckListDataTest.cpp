@@ -1,13 +1,15 @@
-#include "CheckListData.h"
+#include "checklist/CheckListData.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+using plavun::checklist::CheckListData;
+
 namespace {
 
-struct Recorder : TCheckListData::Listener {
+struct Recorder : CheckListData::Listener {
     std::vector<std::string> calls;
     void ItemsReset() override { calls.push_back("reset"); }
     void ItemsAppended(std::size_t first, std::size_t last) override {
@@ -19,7 +21,7 @@ struct Recorder : TCheckListData::Listener {
 };
 
 TEST(CheckListData, ItemsKeepTheirExactBytesAndStates) {
-    TCheckListData list;
+    CheckListData list;
     const std::string legacy("/tmp/\xC8"
                              "aj\n.txt",
                              13);
@@ -47,7 +49,7 @@ TEST(CheckListData, ItemsKeepTheirExactBytesAndStates) {
 }
 
 TEST(CheckListData, ReplacingEveryTextManyTimesKeepsAllTextsAndBoundsTheWaste) {
-    TCheckListData list;
+    CheckListData list;
     const int n = 20000;
     for (int i = 0; i < n; ++i) {
         list.Add("/data/Účty/" + std::to_string(i) + std::string(100, 'x'));
@@ -69,7 +71,7 @@ TEST(CheckListData, ReplacingEveryTextManyTimesKeepsAllTextsAndBoundsTheWaste) {
 }
 
 TEST(CheckListData, ATextLongerThanABlockIsKept) {
-    TCheckListData list;
+    CheckListData list;
     const std::string huge(3u << 20, 'a');
     list.Add("/short");
     list.Add(huge);
@@ -80,7 +82,7 @@ TEST(CheckListData, ATextLongerThanABlockIsKept) {
 }
 
 TEST(CheckListData, TellsItsListenerOfEachChangeOrOnceAfterAnUpdate) {
-    TCheckListData list;
+    CheckListData list;
     Recorder recorder;
     list.SetListener(&recorder);
     list.Add("a");

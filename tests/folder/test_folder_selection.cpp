@@ -1,10 +1,10 @@
 // Folder selection in the main window: what opens the folder browser, what it opens
 // at, and what OK and Cancel leave in the directory field.
 
-#include "BrowserDriver.h"
-#include "FolderBrowser.h"
-#include "TempTree.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "shell/FolderBrowser.h"
+#include "support/BrowserDriver.h"
+#include "support/TempTree.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The check and rename commands driven through the real window: the field typed, the
 // buttons pressed by their Alt keys, every error box answered.
 
-#include "TempTree.h"
-#include "Unit1.h"
+#include "app/Unit1.h"
+#include "support/TempTree.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+using plavun::checklist::CheckListData;
 
 using plavun::test::TempTree;
 
@@ -79,7 +81,7 @@ private:
     }
     QStringList Items() const {
         QStringList items;
-        const TCheckListData& list = form_->RzCheckList1->Items();
+        const CheckListData& list = form_->RzCheckList1->Items();
         for (std::size_t i = 0; i < list.Count(); ++i) {
             items.append(Shown(std::string(list.Text(i))));
         }
@@ -87,7 +89,7 @@ private:
         return items;
     }
     int CheckedCount() const {
-        const TCheckListData& list = form_->RzCheckList1->Items();
+        const CheckListData& list = form_->RzCheckList1->Items();
         int checked = 0;
         for (std::size_t i = 0; i < list.Count(); ++i) {
             checked += list.Checked(i) ? 1 : 0;
@@ -133,7 +135,7 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
 
         // Leave the file in the directory alone: uncheck it with Space on its row.
-        TCheckListData& list = form_->RzCheckList1->Items();
+        CheckListData& list = form_->RzCheckList1->Items();
         int row = 0;
         while (std::string(list.Text(row)) != t.Path("Účty/Žltý kôň.txt")) {
             ++row;

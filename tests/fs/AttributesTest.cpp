@@ -1,5 +1,5 @@
-#include "FileSystem.h"
-#include "TempTree.h"
+#include "fs/FileSystem.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The mover for entries below a chosen directory: it renames what it was asked to and
 // nothing else, whatever is swapped for a symbolic link below the bases and when.
 
-#include "BeneathMover.h"
+#include "fs/BeneathMover.h"
 #include "SysCallsRig.h"
-#include "TempTree.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -67,10 +67,10 @@ protected:
                 : Path(target);
         ASSERT_EQ(symlink(text.c_str(), Path(relative).c_str()), 0);
     }
-    static void ExpectFailure(const RenameResult& r) {
-        EXPECT_FALSE(r.Ok);
-        EXPECT_NE(r.Error, 0);
-        EXPECT_FALSE(r.Reason.empty());
+    static void ExpectFailure(const plavun::Result<void>& r) {
+        EXPECT_FALSE(r.Ok());
+        EXPECT_NE(r.Error().Code, 0);
+        EXPECT_FALSE(r.Error().Reason.empty());
     }
 
     TempTree tree;
@@ -86,8 +86,8 @@ TEST_P(Mover, RenamesBelowTheBase) {
     tree.Dir("r/x");
     tree.File("r/x/ž.txt", "data");
     BeneathMover mover(Path("r"), Path("r"));
-    const RenameResult r = mover.Move(Path("r/x/ž.txt"), Path("r/x/z.txt"));
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = mover.Move(Path("r/x/ž.txt"), Path("r/x/z.txt"));
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     EXPECT_EQ(Read("r/x/z.txt"), "data");
     EXPECT_FALSE(Exists("r/x/ž.txt"));
     EXPECT_EQ(rig.OpenAt2Calls, 1);
@@ -98,8 +98,8 @@ TEST_P(Mover, MovesIntoAnExistingRealDirectory) {
     tree.Dir("r/Ucty");
     tree.File("r/Účty/č.txt", "data");
     BeneathMover mover(Path("r"), Path("r"));
-    const RenameResult r = mover.Move(Path("r/Účty/č.txt"), Path("r/Ucty/c.txt"));
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = mover.Move(Path("r/Účty/č.txt"), Path("r/Ucty/c.txt"));
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     EXPECT_EQ(Read("r/Ucty/c.txt"), "data");
 }
 
@@ -107,9 +107,9 @@ TEST_P(Mover, FailsWhenTheNewDirectoryIsMissing) {
     tree.Dir("r/Účty");
     tree.File("r/Účty/č.txt", "data");
     BeneathMover mover(Path("r"), Path("r"));
-    const RenameResult r = mover.Move(Path("r/Účty/č.txt"), Path("r/Ucty/c.txt"));
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, ENOENT);
+    const plavun::Result<void> r = mover.Move(Path("r/Účty/č.txt"), Path("r/Ucty/c.txt"));
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, ENOENT);
     EXPECT_EQ(Read("r/Účty/č.txt"), "data");
 }
 
@@ -118,9 +118,9 @@ TEST_P(Mover, NeverReplacesAnExistingEntry) {
     tree.File("r/č.txt", "new");
     tree.File("r/c.txt", "old");
     BeneathMover mover(Path("r"), Path("r"));
-    const RenameResult r = mover.Move(Path("r/č.txt"), Path("r/c.txt"));
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, EEXIST);
+    const plavun::Result<void> r = mover.Move(Path("r/č.txt"), Path("r/c.txt"));
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, EEXIST);
     EXPECT_EQ(Read("r/c.txt"), "old");
     EXPECT_EQ(Read("r/č.txt"), "new");
 }
@@ -130,7 +130,7 @@ TEST_P(Mover, MovesASymbolicLinkItself) {
     tree.File("target", "data");
     ASSERT_EQ(symlink(Path("target").c_str(), Path("r/ľink").c_str()), 0);
     BeneathMover mover(Path("r"), Path("r"));
-    EXPECT_TRUE(mover.Move(Path("r/ľink"), Path("r/link")).Ok);
+    EXPECT_TRUE(mover.Move(Path("r/ľink"), Path("r/link")).Ok());
     EXPECT_TRUE(std::filesystem::is_symlink(Path("r/link")));
     EXPECT_EQ(Read("target"), "data");
 }
@@ -140,8 +140,8 @@ TEST_P(Mover, FollowsASymbolicLinkedBaseAsTheUserChoseIt) {
     tree.File("real/x/ž.txt", "data");
     ASSERT_EQ(symlink(Path("real").c_str(), Path("chosen").c_str()), 0);
     BeneathMover mover(Path("chosen"), Path("chosen"));
-    const RenameResult r = mover.Move(Path("chosen/x/ž.txt"), Path("chosen/x/z.txt"));
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = mover.Move(Path("chosen/x/ž.txt"), Path("chosen/x/z.txt"));
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     EXPECT_EQ(Read("real/x/z.txt"), "data");
 }
 
@@ -151,8 +151,8 @@ TEST_P(Mover, MovesBetweenTwoBases) {
     tree.Dir("Ucty/x");
     tree.File("Účty/x/č.txt", "data");
     BeneathMover mover(Path("Účty"), Path("Ucty"));
-    const RenameResult r = mover.Move(Path("Účty/x/č.txt"), Path("Ucty/x/c.txt"));
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = mover.Move(Path("Účty/x/č.txt"), Path("Ucty/x/c.txt"));
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     EXPECT_EQ(Read("Ucty/x/c.txt"), "data");
 }
 
@@ -160,9 +160,9 @@ TEST_P(Mover, OpensANewBaseThatAppearsLater) {
     tree.Dir("Účty");
     tree.File("Účty/č.txt", "data");
     BeneathMover mover(Path("Účty"), Path("Ucty"));
-    EXPECT_EQ(mover.Move(Path("Účty/č.txt"), Path("Ucty/c.txt")).Error, ENOENT);
+    EXPECT_EQ(mover.Move(Path("Účty/č.txt"), Path("Ucty/c.txt")).Error().Code, ENOENT);
     tree.Dir("Ucty");
-    EXPECT_TRUE(mover.Move(Path("Účty/č.txt"), Path("Ucty/c.txt")).Ok);
+    EXPECT_TRUE(mover.Move(Path("Účty/č.txt"), Path("Ucty/c.txt")).Ok());
     EXPECT_EQ(Read("Ucty/c.txt"), "data");
 }
 
@@ -170,9 +170,9 @@ TEST_P(Mover, TheSamePathSucceedsAndChangesNothing) {
     tree.Dir("r");
     tree.File("r/č.txt", "data");
     BeneathMover mover(Path("r"), Path("r"));
-    EXPECT_TRUE(mover.Move(Path("r/č.txt"), Path("r//č.txt")).Ok);
+    EXPECT_TRUE(mover.Move(Path("r/č.txt"), Path("r//č.txt")).Ok());
     EXPECT_EQ(Read("r/č.txt"), "data");
-    EXPECT_EQ(mover.Move(Path("r/missing"), Path("r/missing")).Error, ENOENT);
+    EXPECT_EQ(mover.Move(Path("r/missing"), Path("r/missing")).Error().Code, ENOENT);
 }
 
 TEST_P(Mover, ARenamedDirectoryIsNotReachedByItsOldPath) {
@@ -182,16 +182,16 @@ TEST_P(Mover, ARenamedDirectoryIsNotReachedByItsOldPath) {
     tree.File("r/a/Účty/č", "1");
     tree.File("r/a/Účty/x", "2");
     BeneathMover mover(Path("r"), Path("r"));
-    ASSERT_TRUE(mover.Move(Path("r/a/Účty/č"), Path("r/a/Účty/c")).Ok);
-    ASSERT_TRUE(mover.Move(Path("r/a/Účty"), Path("r/a/Ucty")).Ok);
-    const RenameResult r = mover.Move(Path("r/a/Účty/x"), Path("r/a/Účty/y"));
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, ENOENT);
+    ASSERT_TRUE(mover.Move(Path("r/a/Účty/č"), Path("r/a/Účty/c")).Ok());
+    ASSERT_TRUE(mover.Move(Path("r/a/Účty"), Path("r/a/Ucty")).Ok());
+    const plavun::Result<void> r = mover.Move(Path("r/a/Účty/x"), Path("r/a/Účty/y"));
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, ENOENT);
     EXPECT_EQ(Read("r/a/Ucty/x"), "2");
     // A new directory of the old name is a new directory.
     tree.Dir("r/a/Účty");
     tree.File("r/a/Účty/x", "3");
-    EXPECT_TRUE(mover.Move(Path("r/a/Účty/x"), Path("r/a/Účty/y")).Ok);
+    EXPECT_TRUE(mover.Move(Path("r/a/Účty/x"), Path("r/a/Účty/y")).Ok());
     EXPECT_EQ(Read("r/a/Účty/y"), "3");
     EXPECT_EQ(Read("r/a/Ucty/x"), "2");
 }
@@ -201,10 +201,10 @@ TEST_P(Mover, ADirectoryMovedBelowTheNewNameIsResolvedAfresh) {
     tree.Dir("r/Á/B");
     tree.File("r/Á/B/č", "data");
     BeneathMover mover(Path("r"), Path("r"));
-    ASSERT_TRUE(mover.Move(Path("r/Á/B/č"), Path("r/Á/B/c")).Ok);
-    ASSERT_TRUE(mover.Move(Path("r/Á"), Path("r/A")).Ok);
+    ASSERT_TRUE(mover.Move(Path("r/Á/B/č"), Path("r/Á/B/c")).Ok());
+    ASSERT_TRUE(mover.Move(Path("r/Á"), Path("r/A")).Ok());
     tree.File("r/A/B/ď", "more");
-    EXPECT_TRUE(mover.Move(Path("r/A/B/ď"), Path("r/A/B/d")).Ok);
+    EXPECT_TRUE(mover.Move(Path("r/A/B/ď"), Path("r/A/B/d")).Ok());
     EXPECT_EQ(Read("r/A/B/d"), "more");
     EXPECT_EQ(Read("r/A/B/c"), "data");
 }
@@ -213,11 +213,11 @@ TEST_P(Mover, ARenamedDirectoryIsForgottenBelowBothSpellingsOfTheBase) {
     tree.Dir("r/Á/B");
     tree.File("r/Á/B/č", "1");
     BeneathMover mover(Path("r"), Path("r/."));
-    ASSERT_TRUE(mover.Move(Path("r/Á/B/č"), Path("r/./Á/B/c")).Ok);
-    ASSERT_TRUE(mover.Move(Path("r/Á"), Path("r/./A")).Ok);
+    ASSERT_TRUE(mover.Move(Path("r/Á/B/č"), Path("r/./Á/B/c")).Ok());
+    ASSERT_TRUE(mover.Move(Path("r/Á"), Path("r/./A")).Ok());
     tree.Dir("r/Á/B");
     tree.File("r/Á/B/ď", "2");
-    EXPECT_TRUE(mover.Move(Path("r/Á/B/ď"), Path("r/./Á/B/d")).Ok);
+    EXPECT_TRUE(mover.Move(Path("r/Á/B/ď"), Path("r/./Á/B/d")).Ok());
     EXPECT_EQ(Read("r/Á/B/d"), "2");
     EXPECT_FALSE(Exists("r/A/B/d"));
 }
@@ -233,7 +233,7 @@ TEST_P(Mover, KeepsFewDescriptorsOpenAndClosesThemAll) {
         BeneathMover mover(Path("r"), Path("r"));
         for (int i = 0; i < kDirectories; ++i) {
             const std::string dir = "r/d" + std::to_string(i) + "/e/";
-            ASSERT_TRUE(mover.Move(Path(dir + "č"), Path(dir + "c")).Ok);
+            ASSERT_TRUE(mover.Move(Path(dir + "č"), Path(dir + "c")).Ok());
             EXPECT_LE(rig.Opens - rig.Closes, 10);
         }
     }
@@ -246,10 +246,10 @@ TEST_P(Mover, ReusesTheDescriptorsOfDirectoriesItJustUsed) {
         tree.File(std::string("r/x/") + name, "x");
     }
     BeneathMover mover(Path("r"), Path("r"));
-    EXPECT_TRUE(mover.Move(Path("r/x/á"), Path("r/x/a")).Ok);
+    EXPECT_TRUE(mover.Move(Path("r/x/á"), Path("r/x/a")).Ok());
     const int opens = rig.Opens;
-    EXPECT_TRUE(mover.Move(Path("r/x/é"), Path("r/x/e")).Ok);
-    EXPECT_TRUE(mover.Move(Path("r/x/í"), Path("r/x/i")).Ok);
+    EXPECT_TRUE(mover.Move(Path("r/x/é"), Path("r/x/e")).Ok());
+    EXPECT_TRUE(mover.Move(Path("r/x/í"), Path("r/x/i")).Ok());
     EXPECT_EQ(rig.Opens, opens);
 }
 
@@ -262,9 +262,9 @@ TEST_P(Mover, FallsBackWithoutReplacingBelowTheBase) {
     tree.File("r/x/ď", "new");
     tree.File("r/x/d", "old");
     BeneathMover mover(Path("r"), Path("r"));
-    EXPECT_TRUE(mover.Move(Path("r/x/č"), Path("r/x/c")).Ok);
-    EXPECT_TRUE(mover.Move(Path("r/x/Účty"), Path("r/x/Ucty")).Ok);
-    EXPECT_EQ(mover.Move(Path("r/x/ď"), Path("r/x/d")).Error, EEXIST);
+    EXPECT_TRUE(mover.Move(Path("r/x/č"), Path("r/x/c")).Ok());
+    EXPECT_TRUE(mover.Move(Path("r/x/Účty"), Path("r/x/Ucty")).Ok());
+    EXPECT_EQ(mover.Move(Path("r/x/ď"), Path("r/x/d")).Error().Code, EEXIST);
     EXPECT_EQ(Read("r/x/c"), "file");
     EXPECT_EQ(Read("r/x/Ucty/f"), "dir");
     EXPECT_EQ(Read("r/x/d"), "old");
@@ -295,8 +295,8 @@ TEST_P(Mover, FinishesAMoveLeftBetweenItsSteps) {
     ASSERT_TRUE(Exists("r/x/c"));
     ASSERT_TRUE(Exists("r/x/Ucty"));
     BeneathMover mover(Path("r"), Path("r"));
-    EXPECT_TRUE(mover.Move(Path("r/x/č"), Path("r/x/c")).Ok);
-    EXPECT_TRUE(mover.Move(Path("r/x/Účty"), Path("r/x/Ucty")).Ok);
+    EXPECT_TRUE(mover.Move(Path("r/x/č"), Path("r/x/c")).Ok());
+    EXPECT_TRUE(mover.Move(Path("r/x/Účty"), Path("r/x/Ucty")).Ok());
     EXPECT_FALSE(Exists("r/x/č"));
     EXPECT_FALSE(Exists("r/x/Účty"));
     EXPECT_EQ(Read("r/x/c"), "file");
@@ -312,9 +312,9 @@ TEST_P(Mover, NeverDropsTheUsersOwnSecondNameOfAFile) {
     for (const bool refused : {false, true}) {
         rig.RefuseNoReplace = refused;
         BeneathMover mover(Path("r"), Path("r"));
-        const RenameResult r = mover.Move(Path("r/x/č"), Path("r/x/c"));
-        EXPECT_FALSE(r.Ok);
-        EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+        const plavun::Result<void> r = mover.Move(Path("r/x/č"), Path("r/x/c"));
+        EXPECT_FALSE(r.Ok());
+        EXPECT_EQ(r.Error().Code, EEXIST) << r.Error().Reason;
         EXPECT_EQ(Read("r/x/č"), "file");
         EXPECT_EQ(Read("r/x/c"), "file");
     }
@@ -390,7 +390,7 @@ TEST_P(SymlinkSwap, FailsAndLeavesTheVictimUntouched) {
     BeneathMover mover(Path("r"), Path("r"));
     if (when != When::AfterConstruction) {
         // A move through the same directories first, so their descriptors are kept.
-        ASSERT_TRUE(mover.Move(Path(fromDir + "/earlier"), Path(toDir + "/earlier2")).Ok);
+        ASSERT_TRUE(mover.Move(Path(fromDir + "/earlier"), Path(toDir + "/earlier2")).Ok());
     }
     if (when == When::AfterAPauseThatForgotDirectories) {
         SwapForLink(swapped, victim, "moved");
@@ -446,7 +446,7 @@ TEST(SymlinkSwapWithKeptDescriptor, NeverLeadsToTheLinksTarget) {
         if (duringTheMove) {
             rig.BeforeRename = swap;
         } else {
-            ASSERT_TRUE(mover.Move(tree.Path("r/x/á"), tree.Path("r/x/a")).Ok);
+            ASSERT_TRUE(mover.Move(tree.Path("r/x/á"), tree.Path("r/x/a")).Ok());
             swap();
         }
         mover.Move(tree.Path("r/x/ž.txt"), tree.Path("r/x/z.txt"));
@@ -487,9 +487,9 @@ TEST_P(OutsideTheBase, FailsCleanly) {
     tree.File("r/č", "data");
     tree.File("other/č", "other");
     BeneathMover mover(Path("r"), Path("r"));
-    const RenameResult r = mover.Move(Path(GetParam().from), Path(GetParam().to));
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, EINVAL);
+    const plavun::Result<void> r = mover.Move(Path(GetParam().from), Path(GetParam().to));
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, EINVAL);
     EXPECT_EQ(Read("r/č"), "data");
     EXPECT_EQ(Read("other/č"), "other");
     EXPECT_FALSE(Exists("r/c"));
@@ -507,7 +507,7 @@ TEST(BeneathMoverBases, ANulInAPathFailsCleanly) {
     tree.File("č", "data");
     BeneathMover mover(tree.Root(), tree.Root());
     const std::string from = tree.Path(std::string("č\0x", 4));
-    EXPECT_EQ(mover.Move(from, tree.Path("c")).Error, EINVAL);
+    EXPECT_EQ(mover.Move(from, tree.Path("c")).Error().Code, EINVAL);
     EXPECT_EQ(TempTree::Read(tree.Path("č")), "data");
 }
 
@@ -516,8 +516,8 @@ TEST(BeneathMoverBases, AnEmptyBaseIsTheRoot) {
     tree.File("č", "data");
     for (const char* base : {"", "/"}) {
         BeneathMover mover(base, base);
-        ASSERT_TRUE(mover.Move(tree.Path("č"), tree.Path("c")).Ok) << base;
-        ASSERT_TRUE(mover.Move(tree.Path("c"), tree.Path("č")).Ok) << base;
+        ASSERT_TRUE(mover.Move(tree.Path("č"), tree.Path("c")).Ok()) << base;
+        ASSERT_TRUE(mover.Move(tree.Path("c"), tree.Path("č")).Ok()) << base;
     }
     EXPECT_EQ(TempTree::Read(tree.Path("č")), "data");
 }
@@ -527,8 +527,8 @@ TEST(BeneathMoverBases, ATrailingSlashOnABaseIsAllowed) {
     tree.Dir("r");
     tree.File("r/č", "data");
     BeneathMover mover(tree.Path("r/"), tree.Path("r//"));
-    EXPECT_TRUE(mover.Move(tree.Path("r/č"), tree.Path("r/c")).Ok);
-    EXPECT_TRUE(mover.Move(tree.Path("r//c"), tree.Path("r//d")).Ok);
+    EXPECT_TRUE(mover.Move(tree.Path("r/č"), tree.Path("r/c")).Ok());
+    EXPECT_TRUE(mover.Move(tree.Path("r//c"), tree.Path("r//d")).Ok());
     EXPECT_EQ(TempTree::Read(tree.Path("r/d")), "data");
 }
 
@@ -540,9 +540,9 @@ TEST(BeneathMoverBases, ARelativeBaseIsTakenFromTheWorkingDirectory) {
     std::filesystem::current_path(tree.Root());
     {
         BeneathMover mover("r", "r");
-        EXPECT_TRUE(mover.Move("r/x/č", "r/x/c").Ok);
+        EXPECT_TRUE(mover.Move("r/x/č", "r/x/c").Ok());
         BeneathMover here(".", ".");
-        EXPECT_TRUE(here.Move("./r/x/c", "./r/x/d").Ok);
+        EXPECT_TRUE(here.Move("./r/x/c", "./r/x/d").Ok());
     }
     std::filesystem::current_path(before);
     EXPECT_EQ(TempTree::Read(tree.Path("r/x/d")), "data");
@@ -551,7 +551,7 @@ TEST(BeneathMoverBases, ARelativeBaseIsTakenFromTheWorkingDirectory) {
 TEST(BeneathMoverBases, AMissingOldBaseFails) {
     TempTree tree;
     BeneathMover mover(tree.Path("missing"), tree.Path("missing"));
-    EXPECT_EQ(mover.Move(tree.Path("missing/č"), tree.Path("missing/c")).Error, ENOENT);
+    EXPECT_EQ(mover.Move(tree.Path("missing/č"), tree.Path("missing/c")).Error().Code, ENOENT);
 }
 
 TEST(BeneathMoverBases, ReachesBelowTheLongestPathTheKernelTakes) {
@@ -574,8 +574,8 @@ TEST(BeneathMoverBases, ReachesBelowTheLongestPathTheKernelTakes) {
     ASSERT_GE(file, 0);
     close(file);
     BeneathMover mover(tree.Root(), tree.Root());
-    const RenameResult r = mover.Move(tree.Path(relative + "č"), tree.Path(relative + "c"));
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = mover.Move(tree.Path(relative + "č"), tree.Path(relative + "c"));
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     struct stat st {};
     EXPECT_EQ(fstatat(dir, "c", &st, AT_SYMLINK_NOFOLLOW), 0);
     close(dir);

@@ -1,11 +1,11 @@
 // Moves on a real FUSE file system that refuses RENAME_NOREPLACE: a bindfs mount of a
 // fresh directory. Skipped, saying why, where FUSE or bindfs is not available.
 
-#include "BeneathMover.h"
-#include "FileSystem.h"
-#include "MoveFallback.h"
 #include "SysCallsRig.h"
-#include "TempTree.h"
+#include "fs/BeneathMover.h"
+#include "fs/FileSystem.h"
+#include "fs/MoveFallback.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -102,9 +102,9 @@ TEST_F(BindfsMount, MovesFilesDirectoriesAndLinks) {
     File("Účty/sub/f", "dir");
     ASSERT_EQ(symlink("č.txt", On("ľink").c_str()), 0);
     BeneathMover mover(On(""), On(""));
-    EXPECT_TRUE(mover.Move(On("č.txt"), On("c.txt")).Ok);
-    EXPECT_TRUE(mover.Move(On("Účty"), On("Ucty")).Ok);
-    EXPECT_TRUE(MoveFile(On("ľink"), On("link")).Ok);
+    EXPECT_TRUE(mover.Move(On("č.txt"), On("c.txt")).Ok());
+    EXPECT_TRUE(mover.Move(On("Účty"), On("Ucty")).Ok());
+    EXPECT_TRUE(MoveFile(On("ľink"), On("link")).Ok());
     EXPECT_EQ(Read("c.txt"), "file");
     EXPECT_EQ(Read("Ucty/sub/f"), "dir");
     EXPECT_TRUE(std::filesystem::is_symlink(On("link")));
@@ -178,9 +178,9 @@ protected:
             File("Účty", "source");
         }
     }
-    void ExpectRefused(const RenameResult& r) const {
-        EXPECT_FALSE(r.Ok);
-        EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+    void ExpectRefused(const plavun::Result<void>& r) const {
+        EXPECT_FALSE(r.Ok());
+        EXPECT_EQ(r.Error().Code, EEXIST) << r.Error().Reason;
         EXPECT_TRUE(GetParam().intact(On("Ucty")));
         EXPECT_EQ(Read(GetParam().directory ? "Účty/f" : "Účty"), "source");
     }
@@ -224,8 +224,8 @@ TEST_P(BindfsClash, NothingCanBeMadeAtTheNameRightBeforeThePlainRename) {
         };
         rig.BeforePlainRename = intrude;
         rig.BeforeUnlink = intrude;
-        const RenameResult r = MoveFile(On("Účty"), On("Ucty"));
-        EXPECT_TRUE(r.Ok) << r.Reason;
+        const plavun::Result<void> r = MoveFile(On("Účty"), On("Ucty"));
+        EXPECT_TRUE(r.Ok()) << r.Error().Reason;
         EXPECT_EQ(tries, 1);
         EXPECT_EQ(made, 0);
         EXPECT_EQ(Read(GetParam().directory ? "Ucty/f" : "Ucty"), "source");
@@ -249,10 +249,10 @@ TEST_F(BindfsMount, NeverDropsTheUsersOwnSecondNameOfAFile) {
     File("č.txt", "data");
     ASSERT_EQ(link(On("č.txt").c_str(), On("c.txt").c_str()), 0);
     BeneathMover mover(On(""), On(""));
-    for (const RenameResult& r :
+    for (const plavun::Result<void>& r :
          {MoveFile(On("č.txt"), On("c.txt")), mover.Move(On("č.txt"), On("c.txt"))}) {
-        EXPECT_FALSE(r.Ok);
-        EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+        EXPECT_FALSE(r.Ok());
+        EXPECT_EQ(r.Error().Code, EEXIST) << r.Error().Reason;
         EXPECT_EQ(Read("č.txt"), "data");
         EXPECT_EQ(Read("c.txt"), "data");
     }
@@ -279,15 +279,15 @@ TEST_F(BindfsMount, AMoveLeftBetweenLinkAndUnlinkIsFinishedWhereTheMountKeepsThe
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         const std::string at = *below == '\0' ? tree.Path("mount/") : tree.Path("below/");
-        const RenameResult r = MoveFile(at + "č.txt", at + "c.txt");
+        const plavun::Result<void> r = MoveFile(at + "č.txt", at + "c.txt");
         char value[256];
         if (marks) {
-            EXPECT_TRUE(r.Ok) << r.Reason;
+            EXPECT_TRUE(r.Ok()) << r.Error().Reason;
             EXPECT_FALSE(TempTree::Exists(at + "č.txt"));
             EXPECT_LT(lgetxattr((at + "c.txt").c_str(), kMovingAttribute, value, sizeof value), 0);
         } else {
-            EXPECT_FALSE(r.Ok);
-            EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+            EXPECT_FALSE(r.Ok());
+            EXPECT_EQ(r.Error().Code, EEXIST) << r.Error().Reason;
             EXPECT_EQ(TempTree::Read(at + "č.txt"), "data");
         }
         EXPECT_EQ(TempTree::Read(at + "c.txt"), "data");
@@ -325,10 +325,10 @@ TEST_F(BindfsMount, AReservationLeftThroughTheMountIsFinishedBelowIt) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_TRUE(Exists("c.txt"));
     ASSERT_TRUE(Exists("Ucty"));
-    const RenameResult file = MoveFile(tree.Path("below/č.txt"), tree.Path("below/c.txt"));
-    const RenameResult dir = MoveFile(tree.Path("below/Účty"), tree.Path("below/Ucty"));
-    EXPECT_TRUE(file.Ok) << file.Reason;
-    EXPECT_TRUE(dir.Ok) << dir.Reason;
+    const plavun::Result<void> file = MoveFile(tree.Path("below/č.txt"), tree.Path("below/c.txt"));
+    const plavun::Result<void> dir = MoveFile(tree.Path("below/Účty"), tree.Path("below/Ucty"));
+    EXPECT_TRUE(file.Ok()) << file.Error().Reason;
+    EXPECT_TRUE(dir.Ok()) << dir.Error().Reason;
     // Seen below the mount: the mount's view may lag by its cache time.
     EXPECT_EQ(TempTree::Read(tree.Path("below/c.txt")), "file");
     EXPECT_EQ(TempTree::Read(tree.Path("below/Ucty/f")), "dir");

@@ -1,5 +1,5 @@
-#include "DirectoryReader.h"
-#include "TempTree.h"
+#include "fs/DirectoryReader.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@ using plavun::test::TempTree;
 
 constexpr unsigned kFiles = faReadOnly | faHidden | faSysFile | faArchive;
 
-std::map<std::string, unsigned> Names(const TDirectoryContents& contents, unsigned mask) {
+std::map<std::string, unsigned> Names(const DirectoryContents& contents, unsigned mask) {
     std::map<std::string, unsigned> names;
     contents.Enumerate(
-        mask, [&](const TDirEntry& e) { names[std::string(contents.Name(e))] = e.Attributes; });
+        mask, [&](const DirEntry& e) { names[std::string(contents.Name(e))] = e.Attributes; });
     return names;
 }
 
@@ -33,10 +33,10 @@ protected:
         ASSERT_EQ(symlink("dir", tree.Path("dirlink").c_str()), 0);
         ASSERT_EQ(mkfifo(tree.Path("fifo").c_str(), 0644), 0);
     }
-    TDirectoryContents Read(std::initializer_list<unsigned> masks) {
-        TDirectoryReader reader(masks);
-        TDirectoryContents contents;
-        const TUniqueFd fd = OpenDirectory(tree.Root());
+    DirectoryContents Read(std::initializer_list<unsigned> masks) {
+        DirectoryReader reader(masks);
+        DirectoryContents contents;
+        const UniqueFd fd = OpenDirectory(tree.Root());
         EXPECT_TRUE(fd.Valid());
         EXPECT_TRUE(reader.Read(fd.Get(), contents));
         return contents;
@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(Reader, EnumeratesWithTheSkippingRule) {
-    const TDirectoryContents contents = Read({kFiles, faDirectory});
+    const DirectoryContents contents = Read({kFiles, faDirectory});
     const std::map<std::string, unsigned> files = {{"file", faArchive},
                                                    {".hidden", faArchive | faHidden},
                                                    {"dirlink", 0},
@@ -58,10 +58,10 @@ TEST_F(Reader, EnumeratesWithTheSkippingRule) {
 
 TEST_F(Reader, KeepsOnlyWhatTheMasksDeliver) {
     // "." and ".." never, and a hidden directory not for these two masks.
-    const TDirectoryContents contents = Read({kFiles, faDirectory});
+    const DirectoryContents contents = Read({kFiles, faDirectory});
     EXPECT_EQ(contents.size(), 5u);
     // A mask naming hidden directories keeps them.
-    const TDirectoryContents all = Read({kFiles | faDirectory});
+    const DirectoryContents all = Read({kFiles | faDirectory});
     EXPECT_EQ(Names(all, kFiles | faDirectory).count(".hiddendir"), 1u);
     EXPECT_EQ(all.size(), 6u);
 }
@@ -69,9 +69,9 @@ TEST_F(Reader, KeepsOnlyWhatTheMasksDeliver) {
 TEST_F(Reader, DeliversSizeTimeAndNulTerminatedNames) {
     const timeval times[2] = {{946684800, 0}, {946684801, 0}}; // written 2000-01-01 00:00:01 UTC
     ASSERT_EQ(utimes(tree.Path("file").c_str(), times), 0);
-    const TDirectoryContents contents = Read({kFiles});
+    const DirectoryContents contents = Read({kFiles});
     bool seen = false;
-    contents.Enumerate(kFiles, [&](const TDirEntry& e) {
+    contents.Enumerate(kFiles, [&](const DirEntry& e) {
         if (contents.Name(e) == "file") {
             seen = true;
             EXPECT_EQ(e.Size, 5u);
@@ -83,7 +83,7 @@ TEST_F(Reader, DeliversSizeTimeAndNulTerminatedNames) {
 }
 
 TEST_F(Reader, OpensSubdirectoriesButNeverThroughALink) {
-    const TUniqueFd root = OpenDirectory(tree.Root());
+    const UniqueFd root = OpenDirectory(tree.Root());
     EXPECT_TRUE(OpenSubdirectory(root.Get(), "dir").Valid());
     EXPECT_FALSE(OpenSubdirectory(root.Get(), "dirlink").Valid());
     EXPECT_FALSE(OpenSubdirectory(root.Get(), "file").Valid());
@@ -96,9 +96,9 @@ TEST(ReaderLarge, ReadsADirectoryBiggerThanOneBuffer) {
     for (int i = 0; i < 1000; ++i) {
         tree.File(longName + std::to_string(i));
     }
-    TDirectoryReader reader({kFiles});
-    TDirectoryContents contents;
-    const TUniqueFd fd = OpenDirectory(tree.Root());
+    DirectoryReader reader({kFiles});
+    DirectoryContents contents;
+    const UniqueFd fd = OpenDirectory(tree.Root());
     ASSERT_TRUE(reader.Read(fd.Get(), contents));
     EXPECT_EQ(contents.size(), 1000u);
     EXPECT_EQ(Names(contents, kFiles).count(longName + "999"), 1u);

@@ -1,4 +1,4 @@
-#include "FileTime.h"
+#include "fs/FileTime.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ std::int64_t ReferenceLocal(std::int64_t utc) {
 
 TEST(FileTime, DateTimeValuesInUtc) {
     TimeZone zone("UTC0");
-    TLocalTimeConverter clock;
+    LocalTimeConverter clock;
     const struct {
         std::int64_t utc;
         double time;
@@ -73,7 +73,7 @@ TEST(FileTime, DateTimeValuesInUtc) {
 
 TEST(FileTime, FarTimesDoNotOverflow) {
     TimeZone zone("UTC0");
-    TLocalTimeConverter clock;
+    LocalTimeConverter clock;
     EXPECT_GT(clock.FileTimeToDateTime(INT64_MAX), 1e10);
     EXPECT_LT(clock.FileTimeToDateTime(INT64_MIN), -1e10);
 }
@@ -91,10 +91,10 @@ TEST(FileTime, DosDateTimePacking) {
 }
 
 TEST(FileTime, CivilFromSeconds) {
-    EXPECT_EQ(CivilFromSeconds(0), (TCivilTime{1970, 1, 1, 0, 0, 0}));
-    EXPECT_EQ(CivilFromSeconds(1709214331), (TCivilTime{2024, 2, 29, 13, 45, 31}));
-    EXPECT_EQ(CivilFromSeconds(-1), (TCivilTime{1969, 12, 31, 23, 59, 59}));
-    EXPECT_EQ(CivilFromSeconds(951782400), (TCivilTime{2000, 2, 29, 0, 0, 0}));
+    EXPECT_EQ(CivilFromSeconds(0), (CivilTime{1970, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(CivilFromSeconds(1709214331), (CivilTime{2024, 2, 29, 13, 45, 31}));
+    EXPECT_EQ(CivilFromSeconds(-1), (CivilTime{1969, 12, 31, 23, 59, 59}));
+    EXPECT_EQ(CivilFromSeconds(951782400), (CivilTime{2000, 2, 29, 0, 0, 0}));
 }
 
 // The kept offsets give what the C library gives, around daylight-saving switches on
@@ -104,7 +104,7 @@ TEST(FileTime, LocalTimeMatchesTheCLibraryAcrossDaylightSaving) {
     for (const char* tz : {"CET-1CEST,M3.5.0,M10.5.0/3", "LHST-10:30LHDT-11,M10.1.0,M4.1.0", "UTC0",
                            "Europe/Bratislava"}) {
         TimeZone zone(tz);
-        TLocalTimeConverter clock;
+        LocalTimeConverter clock;
         // 2024-03-31, 2024-10-27, 2024-04-07 and 2024-10-06, each from 12 hours before.
         for (const std::int64_t day : {1711843200, 1729987200, 1712448000, 1728172800}) {
             for (std::int64_t t = day - 12 * 3600; t < day + 36 * 3600; t += 97) {
@@ -156,7 +156,7 @@ TEST_P(SummerTime, KeptOffsetsMatchTheCLibraryOnBothSidesInBratislavaAndUtc) {
             GTEST_SKIP() << "no Europe/Bratislava in this system's time-zone database";
         }
         for (const std::int64_t warm : {std::int64_t{0}, std::int64_t{-60}, std::int64_t{60}}) {
-            TLocalTimeConverter clock;
+            LocalTimeConverter clock;
             if (warm != 0) {
                 clock.LocalSeconds(c.at + warm * 86400);
             }
@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, SummerTime, ::testing::ValuesIn(kChanges),
 // (the step is odd, so odd and even seconds take turns).
 TEST(FileTime, TheValueIsThatOfTheDosDateTime) {
     TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
-    TLocalTimeConverter clock;
+    LocalTimeConverter clock;
     for (std::int64_t t = 315532800 - 3600; t < 4354819199 - 86400; t += 2654435) {
         const std::int64_t local = clock.LocalSeconds(t);
         const auto dos = DosDateTimeFromCivil(CivilFromSeconds(local));
@@ -191,7 +191,7 @@ TEST(FileTime, TheValueIsThatOfTheDosDateTime) {
 
 TEST(FileTime, LocalTimeGoesThroughTheDosRounding) {
     TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
-    TLocalTimeConverter clock;
+    LocalTimeConverter clock;
     // 2024-07-01 10:00:01 UTC is 12:00:01 summer time: 12:00:00 after rounding.
     EXPECT_DOUBLE_EQ(clock.FileTimeToDateTime(1719828001), 45474.5);
     // 2024-01-01 11:00:00 UTC is 12:00 winter time.
@@ -200,7 +200,7 @@ TEST(FileTime, LocalTimeGoesThroughTheDosRounding) {
 
 TEST(FileTime, ResetReadsTheTimeZoneAgain) {
     TimeZone utc("UTC0");
-    TLocalTimeConverter clock;
+    LocalTimeConverter clock;
     EXPECT_EQ(clock.LocalSeconds(1704106800), 1704106800);
     TimeZone east("EST-5");
     EXPECT_EQ(clock.LocalSeconds(1704106800), 1704106800); // cached

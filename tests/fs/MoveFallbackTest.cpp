@@ -2,11 +2,11 @@
 // a move can go, against every kind of entry already at the new name, and against
 // entries made or changed at each step of the move. Nothing may ever be replaced.
 
-#include "MoveFallback.h"
-#include "FileSystem.h"
+#include "fs/MoveFallback.h"
 #include "SysCallsRig.h"
-#include "TempTree.h"
 #include "Unprivileged.h"
+#include "fs/FileSystem.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +64,12 @@ protected:
             tree.File("Účty", "source");
         }
     }
-    RenameResult Move() { return MoveFile(tree.Path("Účty"), tree.Path("Ucty")); }
+    plavun::Result<void> Move() { return MoveFile(tree.Path("Účty"), tree.Path("Ucty")); }
     void ExpectSourceIntact(const Route& route) const {
         EXPECT_EQ(TempTree::Read(tree.Path(route.directory ? "Účty/f" : "Účty")), "source");
     }
-    void ExpectMoved(const Route& route, const RenameResult& r) const {
-        EXPECT_TRUE(r.Ok) << r.Reason;
+    void ExpectMoved(const Route& route, const plavun::Result<void>& r) const {
+        EXPECT_TRUE(r.Ok()) << r.Error().Reason;
         EXPECT_FALSE(TempTree::Exists(tree.Path("Účty")));
         EXPECT_EQ(TempTree::Read(tree.Path(route.directory ? "Ucty/f" : "Ucty")), "source");
     }
@@ -176,9 +176,9 @@ TEST_P(NeverReplaced, AnEntryThatExistedBefore) {
     const auto& [route, target] = GetParam();
     Arrange(route);
     target.make(tree);
-    const RenameResult r = Move();
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+    const plavun::Result<void> r = Move();
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, EEXIST) << r.Error().Reason;
     EXPECT_TRUE(target.intact(tree));
     ExpectSourceIntact(route);
 }
@@ -189,9 +189,9 @@ TEST_P(NeverReplaced, AnEntryMadeRightBeforeTheMoveTakesTheName) {
     const auto& [route, target] = GetParam();
     Arrange(route);
     rig.BeforeRename = [&, make = target.make] { make(tree); };
-    const RenameResult r = Move();
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+    const plavun::Result<void> r = Move();
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, EEXIST) << r.Error().Reason;
     EXPECT_TRUE(target.intact(tree));
     ExpectSourceIntact(route);
 }
@@ -206,9 +206,9 @@ TEST_P(NeverReplacedInTheFallback, AnEntryMadeAfterTheFlagWasRefused) {
     Arrange(route);
     rig.BeforeLink = [&, make = target.make] { make(tree); };
     rig.BeforeReserve = [&, make = target.make] { make(tree); };
-    const RenameResult r = Move();
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+    const plavun::Result<void> r = Move();
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, EEXIST) << r.Error().Reason;
     EXPECT_TRUE(target.intact(tree));
     ExpectSourceIntact(route);
 }
@@ -275,9 +275,9 @@ TEST_P(Fallback, AFailedRenameTakesItsReservationBack) {
     Arrange(GetParam());
     rig.AfterReserve = [&] { std::filesystem::rename(Path("Účty"), Path("moved")); };
     rig.BeforeLink = [&] { std::filesystem::rename(Path("Účty"), Path("moved")); };
-    const RenameResult r = Move();
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, ENOENT) << r.Reason;
+    const plavun::Result<void> r = Move();
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, ENOENT) << r.Error().Reason;
     EXPECT_FALSE(TempTree::Exists(Path("Ucty")));
     EXPECT_TRUE(TempTree::Exists(Path("moved")));
     EXPECT_EQ(Attribute(Path("moved"), kMovingAttribute), "(none)");
@@ -337,9 +337,9 @@ TEST_P(Fallback, AnUnmarkedMoveKilledBetweenItsStepsFailsNextTimeAndLosesNothing
     KillAt(BetweenTheSteps(rig, route), [&] { Move(); });
     for (const bool flagWorks : {false, true}) {
         rig.RefuseNoReplace = !flagWorks;
-        const RenameResult r = Move();
-        EXPECT_FALSE(r.Ok);
-        EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+        const plavun::Result<void> r = Move();
+        EXPECT_FALSE(r.Ok());
+        EXPECT_EQ(r.Error().Code, EEXIST) << r.Error().Reason;
         ExpectSourceIntact(route);
         if (route.refuseLinks || route.directory) {
             EXPECT_TRUE(TempTree::Exists(Path("Ucty")));
@@ -388,9 +388,9 @@ TEST_P(Reservation, OneMarkedForAnotherEntryIsNeverTaken) {
         tree.File("other", "other");
     }
     KillAt(rig.BeforePlainRename, [&] { MoveFile(tree.Path("other"), tree.Path("Ucty")); });
-    const RenameResult r = Move();
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, EEXIST);
+    const plavun::Result<void> r = Move();
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, EEXIST);
     ExpectSourceIntact(route);
 }
 
@@ -401,8 +401,8 @@ TEST_P(Reservation, DataWrittenIntoItStopsTheMove) {
     Arrange(route);
     const std::string theirs = route.directory ? "Ucty/theirs" : "Ucty";
     rig.AfterReserve = [&] { tree.File(theirs, "theirs"); };
-    const RenameResult r = Move();
-    EXPECT_FALSE(r.Ok);
+    const plavun::Result<void> r = Move();
+    EXPECT_FALSE(r.Ok());
     EXPECT_EQ(TempTree::Read(Path(theirs)), "theirs");
     ExpectSourceIntact(route);
 }
@@ -421,8 +421,8 @@ TEST_P(Reservation, AReplacedReservationIsNotRenamedOver) {
         }
         tree.File(theirs, "theirs");
     };
-    const RenameResult r = Move();
-    EXPECT_FALSE(r.Ok);
+    const plavun::Result<void> r = Move();
+    EXPECT_FALSE(r.Ok());
     EXPECT_EQ(TempTree::Read(Path(theirs)), "theirs");
     ExpectSourceIntact(route);
 }
@@ -442,12 +442,12 @@ protected:
     void SecondName(const std::string& name) const {
         ASSERT_EQ(link(Path("Účty").c_str(), Path(name).c_str()), 0);
     }
-    RenameResult MoveTo(const std::string& from, const std::string& to) {
+    plavun::Result<void> MoveTo(const std::string& from, const std::string& to) {
         return MoveFile(Path(from), Path(to));
     }
-    void ExpectFailure(const RenameResult& r) const {
-        EXPECT_FALSE(r.Ok);
-        EXPECT_EQ(r.Error, EEXIST) << r.Reason;
+    void ExpectFailure(const plavun::Result<void>& r) const {
+        EXPECT_FALSE(r.Ok());
+        EXPECT_EQ(r.Error().Code, EEXIST) << r.Error().Reason;
     }
     std::string MarkOf(const std::string& relative) const {
         return Attribute(Path(relative), kMovingAttribute);
@@ -467,8 +467,8 @@ TEST_F(LinkMove, MarksTheFileWithTheMoveWhileBothNamesLeadToIt) {
     }
     std::string whileLinked;
     rig.AfterLink = [&] { whileLinked = MarkOf("to/c"); };
-    const RenameResult r = MoveTo("from/č", "to/c");
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = MoveTo("from/č", "to/c");
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     EXPECT_EQ(whileLinked, MovingMark(from.st_ino, "č", to.st_ino, "c"));
     EXPECT_EQ(MarkOf("to/c"), "(none)");
 }
@@ -482,8 +482,8 @@ TEST_F(LinkMove, AMarkOfAnotherMoveIsNotFinished) {
     EXPECT_EQ(TempTree::Read(Path("Účty")), "source");
     EXPECT_EQ(TempTree::Read(Path("Ucty")), "source");
     // That mark was not this move's to remove: the move it names still finishes.
-    const RenameResult r = MoveTo("Účty", "Other");
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = MoveTo("Účty", "Other");
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     EXPECT_FALSE(TempTree::Exists(Path("Účty")));
     EXPECT_EQ(TempTree::Read(Path("Ucty")), "source");
     EXPECT_EQ(TempTree::Read(Path("Other")), "source");
@@ -497,8 +497,8 @@ TEST_F(LinkMove, AnotherOldNameOfTheFileIsNotFinished) {
     KillAt(rig.BeforeUnlink, [&] { Move(); });
     ExpectFailure(MoveTo("Účet", "Ucty"));
     EXPECT_EQ(TempTree::Read(Path("Účet")), "source");
-    const RenameResult r = Move();
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = Move();
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     EXPECT_FALSE(TempTree::Exists(Path("Účty")));
     EXPECT_EQ(TempTree::Read(Path("Účet")), "source");
     EXPECT_EQ(TempTree::Read(Path("Ucty")), "source");
@@ -514,8 +514,8 @@ TEST_F(LinkMove, AStaleMarkIsReplacedAndRemovedByTheNextMove) {
     struct stat dir {};
     ASSERT_EQ(stat(tree.Root().c_str(), &dir), 0);
     ASSERT_EQ(MarkOf("Ucty"), MovingMark(dir.st_ino, "Účty", dir.st_ino, "Ucty"));
-    const RenameResult r = MoveTo("Ucty", "Other");
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = MoveTo("Ucty", "Other");
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     EXPECT_EQ(TempTree::Read(Path("Other")), "source");
     EXPECT_EQ(MarkOf("Other"), "(none)");
 }
@@ -524,9 +524,9 @@ TEST_F(LinkMove, AnAbandonedMoveLeavesNoMark) {
     // Another entry is put at the old name after the link: the move stops there.
     tree.File("theirs", "theirs");
     rig.AfterLink = [&] { std::filesystem::rename(Path("theirs"), Path("Účty")); };
-    const RenameResult busy = Move();
-    EXPECT_FALSE(busy.Ok);
-    EXPECT_EQ(busy.Error, EBUSY);
+    const plavun::Result<void> busy = Move();
+    EXPECT_FALSE(busy.Ok());
+    EXPECT_EQ(busy.Error().Code, EBUSY);
     EXPECT_EQ(TempTree::Read(Path("Ucty")), "source");
     EXPECT_EQ(MarkOf("Ucty"), "(none)");
     EXPECT_EQ(MarkOf("Účty"), "(none)");
@@ -550,9 +550,9 @@ TEST(Fallback, AnEntryPutAtTheOldNameAfterTheLinkIsNotRemoved) {
     tree.File("č", "moved");
     tree.File("theirs", "theirs");
     rig.AfterLink = [&] { std::filesystem::rename(tree.Path("theirs"), tree.Path("č")); };
-    const RenameResult r = MoveFile(tree.Path("č"), tree.Path("c"));
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, EBUSY);
+    const plavun::Result<void> r = MoveFile(tree.Path("č"), tree.Path("c"));
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, EBUSY);
     EXPECT_EQ(TempTree::Read(tree.Path("č")), "theirs");
     EXPECT_EQ(TempTree::Read(tree.Path("c")), "moved");
 }
@@ -569,8 +569,8 @@ TEST(Fallback, ReservationsWorkWithoutTheRightToBypassPermissions) {
         tree.File("č", "file");
         tree.Dir("Účty");
         tree.File("ď", "left");
-        if (!MoveFile(tree.Path("č"), tree.Path("c")).Ok ||
-            !MoveFile(tree.Path("Účty"), tree.Path("Ucty")).Ok) {
+        if (!MoveFile(tree.Path("č"), tree.Path("c")).Ok() ||
+            !MoveFile(tree.Path("Účty"), tree.Path("Ucty")).Ok()) {
             return 1;
         }
         const pid_t pid = fork();
@@ -584,8 +584,8 @@ TEST(Fallback, ReservationsWorkWithoutTheRightToBypassPermissions) {
             WEXITSTATUS(status) != 0) {
             return 2;
         }
-        const RenameResult r = MoveFile(tree.Path("ď"), tree.Path("d"));
-        return r.Ok ? 0 : r.Error == EEXIST ? 3 : 4;
+        const plavun::Result<void> r = MoveFile(tree.Path("ď"), tree.Path("d"));
+        return r.Ok() ? 0 : r.Error().Code == EEXIST ? 3 : 4;
     });
     if (!code) {
         GTEST_SKIP() << "cannot run without the right to bypass permissions";
@@ -624,9 +624,9 @@ TEST(Fallback, LinkMovesAreMarkedWithoutTheRightToBypassPermissions) {
                 return 1;
             }
         }
-        const RenameResult marked = MoveFile(tree.Path("č"), tree.Path("c"));
-        const RenameResult unmarked = MoveFile(tree.Path("ď"), tree.Path("d"));
-        return !marked.Ok ? 2 : unmarked.Ok ? 3 : unmarked.Error != EEXIST ? 4 : 0;
+        const plavun::Result<void> marked = MoveFile(tree.Path("č"), tree.Path("c"));
+        const plavun::Result<void> unmarked = MoveFile(tree.Path("ď"), tree.Path("d"));
+        return !marked.Ok() ? 2 : unmarked.Ok() ? 3 : unmarked.Error().Code != EEXIST ? 4 : 0;
     });
     if (!code) {
         GTEST_SKIP() << "cannot run without the right to bypass permissions";
@@ -646,8 +646,8 @@ TEST(Fallback, ASymbolicLinkMovesAsItselfWithoutHardLinks) {
     rig.RefuseLinks = true;
     tree.File("target", "data");
     ASSERT_EQ(symlink("target", tree.Path("ľink").c_str()), 0);
-    const RenameResult r = MoveFile(tree.Path("ľink"), tree.Path("link"));
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = MoveFile(tree.Path("ľink"), tree.Path("link"));
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     EXPECT_TRUE(IsLink(tree.Path("link"), "target"));
     EXPECT_EQ(TempTree::Read(tree.Path("target")), "data");
 }
@@ -660,7 +660,7 @@ TEST(Fallback, NeverUsesAPlainRenameWhileTheNameIsFree) {
     tree.File("č", "data");
     bool reservedFirst = false;
     rig.BeforePlainRename = [&] { reservedFirst = TempTree::Exists(tree.Path("c")); };
-    EXPECT_TRUE(MoveFile(tree.Path("č"), tree.Path("c")).Ok);
+    EXPECT_TRUE(MoveFile(tree.Path("č"), tree.Path("c")).Ok());
     EXPECT_EQ(rig.PlainRenames, 1);
     EXPECT_TRUE(reservedFirst);
 }

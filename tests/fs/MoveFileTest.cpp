@@ -1,7 +1,7 @@
-#include "FileSystem.h"
-#include "MoveFallback.h"
-#include "TempTree.h"
 #include "Unprivileged.h"
+#include "fs/FileSystem.h"
+#include "fs/MoveFallback.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 using namespace plavun::fs;
 using plavun::test::TempTree;
 
-using MoveFunction = RenameResult (*)(const std::string&, const std::string&);
+using MoveFunction = plavun::Result<void> (*)(const std::string&, const std::string&);
 
 struct Way {
     const char* name;
@@ -32,7 +32,7 @@ void PrintTo(const Way& way, std::ostream* out) {
 // MoveFile itself and the two ways it falls back to must all keep the same promises.
 class MoveWays : public ::testing::TestWithParam<Way> {
 protected:
-    RenameResult Move(const std::string& from, const std::string& to) {
+    plavun::Result<void> Move(const std::string& from, const std::string& to) {
         return GetParam().move(tree.Path(from), tree.Path(to));
     }
     bool Exists(const std::string& relative) const { return TempTree::Exists(tree.Path(relative)); }
@@ -50,20 +50,20 @@ protected:
             lgetxattr(tree.Path("b").c_str(), kMovingAttribute, value, sizeof value);
         return size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
     }
-    static void ExpectFailure(const RenameResult& r, int error) {
-        EXPECT_FALSE(r.Ok);
-        EXPECT_EQ(r.Error, error);
-        EXPECT_FALSE(r.Reason.empty());
+    static void ExpectFailure(const plavun::Result<void>& r, int error) {
+        EXPECT_FALSE(r.Ok());
+        EXPECT_EQ(r.Error().Code, error);
+        EXPECT_FALSE(r.Error().Reason.empty());
     }
     TempTree tree;
 };
 
 TEST_P(MoveWays, RenamesAFile) {
     tree.File("č.txt", "data");
-    const RenameResult r = Move("č.txt", "c.txt");
-    EXPECT_TRUE(r.Ok) << r.Reason;
-    EXPECT_EQ(r.Error, 0);
-    EXPECT_TRUE(r.Reason.empty());
+    const plavun::Result<void> r = Move("č.txt", "c.txt");
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
+    EXPECT_EQ(r.Error().Code, 0);
+    EXPECT_TRUE(r.Error().Reason.empty());
     EXPECT_FALSE(Exists("č.txt"));
     EXPECT_EQ(Read("c.txt"), "data");
 }
@@ -114,8 +114,8 @@ TEST_P(MoveWays, OntoAnotherNameOfTheSameFileFinishesOnlyAMarkedLinkMove) {
         EXPECT_EQ(Mark(), other);
     }
     ASSERT_TRUE(SetMark(mark));
-    const RenameResult r = Move("a", "b");
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = Move("a", "b");
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     EXPECT_FALSE(Exists("a"));
     EXPECT_EQ(Read("b"), "data");
     EXPECT_EQ(Mark(), "(none)");
@@ -125,8 +125,8 @@ TEST_P(MoveWays, TheSameFileByAnotherSpellingOfItsPathStaysWhole) {
     tree.Dir("d");
     tree.File("d/a", "data");
     ASSERT_EQ(link(tree.Path("d/a").c_str(), tree.Path("other").c_str()), 0);
-    const RenameResult r = Move("d/a", "d//a");
-    EXPECT_TRUE(r.Ok) << r.Reason;
+    const plavun::Result<void> r = Move("d/a", "d//a");
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
     EXPECT_EQ(Read("d/a"), "data");
     EXPECT_EQ(Read("other"), "data");
 }
@@ -153,7 +153,7 @@ TEST_P(MoveWays, FailsWhenTheTargetDirectoryIsMissing) {
 TEST_P(MoveWays, MovesIntoAnotherExistingDirectory) {
     tree.Dir("sub");
     tree.File("á.txt", "data");
-    EXPECT_TRUE(Move("á.txt", "sub/a.txt").Ok);
+    EXPECT_TRUE(Move("á.txt", "sub/a.txt").Ok());
     EXPECT_EQ(Read("sub/a.txt"), "data");
     EXPECT_FALSE(Exists("á.txt"));
 }
@@ -161,7 +161,7 @@ TEST_P(MoveWays, MovesIntoAnotherExistingDirectory) {
 TEST_P(MoveWays, MovesASymbolicLinkItself) {
     tree.File("target", "data");
     ASSERT_EQ(symlink("target", tree.Path("ľink").c_str()), 0);
-    EXPECT_TRUE(Move("ľink", "link").Ok);
+    EXPECT_TRUE(Move("ľink", "link").Ok());
     struct stat st {};
     ASSERT_EQ(lstat(tree.Path("link").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -174,7 +174,7 @@ class MoveDirectoryWays : public MoveWays {};
 TEST_P(MoveDirectoryWays, RenamesADirectoryWithItsContents) {
     tree.Dir("Účty/sub");
     tree.File("Účty/sub/f", "data");
-    EXPECT_TRUE(Move("Účty", "Ucty").Ok);
+    EXPECT_TRUE(Move("Účty", "Ucty").Ok());
     EXPECT_EQ(Read("Ucty/sub/f"), "data");
     EXPECT_FALSE(Exists("Účty"));
 }
@@ -217,13 +217,13 @@ TEST(MoveFile, SamePathSucceedsAndChangesNothing) {
     TempTree tree;
     tree.File("č.txt", "data");
     tree.Dir("dir");
-    EXPECT_TRUE(MoveFile(tree.Path("č.txt"), tree.Path("č.txt")).Ok);
+    EXPECT_TRUE(MoveFile(tree.Path("č.txt"), tree.Path("č.txt")).Ok());
     EXPECT_EQ(TempTree::Read(tree.Path("č.txt")), "data");
-    EXPECT_TRUE(MoveFile(tree.Path("dir"), tree.Path("dir")).Ok);
+    EXPECT_TRUE(MoveFile(tree.Path("dir"), tree.Path("dir")).Ok());
     EXPECT_TRUE(TempTree::Exists(tree.Path("dir")));
-    const RenameResult missing = MoveFile(tree.Path("missing"), tree.Path("missing"));
-    EXPECT_FALSE(missing.Ok);
-    EXPECT_EQ(missing.Error, ENOENT);
+    const plavun::Result<void> missing = MoveFile(tree.Path("missing"), tree.Path("missing"));
+    EXPECT_FALSE(missing.Ok());
+    EXPECT_EQ(missing.Error().Code, ENOENT);
 }
 
 TEST(MoveFile, FailsAcrossFileSystems) {
@@ -236,9 +236,9 @@ TEST(MoveFile, FailsAcrossFileSystems) {
         GTEST_SKIP() << "no second writable file system";
     }
     const std::string target = "/dev/shm/plavun-move-" + std::to_string(getpid());
-    const RenameResult r = MoveFile(tree.Path("a"), target);
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, EXDEV);
+    const plavun::Result<void> r = MoveFile(tree.Path("a"), target);
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, EXDEV);
     EXPECT_EQ(TempTree::Read(tree.Path("a")), "data");
     EXPECT_FALSE(TempTree::Exists(target));
 }
@@ -246,18 +246,18 @@ TEST(MoveFile, FailsAcrossFileSystems) {
 TEST(MoveFile, ADirectoryCannotMoveIntoItself) {
     TempTree tree;
     tree.Dir("d");
-    const RenameResult r = MoveFile(tree.Path("d"), tree.Path("d/e"));
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, EINVAL);
+    const plavun::Result<void> r = MoveFile(tree.Path("d"), tree.Path("d/e"));
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, EINVAL);
     EXPECT_TRUE(TempTree::Exists(tree.Path("d")));
 }
 
 TEST(MoveByLink, RefusesDirectoriesSoMoveFileFallsBackFurther) {
     TempTree tree;
     tree.Dir("d");
-    const RenameResult r = MoveByLink(tree.Path("d"), tree.Path("e"));
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Error, EPERM);
+    const plavun::Result<void> r = MoveByLink(tree.Path("d"), tree.Path("e"));
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Error().Code, EPERM);
     EXPECT_TRUE(TempTree::Exists(tree.Path("d")));
     EXPECT_FALSE(TempTree::Exists(tree.Path("e")));
 }
@@ -273,8 +273,8 @@ TEST(MoveByLink, TakesTheNewNameBackWhenTheOldCannotGo) {
     chmod(tree.Path("locked/a").c_str(), 0666);
     chmod(tree.Path("locked").c_str(), 0555);
     const auto code = plavun::test::RunUnprivileged([&] {
-        const RenameResult r = MoveByLink(tree.Path("locked/a"), tree.Path("open/a"));
-        return r.Ok ? 1 : r.Error == EACCES ? 0 : 2;
+        const plavun::Result<void> r = MoveByLink(tree.Path("locked/a"), tree.Path("open/a"));
+        return r.Ok() ? 1 : r.Error().Code == EACCES ? 0 : 2;
     });
     if (!code) {
         GTEST_SKIP() << "cannot run without the right to bypass permissions";

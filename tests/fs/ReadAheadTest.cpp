@@ -2,8 +2,8 @@
 // reads, in its order, whatever its window, its workers and its budget of kept
 // descriptors; and a directory opened again from above must be the one read.
 
-#include "ReadAhead.h"
-#include "TempTree.h"
+#include "fs/ReadAhead.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@ using plavun::test::TempTree;
 
 constexpr unsigned kFiles = faReadOnly | faHidden | faSysFile | faArchive;
 
-bool Entered(const TDirEntry& e) {
+bool Entered(const DirEntry& e) {
     return Delivered(e.Attributes, faDirectory) && (e.Attributes & faDirectory) != 0;
 }
 
-std::string Line(const std::string& path, const TDirectoryContents& contents, int error) {
+std::string Line(const std::string& path, const DirectoryContents& contents, int error) {
     std::string line = path + " [" + std::to_string(error) + "]";
     for (std::size_t i = 0; i < contents.size(); ++i) {
         line += " " + std::string(contents.Name(contents[i]));
@@ -39,19 +39,19 @@ std::string Line(const std::string& path, const TDirectoryContents& contents, in
 // The single-thread walk: each directory, then what is below each of its
 // sub-directories in the order read.
 void Reference(int fd, const std::string& path, std::vector<std::string>& out) {
-    TDirectoryReader reader({kFiles, faDirectory});
-    TDirectoryContents contents;
+    DirectoryReader reader({kFiles, faDirectory});
+    DirectoryContents contents;
     reader.Read(fd, contents);
     const int error = reader.Error();
     out.push_back(Line(path, contents, error));
     for (std::size_t i = 0; i < contents.size(); ++i) {
         if (Entered(contents[i])) {
             const std::string sub = path + "/" + std::string(contents.Name(contents[i]));
-            const TUniqueFd child = OpenSubdirectory(fd, contents.NameZ(contents[i]));
+            const UniqueFd child = OpenSubdirectory(fd, contents.NameZ(contents[i]));
             if (child.Valid()) {
                 Reference(child.Get(), sub, out);
             } else {
-                out.push_back(Line(sub, TDirectoryContents(), errno));
+                out.push_back(Line(sub, DirectoryContents(), errno));
             }
         }
     }
@@ -62,7 +62,7 @@ std::vector<std::string> Ahead(const std::string& root, unsigned threads,
                                const ReadAheadLimits& limits) {
     struct Frame {
         std::string path;
-        TDirectoryContents contents;
+        DirectoryContents contents;
         std::size_t next = 0;
     };
     std::vector<std::string> out;
@@ -78,7 +78,7 @@ std::vector<std::string> Ahead(const std::string& root, unsigned threads,
             stack.pop_back();
             continue;
         }
-        const TDirEntry& e = top.contents[top.next++];
+        const DirEntry& e = top.contents[top.next++];
         if (!Entered(e)) {
             continue;
         }
@@ -124,7 +124,7 @@ TEST_P(ReadAheadOrder, IsThePreOrderOfTheSingleThreadWalk) {
     tree.Dir(chain);
     std::vector<std::string> expected;
     {
-        const TUniqueFd fd = OpenDirectory(tree.Root());
+        const UniqueFd fd = OpenDirectory(tree.Root());
         Reference(fd.Get(), "", expected);
     }
     ASSERT_GT(expected.size(), 700u);

@@ -3,7 +3,7 @@
 // kernel refuse RENAME_NOREPLACE, hard links, openat2 or extended attributes, runs a
 // test's code at a chosen step of a move, and counts the calls. One rig at a time.
 
-#include "SysCalls.h"
+#include "fs/SysCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -4,9 +4,9 @@
 // control, format, direction or line-breaking character left, and the terminal form
 // sends no control byte. A violation aborts with what was seen.
 
-#include "HostNames.h"
-#include "LegacyCharset.h"
-#include "Translit.h"
+#include "translit/HostNames.h"
+#include "translit/LegacyCharset.h"
+#include "translit/Translit.h"
 
 #include <unicode/uchar.h>
 
@@ -35,11 +35,11 @@ void Require(bool holds, const char* what, std::string_view seen) {
     }
 }
 
-const std::vector<plavun::LegacyCharset>& Charsets() {
-    static const std::vector<plavun::LegacyCharset> charsets = {
-        plavun::LegacyCharset::Windows1250(),
-        plavun::LegacyCharset::Open("iso-8859-2"),
-        plavun::LegacyCharset::Open("cp852"),
+const std::vector<plavun::translit::LegacyCharset>& Charsets() {
+    static const std::vector<plavun::translit::LegacyCharset> charsets = {
+        plavun::translit::LegacyCharset::Windows1250(),
+        plavun::translit::LegacyCharset::Open("iso-8859-2"),
+        plavun::translit::LegacyCharset::Open("cp852"),
     };
     return charsets;
 }
@@ -48,9 +48,9 @@ bool IsDotName(std::string_view name) {
     return name.empty() || name == "." || name == "..";
 }
 
-void CheckNewName(std::string_view component, const plavun::NameRules& rules) {
-    const std::string made = plavun::HostRemoveDiacriticsComponent(component, rules);
-    Require(made == plavun::HostRemoveDiacriticsComponent(component, rules),
+void CheckNewName(std::string_view component, const plavun::translit::NameRules& rules) {
+    const std::string made = plavun::translit::HostRemoveDiacriticsComponent(component, rules);
+    Require(made == plavun::translit::HostRemoveDiacriticsComponent(component, rules),
             "not the same when made twice", made);
     if (IsAsciiName(component)) {
         Require(made == component, "an ASCII name was renamed", made);
@@ -65,17 +65,18 @@ void CheckNewName(std::string_view component, const plavun::NameRules& rules) {
     if (!rules.portable) {
         return;
     }
-    Require(!made.empty() && made.size() <= plavun::kPortableNameMax, "portable length", made);
+    Require(!made.empty() && made.size() <= plavun::translit::kPortableNameMax, "portable length",
+            made);
     Require(made.front() != ' ' && made.back() != ' ' && made.back() != '.',
             "portable ends in a space or dot", made);
     Require(made.find_first_of("\"<>:|?*\\") == std::string::npos, "portable refused character",
             made);
-    Require(!plavun::IsReservedDeviceName(made), "portable device name", made);
+    Require(!plavun::translit::IsReservedDeviceName(made), "portable device name", made);
 }
 
-void CheckDisplay(std::string_view path, const plavun::LegacyCharset& charset) {
-    const std::string shown = plavun::DisplayUtf8(path, charset);
-    Require(plavun::IsValidUtf8(shown), "display form not valid UTF-8", shown);
+void CheckDisplay(std::string_view path, const plavun::translit::LegacyCharset& charset) {
+    const std::string shown = plavun::translit::DisplayUtf8(path, charset);
+    Require(plavun::translit::IsValidUtf8(shown), "display form not valid UTF-8", shown);
     std::size_t slashes = 0;
     for (std::size_t i = 0; i < shown.size();) {
         UChar32 c;
@@ -93,7 +94,7 @@ void CheckDisplay(std::string_view path, const plavun::LegacyCharset& charset) {
     }
     Require(slashes == static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')),
             "display form moved a delimiter", shown);
-    const std::string ascii = plavun::TerminalText(path, charset, false);
+    const std::string ascii = plavun::translit::TerminalText(path, charset, false);
     for (const char c : ascii) {
         const auto b = static_cast<unsigned char>(c);
         Require(b >= 0x20 && b <= 0x7E, "terminal text not printable ASCII", ascii);
@@ -104,23 +105,23 @@ void CheckDisplay(std::string_view path, const plavun::LegacyCharset& charset) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view path(reinterpret_cast<const char*>(data), size);
-    for (const plavun::LegacyCharset& charset : Charsets()) {
+    for (const plavun::translit::LegacyCharset& charset : Charsets()) {
         for (const bool portable : {false, true}) {
-            plavun::NameRules rules;
+            plavun::translit::NameRules rules;
             rules.charset = charset;
             rules.portable = portable;
             std::string joined;
             bool first = true;
-            plavun::ForEachPathName(path, [&](std::string_view component) {
+            plavun::translit::ForEachPathName(path, [&](std::string_view component) {
                 CheckNewName(component, rules);
                 if (!first) {
                     joined.push_back('/');
                 }
                 first = false;
-                joined += plavun::HostRemoveDiacriticsComponent(component, rules);
+                joined += plavun::translit::HostRemoveDiacriticsComponent(component, rules);
                 return true;
             });
-            Require(joined == plavun::HostRemoveDiacritics(path, rules),
+            Require(joined == plavun::translit::HostRemoveDiacritics(path, rules),
                     "path form differs from its components", joined);
         }
         CheckDisplay(path, charset);

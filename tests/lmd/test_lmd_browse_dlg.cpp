@@ -1,10 +1,10 @@
 // The folder-browse component: its settings reach the browser, and what OK, Cancel
 // and OK on My Computer leave in SelectedFolder.
 
-#include "BrowserDriver.h"
-#include "FolderBrowser.h"
-#include "LMDBrowseDlg.h"
-#include "TempTree.h"
+#include "lmd/LMDBrowseDlg.h"
+#include "shell/FolderBrowser.h"
+#include "support/BrowserDriver.h"
+#include "support/TempTree.h"
 
 #include <QApplication>
 #include <QLabel>

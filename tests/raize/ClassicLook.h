@@ -14,7 +14,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-namespace raizetest {
+namespace plavun::raize::test {
 
 inline void UseClassicLook() {
     QStyle* style = QStyleFactory::create(QStringLiteral("Windows"));
@@ -58,4 +58,4 @@ inline bool OutlineHas(const QImage& image, const QRect& rect, const QColor& col
     return true;
 }
 
-} // namespace raizetest
+} // namespace plavun::raize::test

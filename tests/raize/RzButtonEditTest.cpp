@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "ClassicLook.h"
-#include "HostNames.h"
-#include "RzControls.h"
+#include "raize/RzControls.h"
+#include "translit/HostNames.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Window {
 class RzButtonEditTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { raizetest::UseClassicLook(); }
+    void initTestCase() { plavun::raize::test::UseClassicLook(); }
 
     void altButtonSitsInsideTheRightEnd() {
         Window w;
@@ -50,7 +50,7 @@ private slots:
         const QRect inside = w.edit->rect().adjusted(1, 1, -1, -1);
         QVERIFY(inside.contains(button->geometry()));
         QVERIFY(w.edit->width() - button->geometry().right() <= 3);
-        raizetest::Snapshot(*w.edit, QStringLiteral("raize-buttonedit"));
+        plavun::raize::test::Snapshot(*w.edit, QStringLiteral("raize-buttonedit"));
     }
 
     void f2EmitsOnlyWithoutModifiers_data() {
@@ -245,14 +245,14 @@ private slots:
         w.edit->setFocus();
         QVERIFY(w.edit->hasFocus());
         const QImage after = w.edit->grab().toImage();
-        const QColor frame = raizetest::FrameColor(*w.edit);
-        QVERIFY(raizetest::OutlineHas(before, before.rect(), frame));
-        QVERIFY(raizetest::OutlineHas(after, after.rect(), frame));
+        const QColor frame = plavun::raize::test::FrameColor(*w.edit);
+        QVERIFY(plavun::raize::test::OutlineHas(before, before.rect(), frame));
+        QVERIFY(plavun::raize::test::OutlineHas(after, after.rect(), frame));
         // One pixel of frame: the next ring in is the field's face.
         const QRgb base = w.edit->palette().color(QPalette::Base).rgb();
         QCOMPARE(after.pixel(1, 1), base);
         QCOMPARE(after.pixel(1, after.height() - 2), base);
-        raizetest::Snapshot(*w.edit, QStringLiteral("raize-buttonedit-focused"));
+        plavun::raize::test::Snapshot(*w.edit, QStringLiteral("raize-buttonedit-focused"));
     }
 };
 

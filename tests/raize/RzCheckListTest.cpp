@@ -1,4 +1,4 @@
-// The check list over its TCheckListData: display text, toggling by Space and by a
+// The check list over its CheckListData: display text, toggling by Space and by a
 // click on the box, following changes of the data, item height, plain text and a
 // million items.
 #include <QAbstractItemModelTester>
@@ -8,9 +8,11 @@
 #include <QTest>
 
 #include "ClassicLook.h"
-#include "HostNames.h"
-#include "PaintedOrder.h"
-#include "RzControls.h"
+#include "raize/RzControls.h"
+#include "support/PaintedOrder.h"
+#include "translit/HostNames.h"
+
+using plavun::checklist::CheckListData;
 
 namespace {
 
@@ -66,7 +68,7 @@ int InkRight(const QImage& image, int top, int bottom, QRgb background) {
 class RzCheckListTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { raizetest::UseClassicLook(); }
+    void initTestCase() { plavun::raize::test::UseClassicLook(); }
 
     void showsTheDisplayForm_data() {
         QTest::addColumn<QByteArray>("bytes");
@@ -112,10 +114,10 @@ private slots:
         TRzCheckList list;
         list.resize(400, 100);
         list.Items().Add(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        QCOMPARE(plavuntest::FirstOutOfOrder(list.PaintedText(0), list.font()), QString());
+        QCOMPARE(plavun::test::FirstOutOfOrder(list.PaintedText(0), list.font()), QString());
         // The name itself, painted as it is, is reordered.
-        QVERIFY(!plavuntest::FirstOutOfOrder(QString::fromUtf8(bytes), list.font()).isEmpty());
-        raizetest::Snapshot(list, QStringLiteral("checklist-") + QTest::currentDataTag());
+        QVERIFY(!plavun::test::FirstOutOfOrder(QString::fromUtf8(bytes), list.font()).isEmpty());
+        plavun::raize::test::Snapshot(list, QStringLiteral("checklist-") + QTest::currentDataTag());
     }
 
     // The window's font draws every character the display form puts in place of a
@@ -167,7 +169,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(bool, toggles);
         Shown w;
-        TCheckListData& items = w.list->Items();
+        CheckListData& items = w.list->Items();
         for (const char* path : {"/a", "/b", "/c"}) {
             items.Add(path);
         }
@@ -202,7 +204,7 @@ private slots:
         QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
         QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
         QSignalSpy reset(list.model(), &QAbstractItemModel::modelReset);
-        TCheckListData& items = list.Items();
+        CheckListData& items = list.Items();
 
         items.Add("/a");
         items.Add("/b");
@@ -299,7 +301,7 @@ private slots:
                           InkRight(image, plain.top() + 1, plain.bottom() - 1, base);
         QVERIFY2(qAbs(grown - extra) <= 2,
                  qPrintable(QStringLiteral("grown %1, tags %2").arg(grown).arg(extra)));
-        raizetest::Snapshot(*w.list, QStringLiteral("raize-checklist-plain"));
+        plavun::raize::test::Snapshot(*w.list, QStringLiteral("raize-checklist-plain"));
     }
 
     void longTextIsShortenedInTheMiddle() {
@@ -311,13 +313,13 @@ private slots:
         Shown w;
         w.list->Items().Add("/a");
         QVERIFY(w.Ready());
-        const QColor frame = raizetest::FrameColor(*w.list);
+        const QColor frame = plavun::raize::test::FrameColor(*w.list);
         const QImage before = w.list->grab().toImage();
         w.list->setFocus();
         QVERIFY(w.list->hasFocus());
         const QImage after = w.list->grab().toImage();
-        QVERIFY(raizetest::OutlineHas(before, before.rect(), frame));
-        QVERIFY(raizetest::OutlineHas(after, after.rect(), frame));
+        QVERIFY(plavun::raize::test::OutlineHas(before, before.rect(), frame));
+        QVERIFY(plavun::raize::test::OutlineHas(after, after.rect(), frame));
         QCOMPARE(after.pixel(1, after.height() / 2), w.list->palette().color(QPalette::Base).rgb());
     }
 
@@ -326,7 +328,7 @@ private slots:
         QVERIFY(w.Ready());
         QElapsedTimer timer;
         timer.start();
-        TCheckListData& items = w.list->Items();
+        CheckListData& items = w.list->Items();
         items.BeginUpdate();
         for (int i = 0; i < 1000000; ++i) {
             items.Add("/home/jana/Dokumenty/\xc3\x9a\xc4\x8dty/fakt\xc3\xbara " +
@@ -351,7 +353,7 @@ private slots:
                  QStringLiteral("/home/jana/Dokumenty/\u00DA\u010Dty/fakt\u00FAra 999999.pdf"));
         QVERIFY(CheckedInView(*w.list, 999999));
         QVERIFY(!w.list->grab().isNull());
-        raizetest::Snapshot(*w.list, QStringLiteral("raize-checklist-million"));
+        plavun::raize::test::Snapshot(*w.list, QStringLiteral("raize-checklist-million"));
     }
 };
 

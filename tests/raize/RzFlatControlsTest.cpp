@@ -4,12 +4,12 @@
 #include <QTest>
 
 #include "ClassicLook.h"
-#include "RzControls.h"
+#include "raize/RzControls.h"
 
 class RzFlatControlsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { raizetest::UseClassicLook(); }
+    void initTestCase() { plavun::raize::test::UseClassicLook(); }
 
     void groupBoxFrameOnFourSidesWithCaptionOverIt_data() {
         QTest::addColumn<QString>("caption");
@@ -29,7 +29,7 @@ private slots:
         QCOMPARE(frame.bottom(), size.height() - 1);
         QVERIFY(frame.top() > 0 && frame.top() < box.fontMetrics().height());
 
-        const QRgb line = raizetest::FrameColor(box).rgb();
+        const QRgb line = plavun::raize::test::FrameColor(box).rgb();
         const QRgb face = box.palette().color(QPalette::Window).rgb();
         const QRect caption_ = box.CaptionRect();
         for (int x = 0; x < size.width(); ++x) {
@@ -62,8 +62,9 @@ private slots:
             }
             QVERIFY(ink > 20);
         }
-        raizetest::Snapshot(box, caption.isEmpty() ? QStringLiteral("raize-groupbox-empty")
-                                                   : QStringLiteral("raize-groupbox"));
+        plavun::raize::test::Snapshot(box, caption.isEmpty()
+                                               ? QStringLiteral("raize-groupbox-empty")
+                                               : QStringLiteral("raize-groupbox"));
     }
 
     void checkBoxSquareIsFlat_data() {
@@ -79,14 +80,15 @@ private slots:
         box.resize(121, 17);
         const QImage image = box.grab().toImage();
         const QRect square = box.IndicatorRect();
-        QVERIFY(raizetest::OutlineHas(image, square, raizetest::FrameColor(box)));
+        QVERIFY(
+            plavun::raize::test::OutlineHas(image, square, plavun::raize::test::FrameColor(box)));
         const QRgb base = box.palette().color(QPalette::Base).rgb();
         QCOMPARE(image.pixel(square.left() + 1, square.top() + 1), base);
         QCOMPARE(image.pixel(square.right() - 1, square.bottom() - 1), base);
         const QRgb centre = image.pixel(square.center());
         QCOMPARE(centre == base, !checked);
-        raizetest::Snapshot(box, checked ? QStringLiteral("raize-checkbox-checked")
-                                         : QStringLiteral("raize-checkbox"));
+        plavun::raize::test::Snapshot(box, checked ? QStringLiteral("raize-checkbox-checked")
+                                                   : QStringLiteral("raize-checkbox"));
     }
 
     void checkBoxKeepsKeysAndAccessKey() {
@@ -104,7 +106,7 @@ private slots:
         QVERIFY(!box->isChecked());
         QTest::mouseClick(box, Qt::LeftButton, {}, box->IndicatorRect().center());
         QVERIFY(box->isChecked());
-        raizetest::Snapshot(*box, QStringLiteral("raize-checkbox-focused"));
+        plavun::raize::test::Snapshot(*box, QStringLiteral("raize-checkbox-focused"));
     }
 
     void buttonHasDefaultHeightAndNoFocusRectangle() {
@@ -122,16 +124,17 @@ private slots:
 
         other->setFocus();
         const QImage plain = button->grab().toImage();
-        raizetest::Snapshot(*button, QStringLiteral("raize-button"));
+        plavun::raize::test::Snapshot(*button, QStringLiteral("raize-button"));
         button->setFocus();
         QVERIFY(button->hasFocus());
         const QImage focused = button->grab().toImage();
         // Only the frame may mark the focus; inside it nothing changes.
         const QRect inside = plain.rect().adjusted(1, 1, -1, -1);
         QCOMPARE(focused.copy(inside), plain.copy(inside));
-        QVERIFY(raizetest::OutlineHas(plain, plain.rect(), raizetest::FrameColor(*button)));
+        QVERIFY(plavun::raize::test::OutlineHas(plain, plain.rect(),
+                                                plavun::raize::test::FrameColor(*button)));
         QCOMPARE(plain.pixel(1, 1), button->palette().color(QPalette::Button).rgb());
-        raizetest::Snapshot(*button, QStringLiteral("raize-button-focused"));
+        plavun::raize::test::Snapshot(*button, QStringLiteral("raize-button-focused"));
 
         QSignalSpy clicked(button, &QPushButton::clicked);
         other->setFocus();

@@ -1,5 +1,5 @@
-#include "ChunkedArray.h"
-#include "ZarnDirScanner.h"
+#include "Zarn_DirScanner/ChunkedArray.h"
+#include "Zarn_DirScanner/ZarnDirScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,11 @@
 #include <numeric>
 #include <string>
 
+using plavun::scanner::ChunkedArray;
+
 namespace {
 
-using Array = TChunkedArray<std::string, 4>;
+using Array = ChunkedArray<std::string, 4>;
 
 static_assert(std::random_access_iterator<Array::iterator>);
 static_assert(std::random_access_iterator<Array::const_iterator>);
@@ -92,18 +94,18 @@ struct Counted {
 
 TEST(ChunkedArray, ConstructsOnlyWhatItHoldsAndDestroysItAll) {
     {
-        TChunkedArray<Counted, 4> a;
+        ChunkedArray<Counted, 4> a;
         a.emplace_back();
         EXPECT_EQ(Counted::live, 1); // no spare room is filled in
         for (int i = 0; i < 8; ++i) {
             a.emplace_back();
         }
-        const TChunkedArray<Counted, 4> copy = a;
+        const ChunkedArray<Counted, 4> copy = a;
         EXPECT_EQ(Counted::live, 18);
         a.clear();
         EXPECT_EQ(Counted::live, 9);
         a.emplace_back();
-        TChunkedArray<Counted, 4> other;
+        ChunkedArray<Counted, 4> other;
         other = std::move(a);
         EXPECT_EQ(Counted::live, 10);
     }

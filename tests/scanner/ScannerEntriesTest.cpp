@@ -1,6 +1,6 @@
-#include "FileTime.h"
 #include "ScannerRig.h"
-#include "TempTree.h"
+#include "fs/FileTime.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +150,7 @@ TEST(ScannerEntries, TimeIsTheLastWriteAsADateTimeValue) {
     ASSERT_EQ(utimensat(AT_FDCWD, tree.Path("d").c_str(), times, 0), 0);
     ScannerRig rig;
     ASSERT_TRUE(rig.Scan(tree.Root(), false));
-    plavun::fs::TLocalTimeConverter clock;
+    plavun::fs::LocalTimeConverter clock;
     const double expected = clock.FileTimeToDateTime(1709214330);
     ASSERT_EQ(rig.files.size(), 1u);
     EXPECT_DOUBLE_EQ(rig.files[0].Time, expected);

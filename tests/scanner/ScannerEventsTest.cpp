@@ -1,5 +1,5 @@
 #include "ScannerRig.h"
-#include "TempTree.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

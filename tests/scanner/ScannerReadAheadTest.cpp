@@ -2,9 +2,9 @@
 // walk (-j 1): the same events, in the same order, with every field the same, and
 // the same lists, on generated trees; and what happens when the walk stops early.
 
-#include "DirectoryReader.h"
 #include "ScannerRig.h"
-#include "TempTree.h"
+#include "fs/DirectoryReader.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // is the walk's order: depth first, pre-order, each directory's files before its
 // sub-directories.
 
-#include "ZarnDirScanner.h"
+#include "Zarn_DirScanner/ZarnDirScanner.h"
 
 #include <gtest/gtest.h>
 

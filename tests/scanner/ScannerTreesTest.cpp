@@ -1,7 +1,7 @@
-#include "FileSystem.h"
 #include "ScannerRig.h"
-#include "TempTree.h"
 #include "Unprivileged.h"
+#include "fs/FileSystem.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

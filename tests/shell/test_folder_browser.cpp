@@ -1,14 +1,14 @@
 // The folder browser dialog driven through its real widgets: what it opens at, what
 // OK, Cancel and the keys give back, the status line and the names in the tree.
 
-#include "BrowserDriver.h"
-#include "BrowserPlacement.h"
-#include "FolderBrowser.h"
-#include "FolderTreeModel.h"
-#include "LeftToRightText.h"
-#include "PaintedOrder.h"
-#include "ShellPathText.h"
-#include "TempTree.h"
+#include "shell/BrowserPlacement.h"
+#include "shell/FolderBrowser.h"
+#include "shell/FolderTreeModel.h"
+#include "shell/LeftToRightText.h"
+#include "shell/ShellPathText.h"
+#include "support/BrowserDriver.h"
+#include "support/PaintedOrder.h"
+#include "support/TempTree.h"
 
 #include <QApplication>
 #include <QDir>
@@ -342,14 +342,14 @@ void FolderBrowserTest::hostileNamesArePaintedInTheOrderStored() {
             QVERIFY(label != nullptr);
             status = label->text();
             painted = label->PaintedText();
-            QCOMPARE(plavuntest::FirstOutOfOrder(painted, label->font()), QString());
+            QCOMPARE(plavun::test::FirstOutOfOrder(painted, label->font()), QString());
             auto* delegate = dynamic_cast<LeftToRightDelegate*>(dialog->Tree()->itemDelegate());
             QVERIFY(delegate != nullptr);
             QStyleOptionViewItem option;
             option.initFrom(dialog->Tree());
             delegate->initStyleOption(&option, dialog->Tree()->currentIndex());
             item = option.text;
-            QCOMPARE(plavuntest::FirstOutOfOrder(item, dialog->Tree()->font()), QString());
+            QCOMPARE(plavun::test::FirstOutOfOrder(item, dialog->Tree()->font()), QString());
             const QString dir = qEnvironmentVariable("PLAVUN_SNAPSHOT_DIR");
             if (!dir.isEmpty()) {
                 dialog->grab().save(
@@ -360,7 +360,7 @@ void FolderBrowserTest::hostileNamesArePaintedInTheOrderStored() {
         QVERIFY(!status.contains(QChar(0x202E)));
         QVERIFY(!item.isEmpty());
         // As they are, the names would be painted out of order.
-        QVERIFY(!plavuntest::FirstOutOfOrder(QString::fromStdString(folder), QFont()).isEmpty());
+        QVERIFY(!plavun::test::FirstOutOfOrder(QString::fromStdString(folder), QFont()).isEmpty());
     }
 }
 

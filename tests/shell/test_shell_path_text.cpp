@@ -1,6 +1,6 @@
 // The status line's path shortening, as a table of paths and what the user reads.
 
-#include "ShellPathText.h"
+#include "shell/ShellPathText.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // Where the folder browser opens over its owner, against a given screen.
 
-#include "BrowserPlacement.h"
+#include "shell/BrowserPlacement.h"
 
 #include <QTest>
 

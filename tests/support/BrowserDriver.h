@@ -1,7 +1,7 @@
 #pragma once
 // Drives the folder browser from inside its own modal loop.
 
-#include "FolderBrowser.h"
+#include "shell/FolderBrowser.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -8,7 +8,7 @@
 #include <QTextLayout>
 #include <QVector>
 
-namespace plavuntest {
+namespace plavun::test {
 
 // Empty when every line of `text` is painted left to right in logical order; else the
 // line and the first character that is painted to the left of the one before it.
@@ -32,4 +32,4 @@ inline QString FirstOutOfOrder(const QString& text, const QFont& font) {
     return {};
 }
 
-} // namespace plavuntest
+} // namespace plavun::test

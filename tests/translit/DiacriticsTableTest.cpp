@@ -1,9 +1,9 @@
 // Every entry of the diacritics table, checked against a transcription of the code page
 // (byte, character, expected output) and against the rules the table follows.
 
-#include "HostNames.h"
-#include "Translit.h"
-#include "Windows1250.h"
+#include "translit/HostNames.h"
+#include "translit/Translit.h"
+#include "translit/Windows1250.h"
 
 #include <gtest/gtest.h>
 #include <unicode/translit.h>
@@ -86,24 +86,25 @@ TEST(DiacriticsTable, EveryEntryMatchesTheCodePage) {
         EXPECT_EQ(RemoveDiacritics(legacy), expected);
         // A lone byte above 0x7F is never valid UTF-8, so the host layer takes it as
         // a legacy name.
-        EXPECT_EQ(plavun::HostRemoveDiacritics(legacy), expected);
+        EXPECT_EQ(plavun::translit::HostRemoveDiacritics(legacy), expected);
 
         if (entry.character == nullptr) {
-            EXPECT_EQ(plavun::windows1250::ToUnicode(entry.byte), U'\uFFFD');
+            EXPECT_EQ(plavun::translit::windows1250::ToUnicode(entry.byte), U'\uFFFD');
             // A byte without a character shows as itself, in the font's angle quotes.
-            EXPECT_EQ(plavun::DisplayUtf8(legacy), "\u2039" + Hex(entry.byte) + "\u203A");
+            EXPECT_EQ(plavun::translit::DisplayUtf8(legacy), "\u2039" + Hex(entry.byte) + "\u203A");
             continue;
         }
         const auto cp = static_cast<char32_t>(CodePointOf(entry.character));
-        EXPECT_EQ(plavun::windows1250::ToUnicode(entry.byte), cp);
-        EXPECT_EQ(plavun::windows1250::FromUnicode(cp), entry.byte);
-        if (plavun::IsShownAsCode(cp)) {
-            EXPECT_EQ(plavun::DisplayUtf8(legacy), "\u2039U+00AD\u203A"); // the soft hyphen
+        EXPECT_EQ(plavun::translit::windows1250::ToUnicode(entry.byte), cp);
+        EXPECT_EQ(plavun::translit::windows1250::FromUnicode(cp), entry.byte);
+        if (plavun::translit::IsShownAsCode(cp)) {
+            EXPECT_EQ(plavun::translit::DisplayUtf8(legacy),
+                      "\u2039U+00AD\u203A"); // the soft hyphen
         } else {
-            EXPECT_EQ(plavun::DisplayUtf8(legacy), entry.character);
+            EXPECT_EQ(plavun::translit::DisplayUtf8(legacy), entry.character);
         }
         // The same character spelt in UTF-8 goes through the same entry.
-        EXPECT_EQ(plavun::HostRemoveDiacritics(entry.character), expected);
+        EXPECT_EQ(plavun::translit::HostRemoveDiacritics(entry.character), expected);
     }
 }
 

@@ -1,7 +1,7 @@
 // The display form of host paths: valid UTF-8 as it is, legacy components decoded,
 // every invisible, direction-steering or line-breaking character shown as its code.
 
-#include "HostNames.h"
+#include "translit/HostNames.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using plavun::DisplayUtf8;
+using plavun::translit::DisplayUtf8;
 
 struct Case {
     const char* name;
@@ -27,7 +27,7 @@ TEST_P(DisplayUtf8Cases, ShowsThePathAsText) {
     const Case& c = GetParam();
     const std::string result = DisplayUtf8(c.input);
     EXPECT_EQ(result, c.expected);
-    EXPECT_TRUE(plavun::IsValidUtf8(result));
+    EXPECT_TRUE(plavun::translit::IsValidUtf8(result));
 }
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
@@ -83,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName);
 
 TEST(TerminalText, IsTheDisplayFormOnAUtf8Terminal) {
-    const plavun::LegacyCharset charset = plavun::LegacyCharset::Windows1250();
+    const plavun::translit::LegacyCharset charset = plavun::translit::LegacyCharset::Windows1250();
     const std::string name = "/tmp/\x1B[31m\x1B]0;TITLE\a\u202Eč\u009B/\xC8";
-    EXPECT_EQ(plavun::TerminalText(name, charset, true), DisplayUtf8(name));
-    EXPECT_EQ(plavun::TerminalText(name, charset, false),
+    EXPECT_EQ(plavun::translit::TerminalText(name, charset, true), DisplayUtf8(name));
+    EXPECT_EQ(plavun::translit::TerminalText(name, charset, false),
               "/tmp/?U+001B?[31m?U+001B?]0;TITLE?U+0007??U+202E???U+009B?/?");
 }
 
@@ -98,9 +98,9 @@ TEST(TerminalText, NeverSendsAControlByte) {
     const std::string utf8 = "\u0085\u009B\u2028\u202E";
     for (const std::string& name : {every, utf8, every + utf8}) {
         for (const bool utf8Terminal : {true, false}) {
-            const std::string shown =
-                plavun::TerminalText(name, plavun::LegacyCharset::Windows1250(), utf8Terminal);
-            ASSERT_TRUE(plavun::IsValidUtf8(shown));
+            const std::string shown = plavun::translit::TerminalText(
+                name, plavun::translit::LegacyCharset::Windows1250(), utf8Terminal);
+            ASSERT_TRUE(plavun::translit::IsValidUtf8(shown));
             for (const char c : shown) {
                 const auto b = static_cast<unsigned char>(c);
                 EXPECT_TRUE(b >= 0x20 && b != 0x7F) << int(b);

@@ -1,8 +1,8 @@
 // Random byte strings through the host-name functions: whatever the bytes, the results
 // keep their invariants.
 
-#include "HostNames.h"
-#include "Translit.h"
+#include "translit/HostNames.h"
+#include "translit/Translit.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 // Pieces random paths are made of, so that valid UTF-8 of every kind turns up as often
 // as stray bytes do.
-const std::vector<std::string> pieces = {
+const std::vector<std::string> kPieces = {
     "/",    "a",      ".",       "\n",     "\x7F",         "č",        "Ž",      "ý",
     "ß",    "Ł",      "e\u0301", "\u0301", "Привет",       "北京",     "½",      "／",
     "😀",    "\u0098", "\u202E",  "\u2066", "\u200B",       "\u2028",   "\u0085", "\x1B",
@@ -26,14 +26,14 @@ const std::vector<std::string> pieces = {
 std::string RandomPath(std::mt19937& random) {
     std::uniform_int_distribution<int> count(0, 24);
     std::uniform_int_distribution<int> kind(0, 2);
-    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<std::size_t> piece(0, kPieces.size() - 1);
     std::uniform_int_distribution<int> byte(1, 255); // host names never hold NUL
     std::string path;
     for (int n = count(random); n > 0; --n) {
         if (kind(random) == 0) {
             path.push_back(static_cast<char>(byte(random)));
         } else {
-            path += pieces[piece(random)];
+            path += kPieces[piece(random)];
         }
     }
     return path;
@@ -62,7 +62,7 @@ TEST(HostNamesFuzz, RandomBytesKeepTheInvariants) {
         const std::string input = RandomPath(random);
         SCOPED_TRACE(testing::PrintToString(input));
 
-        const std::string plain = plavun::HostRemoveDiacritics(input);
+        const std::string plain = plavun::translit::HostRemoveDiacritics(input);
         EXPECT_TRUE(IsAsciiName(plain));
         EXPECT_EQ(plain.find('\0'), std::string::npos);
         EXPECT_EQ(std::count(plain.begin(), plain.end(), '/'),
@@ -78,16 +78,16 @@ TEST(HostNamesFuzz, RandomBytesKeepTheInvariants) {
             }
             // A renamed component is printable ASCII.
             EXPECT_EQ(std::count_if(outParts[i].begin(), outParts[i].end(), IsControl), 0);
-            if (!plavun::IsValidUtf8(inParts[i])) {
+            if (!plavun::translit::IsValidUtf8(inParts[i])) {
                 std::string table = RemoveDiacritics(inParts[i]);
                 std::replace_if(table.begin(), table.end(), IsControl, ' ');
                 EXPECT_EQ(outParts[i], table);
             }
-            EXPECT_EQ(plavun::HostRemoveDiacriticsComponent(inParts[i]), outParts[i]);
+            EXPECT_EQ(plavun::translit::HostRemoveDiacriticsComponent(inParts[i]), outParts[i]);
         }
 
-        const std::string shown = plavun::DisplayUtf8(input);
-        EXPECT_TRUE(plavun::IsValidUtf8(shown));
+        const std::string shown = plavun::translit::DisplayUtf8(input);
+        EXPECT_TRUE(plavun::translit::IsValidUtf8(shown));
         EXPECT_EQ(std::count_if(shown.begin(), shown.end(), IsControl), 0);
         for (const char* hidden : {"\u202E", "\u2066", "\u200B", "\u2028", "\u0085"}) {
             EXPECT_EQ(shown.find(hidden), std::string::npos);

@@ -1,8 +1,8 @@
 // The plain-ASCII form of host path names: UTF-8, decomposed UTF-8, legacy 8-bit
 // components, and characters Windows-1250 lacks.
 
-#include "HostNames.h"
-#include "Translit.h"
+#include "translit/HostNames.h"
+#include "translit/Translit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 namespace {
 
-using plavun::HostRemoveDiacritics;
-using plavun::HostRemoveDiacriticsComponent;
+using plavun::translit::HostRemoveDiacritics;
+using plavun::translit::HostRemoveDiacriticsComponent;
 
 struct Case {
     const char* name;
@@ -177,7 +177,7 @@ TEST(IsValidUtf8, TellsWellFormedFromIllFormed) {
         {"abcdefghijklmnop\xFF", false}, // after two ASCII words
     };
     for (const Sample& sample : samples) {
-        EXPECT_EQ(plavun::IsValidUtf8(sample.bytes), sample.valid)
+        EXPECT_EQ(plavun::translit::IsValidUtf8(sample.bytes), sample.valid)
             << testing::PrintToString(sample.bytes);
     }
 }

@@ -1,9 +1,9 @@
 // Legacy names read in a chosen code page: Windows-1250 by default, ISO-8859-2 for old
 // Linux names, CP852 for old DOS archives.
 
-#include "LegacyCharset.h"
-#include "HostNames.h"
-#include "Translit.h"
+#include "translit/LegacyCharset.h"
+#include "translit/HostNames.h"
+#include "translit/Translit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using plavun::LegacyCharset;
+using plavun::translit::LegacyCharset;
 
 struct Case {
     const char* name;
@@ -25,10 +25,10 @@ class LegacyCharsetCases : public testing::TestWithParam<Case> {};
 
 TEST_P(LegacyCharsetCases, ReadsTheNameInTheCodePage) {
     const Case& c = GetParam();
-    plavun::NameRules rules;
+    plavun::translit::NameRules rules;
     rules.charset = LegacyCharset::Open(c.charset);
-    EXPECT_EQ(plavun::HostRemoveDiacritics(c.input, rules), c.plain);
-    EXPECT_EQ(plavun::DisplayUtf8(c.input, rules.charset), c.shown);
+    EXPECT_EQ(plavun::translit::HostRemoveDiacritics(c.input, rules), c.plain);
+    EXPECT_EQ(plavun::translit::DisplayUtf8(c.input, rules.charset), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -54,11 +54,12 @@ TEST(LegacyCharset, Windows1250IsTheTableByteForByte) {
     EXPECT_TRUE(opened.IsWindows1250());
     EXPECT_TRUE(LegacyCharset::Windows1250().IsWindows1250());
     EXPECT_FALSE(LegacyCharset::Open("iso-8859-2").IsWindows1250());
-    plavun::NameRules rules;
+    plavun::translit::NameRules rules;
     rules.charset = opened;
     for (int b = 0x80; b < 0x100; ++b) {
         const std::string legacy(1, static_cast<char>(b));
-        EXPECT_EQ(plavun::HostRemoveDiacritics(legacy, rules), RemoveDiacritics(legacy)) << b;
+        EXPECT_EQ(plavun::translit::HostRemoveDiacritics(legacy, rules), RemoveDiacritics(legacy))
+            << b;
     }
 }
 
@@ -67,13 +68,13 @@ TEST(LegacyCharset, AnUnknownNameIsAClearError) {
         try {
             LegacyCharset::Open(name);
             ADD_FAILURE() << name;
-        } catch (const plavun::UnknownCharset& error) {
+        } catch (const plavun::translit::UnknownCharset& error) {
             EXPECT_NE(std::string(error.what()).find("\"" + std::string(name) + "\""),
                       std::string::npos)
                 << error.what();
         }
     }
-    EXPECT_THROW(LegacyCharset::Open(std::string("cp852\0x", 7)), plavun::UnknownCharset);
+    EXPECT_THROW(LegacyCharset::Open(std::string("cp852\0x", 7)), plavun::translit::UnknownCharset);
 }
 
 TEST(LegacyCharset, KeepsTheNameItWasOpenedBy) {

@@ -1,7 +1,7 @@
 // Portable new names: what Windows, SMB shares, FAT and ISO 9660/Joliet accept.
 
-#include "HostNames.h"
-#include "Translit.h"
+#include "translit/HostNames.h"
+#include "translit/Translit.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using plavun::HostRemoveDiacritics;
-using plavun::NameRules;
+using plavun::translit::HostRemoveDiacritics;
+using plavun::translit::NameRules;
 
 struct Case {
     const char* name;
@@ -41,12 +41,12 @@ TEST_P(PortableCases, GivesANameWindowsAccepts) {
     EXPECT_EQ(result, c.expected);
     EXPECT_TRUE(IsAsciiName(result));
     const std::string_view last = std::string_view(result).substr(result.rfind('/') + 1);
-    EXPECT_LE(last.size(), plavun::kPortableNameMax);
+    EXPECT_LE(last.size(), plavun::translit::kPortableNameMax);
     EXPECT_FALSE(last.empty());
     EXPECT_NE(last.back(), '.');
     EXPECT_NE(last.back(), ' ');
     EXPECT_NE(last.front(), ' ');
-    EXPECT_FALSE(plavun::IsReservedDeviceName(last));
+    EXPECT_FALSE(plavun::translit::IsReservedDeviceName(last));
     EXPECT_EQ(last.find_first_of("\"<>:|?*\\"), std::string_view::npos);
 }
 
@@ -78,13 +78,13 @@ TEST(PortableNames, ANameThatGrowsIsCutToTheLimit) {
     EXPECT_GT(HostRemoveDiacritics(grown).size(), 1500U);
     const std::string cut = HostRemoveDiacritics(grown, Portable());
     EXPECT_TRUE(cut.starts_with("sly allh lyh wslmsly")) << cut;
-    EXPECT_GE(cut.size(), plavun::kPortableNameMax - 1);
-    EXPECT_LE(cut.size(), plavun::kPortableNameMax);
+    EXPECT_GE(cut.size(), plavun::translit::kPortableNameMax - 1);
+    EXPECT_LE(cut.size(), plavun::translit::kPortableNameMax);
 }
 
 TEST(PortableNames, AsciiNamesAreNotRenamed) {
     EXPECT_EQ(HostRemoveDiacritics("CON.txt", Portable()), "CON.txt");
-    EXPECT_EQ(plavun::HostRemoveDiacriticsComponent(" a:b. ", Portable()), " a:b. ");
+    EXPECT_EQ(plavun::translit::HostRemoveDiacriticsComponent(" a:b. ", Portable()), " a:b. ");
 }
 
 TEST(PortableNames, ThePlainFormIsUnchanged) {
@@ -96,10 +96,10 @@ TEST(PortableNames, ThePlainFormIsUnchanged) {
 TEST(ReservedDeviceName, TellsDevicesFromOtherNames) {
     for (const char* name : {"CON", "con", "Prn.txt", "aux.tar.gz", "NUL", "COM0", "com9.x", "LPT1",
                              "CONIN$", "conout$.log", "CON .txt"}) {
-        EXPECT_TRUE(plavun::IsReservedDeviceName(name)) << name;
+        EXPECT_TRUE(plavun::translit::IsReservedDeviceName(name)) << name;
     }
     for (const char* name : {"", "CONS", "xCON", "COM", "COM10", "LPTx", ".CON", "CO N", "NULL"}) {
-        EXPECT_FALSE(plavun::IsReservedDeviceName(name)) << name;
+        EXPECT_FALSE(plavun::translit::IsReservedDeviceName(name)) << name;
     }
 }
 

@@ -1,6 +1,6 @@
 // The diacritics test and the byte-for-byte transliteration of Windows-1250 strings.
 
-#include "Translit.h"
+#include "translit/Translit.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "Application.h"
 #include "RecordingHelpEngine.h"
+#include "vcl/Application.h"
+
+using plavun::vcl::Application;
 
 using plavun::test::RecordingHelpEngine;
 
@@ -52,8 +54,8 @@ struct Tree {
     }
 };
 
-TApplication& App() {
-    return *static_cast<TApplication*>(QCoreApplication::instance());
+Application& App() {
+    return *static_cast<Application*>(QCoreApplication::instance());
 }
 
 } // namespace
@@ -128,7 +130,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    TApplication application(argc, argv);
+    Application application(argc, argv);
     ApplicationTest test;
     return QTest::qExec(&test, argc, argv);
 }

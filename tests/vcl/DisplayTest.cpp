@@ -1,7 +1,7 @@
 // Whether the window can have a display, decided from the command line and the
 // environment the way Qt picks its platform plugin.
 
-#include "Display.h"
+#include "vcl/Display.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,10 @@
 #include <QScreen>
 #include <QTest>
 
-#include "ErrorBox.h"
 #include "ModalBox.h"
+#include "vcl/ErrorBox.h"
+
+using plavun::vcl::ShowErrorBox;
 
 using plavun::test::CloseNextBoxWith;
 

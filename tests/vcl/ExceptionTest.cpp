@@ -5,8 +5,10 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "Application.h"
 #include "ModalBox.h"
+#include "vcl/Application.h"
+
+using plavun::vcl::Application;
 
 using plavun::test::CloseNextBoxWith;
 
@@ -24,7 +26,7 @@ private slots:
     void escapingExceptionIsShownAndSurvived() {
         QFETCH(bool, standard);
         QFETCH(QString, message);
-        static_cast<TApplication*>(qApp)->SetTitle(QStringLiteral("Plavun"));
+        static_cast<Application*>(qApp)->SetTitle(QStringLiteral("Plavun"));
         QWidget window;
         auto* button = new QPushButton(QStringLiteral("Throw"), &window);
         window.resize(120, 40);
@@ -55,7 +57,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    TApplication application(argc, argv);
+    Application application(argc, argv);
     ExceptionTest test;
     return QTest::qExec(&test, argc, argv);
 }

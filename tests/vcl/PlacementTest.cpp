@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "Placement.h"
+#include "vcl/Placement.h"
 
 using plavun::vcl::Centred;
 using plavun::vcl::Fitted;

@@ -6,14 +6,14 @@
 #include <QPair>
 #include <QString>
 
-#include "HelpEngine.h"
+#include "winhelp/HelpEngine.h"
 
 namespace plavun::test {
 
-class RecordingHelpEngine final : public HelpEngine {
+class RecordingHelpEngine final : public winhelp::HelpEngine {
 public:
-    RecordingHelpEngine() { HelpEngine::SetCurrent(this); }
-    ~RecordingHelpEngine() override { HelpEngine::SetCurrent(nullptr); }
+    RecordingHelpEngine() { winhelp::HelpEngine::SetCurrent(this); }
+    ~RecordingHelpEngine() override { winhelp::HelpEngine::SetCurrent(nullptr); }
     RecordingHelpEngine(const RecordingHelpEngine&) = delete;
     RecordingHelpEngine& operator=(const RecordingHelpEngine&) = delete;
 

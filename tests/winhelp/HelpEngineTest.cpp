@@ -8,9 +8,9 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
-#include "HelpBook.h"
 #include "ModalBox.h"
-#include "TextHelpEngine.h"
+#include "winhelp/HelpBook.h"
+#include "winhelp/TextHelpEngine.h"
 
 using namespace plavun::winhelp;
 using plavun::test::CloseNextBoxWith;
