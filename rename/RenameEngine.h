@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "checklist/CheckListData.h"
+namespace plavun::checklist {
+class CheckListData;
+} // namespace plavun::checklist
 
 namespace plavun::rename {
 
