@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace plavun::checklist {
+
 namespace {
 
 // Texts are packed into blocks of this size; a longer text gets a block of its own.
@@ -10,10 +12,10 @@ constexpr std::uint32_t kBlockSize = 1u << 20;
 
 } // namespace
 
-TCheckListData::TCheckListData() = default;
-TCheckListData::~TCheckListData() = default;
+CheckListData::CheckListData() = default;
+CheckListData::~CheckListData() = default;
 
-TCheckListData::Item TCheckListData::Store(std::string_view text) {
+CheckListData::Item CheckListData::Store(std::string_view text) {
     const auto size = static_cast<std::uint32_t>(text.size());
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < size) {
         Block block;
@@ -34,7 +36,7 @@ TCheckListData::Item TCheckListData::Store(std::string_view text) {
     return item;
 }
 
-void TCheckListData::Clear() {
+void CheckListData::Clear() {
     blocks_.clear();
     items_.clear();
     items_.shrink_to_fit();
@@ -45,7 +47,7 @@ void TCheckListData::Clear() {
     }
 }
 
-void TCheckListData::Add(std::string_view text) {
+void CheckListData::Add(std::string_view text) {
     items_.push_back(Store(text));
     liveBytes_ += text.size();
     Changed();
@@ -54,7 +56,7 @@ void TCheckListData::Add(std::string_view text) {
     }
 }
 
-void TCheckListData::CheckAll() {
+void CheckListData::CheckAll() {
     for (Item& item : items_) {
         item.checked = true;
     }
@@ -64,12 +66,12 @@ void TCheckListData::CheckAll() {
     }
 }
 
-std::string_view TCheckListData::Text(std::size_t index) const {
+std::string_view CheckListData::Text(std::size_t index) const {
     const Item& item = items_[index];
     return {blocks_[item.block].data.get() + item.offset, item.length};
 }
 
-void TCheckListData::SetText(std::size_t index, std::string_view text) {
+void CheckListData::SetText(std::size_t index, std::string_view text) {
     liveBytes_ -= items_[index].length;
     const bool checked = items_[index].checked;
     items_[index] = Store(text);
@@ -82,7 +84,7 @@ void TCheckListData::SetText(std::size_t index, std::string_view text) {
     }
 }
 
-void TCheckListData::SetChecked(std::size_t index, bool checked) {
+void CheckListData::SetChecked(std::size_t index, bool checked) {
     if (items_[index].checked == checked) {
         return;
     }
@@ -93,11 +95,11 @@ void TCheckListData::SetChecked(std::size_t index, bool checked) {
     }
 }
 
-void TCheckListData::BeginUpdate() {
+void CheckListData::BeginUpdate() {
     ++updateDepth_;
 }
 
-void TCheckListData::EndUpdate() {
+void CheckListData::EndUpdate() {
     if (updateDepth_ == 0 || --updateDepth_ != 0) {
         return;
     }
@@ -109,7 +111,7 @@ void TCheckListData::EndUpdate() {
     }
 }
 
-void TCheckListData::Changed() {
+void CheckListData::Changed() {
     if (updateDepth_ != 0) {
         changedInUpdate_ = true;
     }
@@ -117,7 +119,7 @@ void TCheckListData::Changed() {
 
 // Replaced texts leave their old bytes behind; once they outweigh the live texts the
 // live ones are packed into fresh blocks.
-void TCheckListData::CompactIfWasteful() {
+void CheckListData::CompactIfWasteful() {
     const std::size_t waste = storedBytes_ - liveBytes_;
     if (waste < kBlockSize || waste < liveBytes_) {
         return;
@@ -132,7 +134,7 @@ void TCheckListData::CompactIfWasteful() {
     }
 }
 
-std::size_t TCheckListData::OverheadBytes() const {
+std::size_t CheckListData::OverheadBytes() const {
     std::size_t blockSpace = 0;
     for (const Block& block : blocks_) {
         blockSpace += block.capacity;
@@ -140,3 +142,5 @@ std::size_t TCheckListData::OverheadBytes() const {
     return items_.capacity() * sizeof(Item) + blocks_.capacity() * sizeof(Block) +
            (blockSpace - liveBytes_);
 }
+
+} // namespace plavun::checklist

@@ -9,10 +9,9 @@
 #include <string_view>
 #include <vector>
 
-// Transitional: the class keeps its old global name while rename/ still forward-declares
-// `class TCheckListData`; it moves into plavun::checklist as CheckListData once rename/ and
-// cli/ use the new name (see TransitionalNames.h).
-class TCheckListData {
+namespace plavun::checklist {
+
+class CheckListData {
 public:
     // Told of every change so that a view can follow. Between BeginUpdate and the
     // last EndUpdate nothing is told; EndUpdate then tells ItemsReset once if
@@ -25,10 +24,10 @@ public:
         virtual void ItemsChanged(std::size_t first, std::size_t last) = 0;
     };
 
-    TCheckListData();
-    ~TCheckListData();
-    TCheckListData(const TCheckListData&) = delete;
-    TCheckListData& operator=(const TCheckListData&) = delete;
+    CheckListData();
+    ~CheckListData();
+    CheckListData(const CheckListData&) = delete;
+    CheckListData& operator=(const CheckListData&) = delete;
 
     std::size_t Count() const { return items_.size(); }
     void Clear();
@@ -79,4 +78,4 @@ private:
     Listener* listener_ = nullptr;
 };
 
-#include "checklist/TransitionalNames.h" // transitional, see there
+} // namespace plavun::checklist

@@ -1,4 +1,4 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
 #include <cstddef>
 #include <string_view>
@@ -12,9 +12,9 @@ std::string Quoted(std::string_view text) {
     return "„" + std::string(text) + "“";
 }
 
-struct TParser {
+struct Parser {
     const std::vector<std::string>& args;
-    TParseResult result;
+    ParseResult result;
     bool haveDirectory = false;
 
     bool Fail(std::string message) {
@@ -66,7 +66,7 @@ struct TParser {
     }
 
     bool Long(std::string_view name, const std::optional<std::string>& value, std::size_t& i) {
-        TCliOptions& o = result.Options;
+        CliOptions& o = result.Options;
         if (name == "from-list" || name == "undo" || name == "journal") {
             std::optional<std::string>& field =
                 name == "from-list" ? o.FromList : (name == "undo" ? o.Undo : o.Journal);
@@ -94,10 +94,10 @@ struct TParser {
             return Fail("voľba " + Quoted("--" + std::string(name)) + " neberie hodnotu");
         }
         if (name == "help") {
-            o.Action = TCliAction::Help;
+            o.Action = CliAction::Help;
         } else if (name == "version") {
-            if (o.Action != TCliAction::Help) {
-                o.Action = TCliAction::Version;
+            if (o.Action != CliAction::Help) {
+                o.Action = CliAction::Version;
             }
         } else if (name == "recursive") {
             o.Recursive = true;
@@ -126,15 +126,15 @@ struct TParser {
     }
 
     bool Short(const std::string& arg, std::size_t& i) {
-        TCliOptions& o = result.Options;
+        CliOptions& o = result.Options;
         for (std::size_t k = 1; k < arg.size(); ++k) {
             switch (arg[k]) {
             case 'h':
-                o.Action = TCliAction::Help;
+                o.Action = CliAction::Help;
                 break;
             case 'V':
-                if (o.Action != TCliAction::Help) {
-                    o.Action = TCliAction::Version;
+                if (o.Action != CliAction::Help) {
+                    o.Action = CliAction::Version;
                 }
                 break;
             case 'r':
@@ -178,8 +178,8 @@ struct TParser {
                 Short(arg, i);
             }
         }
-        const TCliOptions& o = result.Options;
-        if (!result.Error.empty() || o.Action != TCliAction::Run) {
+        const CliOptions& o = result.Options;
+        if (!result.Error.empty() || o.Action != CliAction::Run) {
             return;
         }
         if (o.Undo) {
@@ -200,8 +200,8 @@ struct TParser {
 
 } // namespace
 
-TParseResult ParseCommandLine(const std::vector<std::string>& args) {
-    TParser parser{args, {}};
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    Parser parser{args, {}};
     parser.Run();
     return std::move(parser.result);
 }

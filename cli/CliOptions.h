@@ -7,10 +7,10 @@
 
 namespace plavun::cli {
 
-enum class TCliAction { Run, Help, Version };
+enum class CliAction { Run, Help, Version };
 
-struct TCliOptions {
-    TCliAction Action = TCliAction::Run;
+struct CliOptions {
+    CliAction Action = CliAction::Run;
     std::string Directory;
     bool Recursive = false;
     bool CheckFiles = true;
@@ -33,14 +33,14 @@ struct TCliOptions {
 
 inline constexpr unsigned kMaxThreads = 256;
 
-struct TParseResult {
-    TCliOptions Options;
+struct ParseResult {
+    CliOptions Options;
     std::string Error; // empty when the command line was understood
 };
 
 // Reads the arguments after the program name. Options and the one DIRECTORY (none
 // with --undo) may come in any order; "--" ends the options; short options may be grouped
 // ("-rn"), -j taking the rest of its argument or the next one ("-j4", "-rj 4").
-TParseResult ParseCommandLine(const std::vector<std::string>& args);
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
 } // namespace plavun::cli

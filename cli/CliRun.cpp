@@ -1,17 +1,17 @@
-#include "CliRun.h"
+#include "cli/CliRun.h"
 
-#include "CheckListData.h"
-#include "CliOptions.h"
-#include "CliText.h"
-#include "Commands.h"
-#include "Journal.h"
-#include "PathList.h"
-#include "Progress.h"
-#include "Reasons.h"
-#include "Records.h"
-#include "RenameEngine.h"
-#include "RenamePlan.h"
-#include "ZarnDirScanner.h"
+#include "Zarn_DirScanner/ZarnDirScanner.h"
+#include "checklist/CheckListData.h"
+#include "cli/CliOptions.h"
+#include "cli/CliText.h"
+#include "cli/PathList.h"
+#include "cli/Progress.h"
+#include "cli/Reasons.h"
+#include "cli/Records.h"
+#include "commands/Commands.h"
+#include "rename/Journal.h"
+#include "rename/RenameEngine.h"
+#include "rename/RenamePlan.h"
 
 #include <algorithm>
 #include <atomic>
@@ -86,7 +86,7 @@ private:
     struct sigaction oldPipe_ {};
 };
 
-// The test hook of TCliIo::TestSignal.
+// The test hook of CliIo::TestSignal.
 struct SignalHook {
     int Signal = 0;
     std::size_t At = 0;
@@ -115,9 +115,9 @@ struct SignalHook {
 // taken away before each record. During renames each record goes out at once, so
 // that none waits in a buffer when the run stops and a closed output is seen at the
 // next record.
-class TOutput {
+class Output {
 public:
-    TOutput(std::FILE* file, bool terminal, TProgress& progress)
+    Output(std::FILE* file, bool terminal, Progress& progress)
         : file_(file), terminal_(terminal), progress_(progress) {}
 
     void SetImmediate(bool immediate) { immediate_ = immediate; }
@@ -158,7 +158,7 @@ public:
 private:
     std::FILE* file_;
     bool terminal_;
-    TProgress& progress_;
+    Progress& progress_;
     bool immediate_ = false;
     int error_ = 0;
 };
@@ -173,9 +173,9 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
-class TRun : private rename::RenameObserver {
+class CliRunner : private rename::RenameObserver {
 public:
-    TRun(const TCliOptions& options, const TCliIo& io)
+    CliRunner(const CliOptions& options, const CliIo& io)
         : options_(options), io_(io), hook_(SignalHook::Parse(io.TestSignal)),
           progress_(io.ErrIsTerminal, [this](std::string_view text) { WriteErr(text); }),
           out_(io.Out, io.OutIsTerminal, progress_) {
@@ -189,8 +189,8 @@ public:
     int Run() {
         if (options_.LegacyCharset) {
             try {
-                rules_.charset = LegacyCharset::Open(*options_.LegacyCharset);
-            } catch (const UnknownCharset& e) {
+                rules_.charset = translit::LegacyCharset::Open(*options_.LegacyCharset);
+            } catch (const translit::UnknownCharset& e) {
                 Err(UnknownCharsetMessage(e.what()));
                 return kExitUsage;
             }
@@ -216,19 +216,20 @@ public:
             ++unreadable_;
             Err(UnreadableDirectoryMessage(path, error, rules_.charset));
         };
-        ListFindsInto(
+        commands::ListFindsInto(
             scanner_, list_,
             {[this] { return options_.CheckFiles; }, [this] { return options_.CheckDirs; },
              [this](const TFileDirInfo&, bool directory, bool listed) {
                  progress_.Scanned();
                  if (listed) {
-                     kinds_.push_back(directory ? TEntryKind::Directory : TEntryKind::File);
+                     kinds_.push_back(directory ? EntryKind::Directory : EntryKind::File);
                  }
              }});
-        const TErrorSink checkError = [this](const std::string& message) {
+        const commands::ErrorSink checkError = [this](const std::string& message) {
             Err(std::string(kProgramName) + ": " + ErrorLine(message));
         };
-        if (!RunCheck(options_.Directory, options_.Recursive, scanner_, list_, checkError)) {
+        if (!commands::RunCheck(options_.Directory, options_.Recursive, scanner_, list_,
+                                checkError)) {
             return kExitUsage;
         }
         std::size_t failures = 0;
@@ -243,10 +244,10 @@ public:
         } else if (options_.Rename) {
             // As rename::BasesFor, with the run's rules: the new paths begin with the
             // directory made plain by the rules that make the rest of them.
-            const rename::Bases bases{options_.Directory,
-                                      order == rename::Order::Window
-                                          ? HostRemoveDiacritics(options_.Directory, rules_)
-                                          : options_.Directory};
+            const rename::Bases bases{
+                options_.Directory, order == rename::Order::Window
+                                        ? translit::HostRemoveDiacritics(options_.Directory, rules_)
+                                        : options_.Directory};
             const std::vector<rename::PlanStep> plan = rename::MakePlan(list_, order, rules_);
             const int status = Rename(plan,
                                       {bases.Old, bases.New,
@@ -308,12 +309,12 @@ private:
         std::string contents;
         int error = 0;
         switch (ReadBoundedFile(file, kMaxListBytes, contents, error)) {
-        case TReadStatus::Ok:
+        case ReadStatus::Ok:
             break;
-        case TReadStatus::Failed:
+        case ReadStatus::Failed:
             Err(ListUnreadableMessage(file, SlovakReason(error)));
             return false;
-        case TReadStatus::TooLarge:
+        case ReadStatus::TooLarge:
             Err(ListTooLargeMessage(file, kMaxListBytes));
             return false;
         }
@@ -350,9 +351,9 @@ private:
         return missing;
     }
 
-    TRecord Record(std::size_t item, std::string_view oldName, std::string_view newName,
-                   TRecordResult result) const {
-        TRecord record;
+    Record MakeRecord(std::size_t item, std::string_view oldName, std::string_view newName,
+                      RecordResult result) const {
+        Record record;
         record.Old = oldName;
         record.New = newName;
         record.Kind = kinds_[item];
@@ -360,7 +361,7 @@ private:
         return record;
     }
 
-    bool Print(const TRecord& record) {
+    bool Print(const Record& record) {
         return out_.Write(options_.Json ? JsonRecord(record, rules_.charset)
                                         : TextRecord(record, form_));
     }
@@ -375,9 +376,9 @@ private:
                     list_.Text(i),
                     options_.ChildrenFirst ? rename::Order::ChildrenFirst : rename::Order::Window,
                     rules_);
-                Print(Record(i, list_.Text(i), newName, TRecordResult::Listed));
+                Print(MakeRecord(i, list_.Text(i), newName, RecordResult::Listed));
             } else {
-                Print(Record(i, list_.Text(i), {}, TRecordResult::Listed));
+                Print(MakeRecord(i, list_.Text(i), {}, RecordResult::Listed));
             }
         }
     }
@@ -385,8 +386,8 @@ private:
     std::size_t DryRun(std::vector<rename::PlanStep>& plan) {
         const std::size_t failures = rename::SimulatePlan(list_, plan);
         for (const rename::PlanStep& step : plan) {
-            TRecord record =
-                Record(step.Item, list_.Text(step.Item), step.NewName, TRecordResult::Planned);
+            Record record =
+                MakeRecord(step.Item, list_.Text(step.Item), step.NewName, RecordResult::Planned);
             record.Outcome = step.Result.Outcome;
             if (step.Result.Conflict != rename::kNoStep) {
                 record.Conflict = list_.Text(plan[step.Result.Conflict].Item);
@@ -521,7 +522,7 @@ private:
             if (made) {
                 plan.push_back({list_.Count(), it->Old, {}});
                 list_.Add(it->New);
-                kinds_.push_back(it->Directory ? TEntryKind::Directory : TEntryKind::File);
+                kinds_.push_back(it->Directory ? EntryKind::Directory : EntryKind::File);
             }
         }
         list_.CheckAll();
@@ -548,9 +549,8 @@ private:
         }
         // Without its intent on record the rename is not made; the end of the run
         // tells why.
-        if (journal_ &&
-            !journal_->QueueIntent(index + 1, kinds_[step.Item] == TEntryKind::Directory,
-                                   Absolute(oldName), Absolute(step.NewName))) {
+        if (journal_ && !journal_->QueueIntent(index + 1, kinds_[step.Item] == EntryKind::Directory,
+                                               Absolute(oldName), Absolute(step.NewName))) {
             return false;
         }
         intended_ = true;
@@ -580,28 +580,29 @@ private:
             }
             progress_.Renamed();
         }
-        Print(Record(step.Item, oldName, step.NewName, TRecordResult::Renamed));
+        Print(MakeRecord(step.Item, oldName, step.NewName, RecordResult::Renamed));
         if (changed) {
             hook_.Fire(renamed_ + failed_, "recorded");
         }
     }
 
     void Failed(std::size_t index, const rename::PlanStep& step, std::string_view oldName,
-                const fs::RenameResult& result) override {
+                const plavun::Result<void>& result) override {
         ++failed_;
         const bool changed = oldName != step.NewName;
         if (changed) {
             hook_.Fire(renamed_ + failed_, "renamed");
             if (journal_) {
-                journal_->Failed(index + 1, result.Error, result.Reason);
+                journal_->Failed(index + 1, result.Error().Code, result.Error().Reason);
             }
         }
         progress_.Failed();
-        const bool directory = kinds_[step.Item] == TEntryKind::Directory;
-        Err(RenameFailedLine(oldName, step.NewName, directory, result.Error, rules_.charset));
-        TRecord record = Record(step.Item, oldName, step.NewName, TRecordResult::RenameFailed);
-        record.Error = result.Error;
-        const std::string reason = SlovakReason(result.Error);
+        const bool directory = kinds_[step.Item] == EntryKind::Directory;
+        Err(RenameFailedLine(oldName, step.NewName, directory, result.Error().Code,
+                             rules_.charset));
+        Record record = MakeRecord(step.Item, oldName, step.NewName, RecordResult::RenameFailed);
+        record.Error = result.Error().Code;
+        const std::string reason = SlovakReason(result.Error().Code);
         record.Reason = reason;
         Print(record);
         if (changed) {
@@ -609,19 +610,19 @@ private:
         }
     }
 
-    const TCliOptions& options_;
-    const TCliIo& io_;
+    const CliOptions& options_;
+    const CliIo& io_;
     SignalHook hook_;
-    TProgress progress_;
-    TOutput out_;
+    Progress progress_;
+    Output out_;
     std::timespec start_{};
     std::string cwd_; // the working directory, for the journal's paths
-    NameRules rules_;
-    TTextForm form_;
+    translit::NameRules rules_;
+    TextForm form_;
     std::size_t unreadable_ = 0; // directories the scan could not read
     TZarnDirScanner scanner_;
-    TCheckListData list_;
-    std::vector<TEntryKind> kinds_; // the kind of each item of list_
+    checklist::CheckListData list_;
+    std::vector<EntryKind> kinds_; // the kind of each item of list_
     std::unique_ptr<rename::JournalWriter> journal_;
     std::size_t renamed_ = 0; // renames that changed a name
     std::size_t failed_ = 0;
@@ -632,20 +633,20 @@ private:
 
 } // namespace
 
-int RunCli(const std::vector<std::string>& args, const TCliIo& io) {
-    const TParseResult parsed = ParseCommandLine(args);
+int RunCli(const std::vector<std::string>& args, const CliIo& io) {
+    const ParseResult parsed = ParseCommandLine(args);
     if (!parsed.Error.empty()) {
         const std::string text = UsageError(parsed.Error);
         std::fwrite(text.data(), 1, text.size(), io.Err);
         return kExitUsage;
     }
-    const TCliOptions& options = parsed.Options;
-    if (options.Action != TCliAction::Run) {
-        const std::string text = options.Action == TCliAction::Help ? HelpText() : VersionText();
+    const CliOptions& options = parsed.Options;
+    if (options.Action != CliAction::Run) {
+        const std::string text = options.Action == CliAction::Help ? HelpText() : VersionText();
         std::fwrite(text.data(), 1, text.size(), io.Out);
         return std::fflush(io.Out) == 0 && std::ferror(io.Out) == 0 ? kExitOk : kExitUsage;
     }
-    TRun run(options, io);
+    CliRunner run(options, io);
     return run.Run();
 }
 

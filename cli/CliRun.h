@@ -13,7 +13,7 @@ inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitSignalBase = 128; // plus the signal's number
 
-struct TCliIo {
+struct CliIo {
     std::FILE* Out = stdout;
     std::FILE* Err = stderr;
     bool OutIsTerminal = false; // records then show names in the display form
@@ -31,7 +31,7 @@ struct TCliIo {
 
 // Runs one command line (the arguments after the program name). Standard input is
 // read for "--from-list -".
-int RunCli(const std::vector<std::string>& args, const TCliIo& io);
+int RunCli(const std::vector<std::string>& args, const CliIo& io);
 
 // The error text for standard error, one line a failure: each carriage return (a new
 // line in the window's error box) becomes a space, and a newline ends it.

@@ -1,9 +1,9 @@
-#include "CliText.h"
+#include "cli/CliText.h"
 
-#include "Commands.h"
-#include "HostNames.h"
-#include "Journal.h"
-#include "Reasons.h"
+#include "cli/Reasons.h"
+#include "commands/Commands.h"
+#include "rename/Journal.h"
+#include "translit/HostNames.h"
 
 namespace plavun::cli {
 
@@ -83,39 +83,43 @@ std::string UsageError(std::string_view message) {
            std::string(kProgramName) + " --help“.\n";
 }
 
-std::string NotListedMessage(std::string_view path, const LegacyCharset& charset) {
+std::string NotListedMessage(std::string_view path, const translit::LegacyCharset& charset) {
     return std::string(kProgramName) +
-           ": cesta nie je medzi nájdenými položkami: " + DisplayUtf8(path, charset) + "\n";
+           ": cesta nie je medzi nájdenými položkami: " + translit::DisplayUtf8(path, charset) +
+           "\n";
 }
 
 std::string ListTooLargeMessage(std::string_view file, std::size_t limit) {
-    return std::string(kProgramName) + ": zoznam " + DisplayUtf8(file) + " je väčší ako " +
-           std::to_string(limit >> 20) + " MiB; nič sa nepremenovalo\n";
+    return std::string(kProgramName) + ": zoznam " + translit::DisplayUtf8(file) +
+           " je väčší ako " + std::to_string(limit >> 20) + " MiB; nič sa nepremenovalo\n";
 }
 
 std::string ListPathTooLongMessage(std::string_view file, std::size_t entry, std::size_t longest) {
-    return std::string(kProgramName) + ": zoznam " + DisplayUtf8(file) + ", cesta č. " +
+    return std::string(kProgramName) + ": zoznam " + translit::DisplayUtf8(file) + ", cesta č. " +
            std::to_string(entry) + " je dlhšia ako " + std::to_string(longest) +
            " bajtov; nič sa nepremenovalo\n";
 }
 
-std::string NoSuchDirectoryMessage(std::string_view path, const LegacyCharset& charset) {
-    return std::string(kProgramName) + ": adresár " + DisplayUtf8(path, charset) + " neexistuje\n";
+std::string NoSuchDirectoryMessage(std::string_view path, const translit::LegacyCharset& charset) {
+    return std::string(kProgramName) + ": adresár " + translit::DisplayUtf8(path, charset) +
+           " neexistuje\n";
 }
 
-std::string NotADirectoryMessage(std::string_view path, const LegacyCharset& charset) {
-    return std::string(kProgramName) + ": " + DisplayUtf8(path, charset) + " nie je adresár\n";
+std::string NotADirectoryMessage(std::string_view path, const translit::LegacyCharset& charset) {
+    return std::string(kProgramName) + ": " + translit::DisplayUtf8(path, charset) +
+           " nie je adresár\n";
 }
 
-std::string DirectoryFailedMessage(std::string_view path, int error, const LegacyCharset& charset) {
-    return std::string(kProgramName) + ": nemôžem otvoriť adresár " + DisplayUtf8(path, charset) +
-           ": " + SlovakReason(error) + "\n";
+std::string DirectoryFailedMessage(std::string_view path, int error,
+                                   const translit::LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nemôžem otvoriť adresár " +
+           translit::DisplayUtf8(path, charset) + ": " + SlovakReason(error) + "\n";
 }
 
 std::string UnreadableDirectoryMessage(std::string_view path, int error,
-                                       const LegacyCharset& charset) {
-    return std::string(kProgramName) + ": nemôžem čítať adresár " + DisplayUtf8(path, charset) +
-           ": " + SlovakReason(error) + "\n";
+                                       const translit::LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nemôžem čítať adresár " +
+           translit::DisplayUtf8(path, charset) + ": " + SlovakReason(error) + "\n";
 }
 
 std::string UnknownCharsetMessage(std::string_view what) {
@@ -123,8 +127,8 @@ std::string UnknownCharsetMessage(std::string_view what) {
 }
 
 std::string ListUnreadableMessage(std::string_view file, std::string_view reason) {
-    return std::string(kProgramName) + ": nemôžem čítať zoznam " + DisplayUtf8(file) + ": " +
-           std::string(reason) + "\n";
+    return std::string(kProgramName) + ": nemôžem čítať zoznam " + translit::DisplayUtf8(file) +
+           ": " + std::string(reason) + "\n";
 }
 
 std::string WriteFailedMessage(std::string_view reason) {
@@ -132,49 +136,50 @@ std::string WriteFailedMessage(std::string_view reason) {
 }
 
 std::string RenameFailedLine(std::string_view oldName, std::string_view newName, bool directory,
-                             int error, const LegacyCharset& charset) {
+                             int error, const translit::LegacyCharset& charset) {
     return std::string(kProgramName) + ": nemôžem premenovať " +
-           (directory ? "adresár " : "súbor ") + DisplayUtf8(oldName, charset) + " na " +
-           DisplayUtf8(newName, charset) + ": " + SlovakReason(error) + " (" +
+           (directory ? "adresár " : "súbor ") + translit::DisplayUtf8(oldName, charset) + " na " +
+           translit::DisplayUtf8(newName, charset) + ": " + SlovakReason(error) + " (" +
            rename::ErrnoName(error) + ")\n";
 }
 
 std::string JournalWrittenMessage(std::string_view path) {
-    const std::string shown = DisplayUtf8(path);
+    const std::string shown = translit::DisplayUtf8(path);
     return std::string(kProgramName) + ": denník premenovaní: " + shown +
            " (vrátiť ich: plavun-cli --undo " + shown + ")\n";
 }
 
 std::string JournalCreateFailedMessage(std::string_view path, std::string_view reason) {
-    return std::string(kProgramName) + ": nemôžem založiť denník " + DisplayUtf8(path) + ": " +
-           std::string(reason) + "; nič sa nepremenovalo (bez denníka: --no-journal)\n";
+    return std::string(kProgramName) + ": nemôžem založiť denník " + translit::DisplayUtf8(path) +
+           ": " + std::string(reason) + "; nič sa nepremenovalo (bez denníka: --no-journal)\n";
 }
 
 std::string JournalWriteFailedMessage(std::string_view path, std::string_view reason) {
-    return std::string(kProgramName) + ": chyba pri zápise denníka " + DisplayUtf8(path) + ": " +
-           std::string(reason) + "; premenovanie sa zastavilo\n";
+    return std::string(kProgramName) + ": chyba pri zápise denníka " + translit::DisplayUtf8(path) +
+           ": " + std::string(reason) + "; premenovanie sa zastavilo\n";
 }
 
 std::string JournalUnreadableMessage(std::string_view file, std::string_view reason) {
-    return std::string(kProgramName) + ": nemôžem čítať denník " + DisplayUtf8(file) + ": " +
-           std::string(reason) + "\n";
+    return std::string(kProgramName) + ": nemôžem čítať denník " + translit::DisplayUtf8(file) +
+           ": " + std::string(reason) + "\n";
 }
 
 std::string JournalBadLineMessage(std::string_view file, std::size_t line,
                                   std::string_view problem) {
-    return std::string(kProgramName) + ": " + DisplayUtf8(file) + ", riadok " +
+    return std::string(kProgramName) + ": " + translit::DisplayUtf8(file) + ", riadok " +
            std::to_string(line) + ": " + std::string(problem) + "; nič sa nevrátilo\n";
 }
 
 std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName,
-                                    const LegacyCharset& charset) {
+                                    const translit::LegacyCharset& charset) {
     return std::string(kProgramName) + ": nedá sa zistiť, či sa stihlo premenovanie " +
-           DisplayUtf8(oldName, charset) + " na " + DisplayUtf8(newName, charset) +
+           translit::DisplayUtf8(oldName, charset) + " na " +
+           translit::DisplayUtf8(newName, charset) +
            " (obe cesty existujú alebo žiadna); ostáva, ako je\n";
 }
 
 std::string JournalUnfinishedMessage(std::string_view file) {
-    return std::string(kProgramName) + ": denník " + DisplayUtf8(file) +
+    return std::string(kProgramName) + ": denník " + translit::DisplayUtf8(file) +
            " nemá záznam end, jeho beh bol zabitý; vracia sa, čo sa stihlo\n";
 }
 

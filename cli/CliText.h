@@ -1,7 +1,7 @@
 #pragma once
 // The Slovak texts plavun-cli prints: help, version and its own messages.
 
-#include "LegacyCharset.h"
+#include "translit/LegacyCharset.h"
 
 #include <cstddef>
 #include <string>
@@ -21,7 +21,7 @@ std::string UsageError(std::string_view message);
 // `charset`, and begins "plavun-cli: ".
 
 // A --from-list path that the check did not list.
-std::string NotListedMessage(std::string_view path, const LegacyCharset& charset);
+std::string NotListedMessage(std::string_view path, const translit::LegacyCharset& charset);
 
 // A --from-list file that could not be read.
 std::string ListUnreadableMessage(std::string_view file, std::string_view reason);
@@ -31,13 +31,14 @@ std::string ListTooLargeMessage(std::string_view file, std::size_t limit);
 std::string ListPathTooLongMessage(std::string_view file, std::size_t entry, std::size_t longest);
 
 // The directory to check is missing, is no directory, or cannot be looked at.
-std::string NoSuchDirectoryMessage(std::string_view path, const LegacyCharset& charset);
-std::string NotADirectoryMessage(std::string_view path, const LegacyCharset& charset);
-std::string DirectoryFailedMessage(std::string_view path, int error, const LegacyCharset& charset);
+std::string NoSuchDirectoryMessage(std::string_view path, const translit::LegacyCharset& charset);
+std::string NotADirectoryMessage(std::string_view path, const translit::LegacyCharset& charset);
+std::string DirectoryFailedMessage(std::string_view path, int error,
+                                   const translit::LegacyCharset& charset);
 
 // A directory the scan could not read (open or list), with the reason.
 std::string UnreadableDirectoryMessage(std::string_view path, int error,
-                                       const LegacyCharset& charset);
+                                       const translit::LegacyCharset& charset);
 
 // --legacy-charset named a code page that cannot be used.
 std::string UnknownCharsetMessage(std::string_view what);
@@ -48,7 +49,7 @@ std::string WriteFailedMessage(std::string_view reason);
 // A failed rename on standard error, on one line: both paths, whether the entry is a
 // file or a directory, and the reason in Slovak with errno's name.
 std::string RenameFailedLine(std::string_view oldName, std::string_view newName, bool directory,
-                             int error, const LegacyCharset& charset);
+                             int error, const translit::LegacyCharset& charset);
 
 // The journal a rename run wrote, and how to undo it.
 std::string JournalWrittenMessage(std::string_view path);
@@ -62,7 +63,7 @@ std::string JournalBadLineMessage(std::string_view file, std::size_t line,
                                   std::string_view problem);
 // The last rename of a killed run, which the disk cannot decide (both names or none).
 std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName,
-                                    const LegacyCharset& charset);
+                                    const translit::LegacyCharset& charset);
 // A journal without its end record: its run was killed.
 std::string JournalUnfinishedMessage(std::string_view file);
 // The run stopped on a signal, or because standard output went away.

@@ -1,6 +1,6 @@
-#include "Json.h"
+#include "cli/Json.h"
 
-#include "HostNames.h"
+#include "translit/HostNames.h"
 
 namespace plavun::cli {
 
@@ -73,7 +73,7 @@ std::string Base64(std::string_view bytes) {
     return out;
 }
 
-TJsonObject& TJsonObject::Text(std::string_view name, std::string_view value) {
+JsonObject& JsonObject::Text(std::string_view name, std::string_view value) {
     body_.push_back(body_.empty() ? '{' : ',');
     AppendJsonString(body_, name);
     body_.push_back(':');
@@ -81,22 +81,22 @@ TJsonObject& TJsonObject::Text(std::string_view name, std::string_view value) {
     return *this;
 }
 
-TJsonObject& TJsonObject::Name(std::string_view name, std::string_view bytes) {
-    if (IsValidUtf8(bytes)) {
+JsonObject& JsonObject::Name(std::string_view name, std::string_view bytes) {
+    if (translit::IsValidUtf8(bytes)) {
         return Text(name, bytes);
     }
-    Text(name, DisplayUtf8(bytes, charset_));
+    Text(name, translit::DisplayUtf8(bytes, charset_));
     return Text(std::string(name) + "_bytes", Base64(bytes));
 }
 
-TJsonObject& TJsonObject::Flag(std::string_view name, bool value) {
+JsonObject& JsonObject::Flag(std::string_view name, bool value) {
     body_.push_back(body_.empty() ? '{' : ',');
     AppendJsonString(body_, name);
     body_ += value ? ":true" : ":false";
     return *this;
 }
 
-std::string TJsonObject::Line() const {
+std::string JsonObject::Line() const {
     return (body_.empty() ? std::string("{") : body_) + "}\n";
 }
 

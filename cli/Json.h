@@ -9,7 +9,7 @@
 // appended, holds the exact bytes in base64 (RFC 4648, with padding). A reader that
 // finds "old_bytes" uses it in place of "old".
 
-#include "LegacyCharset.h"
+#include "translit/LegacyCharset.h"
 
 #include <string>
 #include <string_view>
@@ -22,23 +22,23 @@ void AppendJsonString(std::string& out, std::string_view text);
 std::string Base64(std::string_view bytes);
 
 // One JSON object built field by field, in the order added.
-class TJsonObject {
+class JsonObject {
 public:
-    TJsonObject() = default;
+    JsonObject() = default;
     // Legacy names shown in `charset`.
-    explicit TJsonObject(const LegacyCharset& charset) : charset_(charset) {}
+    explicit JsonObject(const translit::LegacyCharset& charset) : charset_(charset) {}
 
     // A plain text field (the text is valid UTF-8).
-    TJsonObject& Text(std::string_view name, std::string_view value);
+    JsonObject& Text(std::string_view name, std::string_view value);
     // A file name field, written as the header above says.
-    TJsonObject& Name(std::string_view name, std::string_view bytes);
+    JsonObject& Name(std::string_view name, std::string_view bytes);
     // A true or false field.
-    TJsonObject& Flag(std::string_view name, bool value);
+    JsonObject& Flag(std::string_view name, bool value);
     // The object with a closing brace and a newline.
     std::string Line() const;
 
 private:
-    LegacyCharset charset_ = LegacyCharset::Windows1250();
+    translit::LegacyCharset charset_ = translit::LegacyCharset::Windows1250();
     std::string body_;
 };
 

@@ -1,6 +1,6 @@
-#include "PathList.h"
+#include "cli/PathList.h"
 
-#include "Reasons.h"
+#include "cli/Reasons.h"
 
 #include <cerrno>
 #include <cstring>
@@ -58,17 +58,17 @@ bool ReadWholeFile(const std::string& name, std::string& contents, std::string& 
 
 namespace plavun::cli {
 
-TReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::string& contents,
-                            int& error) {
+ReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::string& contents,
+                           int& error) {
     const bool standardInput = name == "-";
     const int fd = standardInput ? STDIN_FILENO : open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
-        return TReadStatus::Failed;
+        return ReadStatus::Failed;
     }
     contents.clear();
     char buffer[1 << 16];
-    TReadStatus status = TReadStatus::Ok;
+    ReadStatus status = ReadStatus::Ok;
     for (;;) {
         // Never asks for more than one byte past the limit.
         const std::size_t room = limit + 1 - contents.size();
@@ -76,14 +76,14 @@ TReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::str
         if (got > 0) {
             contents.append(buffer, static_cast<std::size_t>(got));
             if (contents.size() > limit) {
-                status = TReadStatus::TooLarge;
+                status = ReadStatus::TooLarge;
                 break;
             }
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
             error = errno;
-            status = TReadStatus::Failed;
+            status = ReadStatus::Failed;
             break;
         }
     }

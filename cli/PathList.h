@@ -19,13 +19,13 @@ std::vector<std::string> SplitPathList(std::string_view bytes, bool nul);
 inline constexpr std::size_t kMaxListBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxListPath = 4095;
 
-enum class TReadStatus { Ok, Failed, TooLarge };
+enum class ReadStatus { Ok, Failed, TooLarge };
 
 // Reads a file, or standard input for "-", up to `limit` bytes: TooLarge as soon as
 // there is one byte more (nothing past it is read), Failed with `error` (an errno)
 // when it cannot be read.
-TReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::string& contents,
-                            int& error);
+ReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::string& contents,
+                           int& error);
 
 // The index of the first path longer than `longest` bytes, or paths.size().
 std::size_t FirstPathLongerThan(const std::vector<std::string>& paths, std::size_t longest);

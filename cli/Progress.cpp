@@ -1,4 +1,4 @@
-#include "Progress.h"
+#include "cli/Progress.h"
 
 namespace plavun::cli {
 
@@ -8,19 +8,19 @@ constexpr std::string_view kEraseLine = "\r\033[K";
 
 } // namespace
 
-TProgress::TProgress(bool enabled, TWriter writer, TClock clock)
+Progress::Progress(bool enabled, Writer writer, Clock clock)
     : enabled_(enabled), writer_(std::move(writer)), clock_(std::move(clock)) {
     if (enabled_) {
         start_ = clock_();
     }
 }
 
-std::string TProgress::Text(std::size_t scanned, std::size_t renamed, std::size_t failed) {
+std::string Progress::Text(std::size_t scanned, std::size_t renamed, std::size_t failed) {
     return "Prehľadané: " + std::to_string(scanned) + ", premenované: " + std::to_string(renamed) +
            ", zlyhalo: " + std::to_string(failed);
 }
 
-void TProgress::Tick() {
+void Progress::Tick() {
     if (!enabled_) {
         return;
     }
@@ -36,7 +36,7 @@ void TProgress::Tick() {
     lastDrawn_ = now;
 }
 
-void TProgress::Clear() {
+void Progress::Clear() {
     if (!shown_) {
         return;
     }

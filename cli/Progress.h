@@ -13,16 +13,16 @@
 
 namespace plavun::cli {
 
-class TProgress {
+class Progress {
 public:
-    using TClock = std::function<std::chrono::steady_clock::time_point()>;
-    using TWriter = std::function<void(std::string_view)>;
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using Writer = std::function<void(std::string_view)>;
 
     static constexpr std::chrono::milliseconds kFirstAfter{1000};
     static constexpr std::chrono::milliseconds kRedrawEvery{200};
 
     // A disabled progress line never writes anything.
-    TProgress(bool enabled, TWriter writer, TClock clock = std::chrono::steady_clock::now);
+    Progress(bool enabled, Writer writer, Clock clock = std::chrono::steady_clock::now);
 
     void Scanned() {
         ++scanned_;
@@ -46,8 +46,8 @@ private:
     void Tick();
 
     bool enabled_;
-    TWriter writer_;
-    TClock clock_;
+    Writer writer_;
+    Clock clock_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDrawn_;
     bool shown_ = false; // the line is on the terminal now

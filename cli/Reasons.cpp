@@ -1,4 +1,4 @@
-#include "Reasons.h"
+#include "cli/Reasons.h"
 
 #include <cerrno>
 #include <cstring>

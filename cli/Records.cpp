@@ -1,8 +1,8 @@
-#include "Records.h"
+#include "cli/Records.h"
 
-#include "HostNames.h"
-#include "Journal.h"
-#include "Json.h"
+#include "cli/Json.h"
+#include "rename/Journal.h"
+#include "translit/HostNames.h"
 
 namespace plavun::cli {
 
@@ -73,52 +73,52 @@ std::string OutcomeNote(SimOutcome outcome, std::string_view conflict) {
     return {};
 }
 
-bool Unchanged(const TRecord& record) {
+bool Unchanged(const Record& record) {
     return record.Old == record.New;
 }
 
 } // namespace
 
-std::string_view ResultCode(const TRecord& record) {
+std::string_view ResultCode(const Record& record) {
     switch (record.Result) {
-    case TRecordResult::Listed:
+    case RecordResult::Listed:
         return "listed";
-    case TRecordResult::Renamed:
+    case RecordResult::Renamed:
         return Unchanged(record) ? "unchanged" : "renamed";
-    case TRecordResult::RenameFailed:
+    case RecordResult::RenameFailed:
         return "failed";
-    case TRecordResult::Planned:
+    case RecordResult::Planned:
         return OutcomeCode(record.Outcome);
     }
     return "listed";
 }
 
-std::string TextRecord(const TRecord& record, bool nul) {
-    TTextForm form;
+std::string TextRecord(const Record& record, bool nul) {
+    TextForm form;
     form.Nul = nul;
     return TextRecord(record, form);
 }
 
-std::string TextRecord(const TRecord& record, const TTextForm& form) {
+std::string TextRecord(const Record& record, const TextForm& form) {
     const bool shown = form.Terminal && !form.Nul;
     const auto name = [&](std::string_view path) {
-        return shown ? TerminalText(path, form.Charset, form.Utf8) : std::string(path);
+        return shown ? translit::TerminalText(path, form.Charset, form.Utf8) : std::string(path);
     };
     const bool nul = form.Nul;
     std::string text = name(record.Old);
     switch (record.Result) {
-    case TRecordResult::Listed:
+    case RecordResult::Listed:
         break;
-    case TRecordResult::RenameFailed:
+    case RecordResult::RenameFailed:
         return {};
-    case TRecordResult::Renamed:
+    case RecordResult::Renamed:
         if (Unchanged(record)) {
             return {};
         }
         text += " -> ";
         text += name(record.New);
         break;
-    case TRecordResult::Planned: {
+    case RecordResult::Planned: {
         text += " -> ";
         text += name(record.New);
         const std::string note = OutcomeNote(record.Outcome, name(record.Conflict));
@@ -132,15 +132,15 @@ std::string TextRecord(const TRecord& record, const TTextForm& form) {
     return text;
 }
 
-std::string JsonRecord(const TRecord& record) {
-    return JsonRecord(record, LegacyCharset::Windows1250());
+std::string JsonRecord(const Record& record) {
+    return JsonRecord(record, translit::LegacyCharset::Windows1250());
 }
 
-std::string JsonRecord(const TRecord& record, const LegacyCharset& charset) {
-    TJsonObject object(charset);
+std::string JsonRecord(const Record& record, const translit::LegacyCharset& charset) {
+    JsonObject object(charset);
     object.Name("old", record.Old);
     object.Name("new", record.New);
-    object.Text("kind", record.Kind == TEntryKind::Directory ? "dir" : "file");
+    object.Text("kind", record.Kind == EntryKind::Directory ? "dir" : "file");
     object.Text("result", ResultCode(record));
     if (!record.Conflict.empty()) {
         object.Name("conflict", record.Conflict);
@@ -149,7 +149,7 @@ std::string JsonRecord(const TRecord& record, const LegacyCharset& charset) {
         object.Text("error", rename::ErrnoName(record.Error));
         object.Text("reason", record.Reason);
     }
-    if (record.Result == TRecordResult::Planned) {
+    if (record.Result == RecordResult::Planned) {
         object.Flag("plan", true);
     }
     return object.Line();

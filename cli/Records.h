@@ -18,8 +18,8 @@
 // "name-too-long", "path-too-long", "mount-point"), while a real run's is "renamed", "unchanged" or
 // "failed", and a listing's "listed".
 
-#include "LegacyCharset.h"
-#include "RenameSimulator.h"
+#include "rename/RenameSimulator.h"
+#include "translit/LegacyCharset.h"
 
 #include <string>
 #include <string_view>
@@ -28,20 +28,20 @@ namespace plavun::cli {
 
 using rename::SimOutcome;
 
-enum class TEntryKind { File, Directory };
+enum class EntryKind { File, Directory };
 
-enum class TRecordResult {
+enum class RecordResult {
     Listed,
     Renamed,
     RenameFailed,
-    Planned, // the outcome is in TRecord::Outcome
+    Planned, // the outcome is in Record::Outcome
 };
 
-struct TRecord {
+struct Record {
     std::string_view Old;
     std::string_view New;
-    TEntryKind Kind = TEntryKind::File;
-    TRecordResult Result = TRecordResult::Listed;
+    EntryKind Kind = EntryKind::File;
+    RecordResult Result = RecordResult::Listed;
     rename::SimOutcome Outcome = rename::SimOutcome::Ok;
     std::string_view Conflict; // empty when there is none
     int Error = 0;             // errno of a failed rename
@@ -49,23 +49,23 @@ struct TRecord {
 };
 
 // How text records show names.
-struct TTextForm {
+struct TextForm {
     bool Nul = false;      // end in NUL
     bool Terminal = false; // names in the display form for a terminal
     bool Utf8 = true;      // the terminal takes UTF-8
-    LegacyCharset Charset = LegacyCharset::Windows1250();
+    translit::LegacyCharset Charset = translit::LegacyCharset::Windows1250();
 };
 
 // The value of "result" in a JSON line.
-std::string_view ResultCode(const TRecord& record);
+std::string_view ResultCode(const Record& record);
 
 // The record as text, terminator included; empty when the text output leaves it out
 // (a failed or unchanged rename).
-std::string TextRecord(const TRecord& record, bool nul);
-std::string TextRecord(const TRecord& record, const TTextForm& form);
+std::string TextRecord(const Record& record, bool nul);
+std::string TextRecord(const Record& record, const TextForm& form);
 
 // Legacy names are shown in `charset` beside their exact bytes.
-std::string JsonRecord(const TRecord& record);
-std::string JsonRecord(const TRecord& record, const LegacyCharset& charset);
+std::string JsonRecord(const Record& record);
+std::string JsonRecord(const Record& record, const translit::LegacyCharset& charset);
 
 } // namespace plavun::cli

@@ -1,7 +1,7 @@
 // plavun-cli: the check and rename commands of Plavun from a shell.
 
-#include "CliRun.h"
-#include "CliText.h"
+#include "cli/CliRun.h"
+#include "cli/CliText.h"
 
 #include <clocale>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    plavun::cli::TCliIo io;
+    plavun::cli::CliIo io;
     io.OutIsTerminal = isatty(STDOUT_FILENO) == 1;
     io.ErrIsTerminal = isatty(STDERR_FILENO) == 1;
     // Only to learn the terminal's character set; the program runs in the C locale.

@@ -1,10 +1,10 @@
-# plavun_module(<target> <module> PUBLIC_HEADERS <header>... [TRANSITIONAL_BARE])
+# plavun_module(<target> <module> PUBLIC_HEADERS <header>...)
 # Gives a library's users its public headers, by module path ("<module>/<header>"), and
 # nothing else: its other headers stay private to it. The public ones are linked into
 # <build>/include/<module>/. The library itself reaches all of its headers by module path;
 # a test that needs an internal one links <target>_internal_headers.
 function(plavun_module target module)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "TRANSITIONAL_BARE" "" "PUBLIC_HEADERS")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PUBLIC_HEADERS")
     set(root ${PROJECT_BINARY_DIR}/include)
     file(REMOVE_RECURSE ${root}/${module})
     file(MAKE_DIRECTORY ${root}/${module})
@@ -13,10 +13,11 @@ function(plavun_module target module)
              SYMBOLIC)
     endforeach()
     cmake_path(GET CMAKE_CURRENT_SOURCE_DIR PARENT_PATH parent)
-    target_include_directories(${target} PUBLIC ${root} PRIVATE ${parent})
-    if(arg_TRANSITIONAL_BARE)
-        # Transitional: the public headers by bare name too, for code not yet converted.
-        target_include_directories(${target} PUBLIC ${root}/${module})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE ${root})
+    else()
+        target_include_directories(${target} PUBLIC ${root} PRIVATE ${parent})
     endif()
     add_library(${target}_internal_headers INTERFACE)
     target_include_directories(${target}_internal_headers INTERFACE ${parent})

@@ -51,5 +51,3 @@ std::size_t RunRename(checklist::CheckListData& list, std::string_view directory
                       const ErrorSink& error);
 
 } // namespace plavun::commands
-
-#include "commands/TransitionalNames.h" // transitional, see there

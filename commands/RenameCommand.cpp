@@ -6,7 +6,8 @@
 namespace plavun::commands {
 
 std::string RenameFailedMessage(std::string_view oldName, std::string_view newName) {
-    return "Nemôžem premenovať súbor " + DisplayUtf8(oldName) + "\rna " + DisplayUtf8(newName);
+    return "Nemôžem premenovať súbor " + translit::DisplayUtf8(oldName) + "\rna " +
+           translit::DisplayUtf8(newName);
 }
 
 namespace {
@@ -16,7 +17,7 @@ class BoxPerFailure : public rename::RenameObserver {
 public:
     explicit BoxPerFailure(const ErrorSink& error) : error_(error) {}
     void Failed(std::size_t, const rename::PlanStep& step, std::string_view oldName,
-                const fs::RenameResult&) override {
+                const plavun::Result<void>&) override {
         error_(RenameFailedMessage(oldName, step.NewName));
     }
 

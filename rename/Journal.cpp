@@ -1,6 +1,6 @@
-#include "Journal.h"
+#include "rename/Journal.h"
 
-#include "RenameEngine.h"
+#include "rename/RenameEngine.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "RenameEngine.h"
+#include "rename/RenameEngine.h"
 
-#include "CheckListData.h"
-#include "HostNames.h"
+#include "checklist/CheckListData.h"
+#include "translit/HostNames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,8 +19,9 @@
 namespace plavun::rename {
 
 Bases BasesFor(std::string_view directory, Order order) {
-    return {std::string(directory),
-            order == Order::Window ? HostRemoveDiacritics(directory) : std::string(directory)};
+    return {std::string(directory), order == Order::Window
+                                        ? translit::HostRemoveDiacritics(directory)
+                                        : std::string(directory)};
 }
 
 bool LiesBelow(std::string_view base, std::string_view path) {
@@ -30,26 +31,26 @@ bool LiesBelow(std::string_view base, std::string_view path) {
     if (path.size() <= base.size() + 1 || !path.starts_with(base) || path[base.size()] != '/') {
         return false;
     }
-    return ForEachPathName(path.substr(base.size() + 1), [](std::string_view name) {
+    return translit::ForEachPathName(path.substr(base.size() + 1), [](std::string_view name) {
         return !name.empty() && name != "." && name != "..";
     });
 }
 
 namespace {
 
-fs::RenameResult Unchanged(const std::string& path) {
+Result<void> Unchanged(const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0) {
-        return {true, 0, {}};
+        return {};
     }
     const int error = errno;
-    return {false, error, std::strerror(error)};
+    return Failure{error, std::strerror(error)};
 }
 
 } // namespace
 
-RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, fs::BeneathMover& mover,
-                   RenameObserver& observer) {
+RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
+                   fs::BeneathMover& mover, RenameObserver& observer) {
     RunSummary summary;
     for (std::size_t s = 0; s < plan.size(); ++s) {
         const PlanStep& step = plan[s];
@@ -59,9 +60,9 @@ RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, fs::
             summary.Stopped = true;
             break;
         }
-        const fs::RenameResult result =
+        const Result<void> result =
             oldName == step.NewName ? Unchanged(oldName) : mover.Move(oldName, step.NewName);
-        if (result.Ok) {
+        if (result.Ok()) {
             ++summary.Renamed;
             list.SetText(step.Item, step.NewName);
             list.SetChecked(step.Item, false);
@@ -102,8 +103,8 @@ namespace {
 // wait for nothing but the one before them, and renames them in their order.
 class ParallelRun {
 public:
-    ParallelRun(TCheckListData& list, const std::vector<PlanStep>& plan, const Bases& bases,
-                RenameObserver& observer)
+    ParallelRun(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
+                const Bases& bases, RenameObserver& observer)
         : list_(list), plan_(plan), bases_(bases), observer_(observer), nodes_(plan.size()) {
         paths_.reserve(plan.size());
         for (const PlanStep& step : plan) {
@@ -179,7 +180,7 @@ private:
     struct Taken {
         std::size_t Step;
         std::string OldName;
-        fs::RenameResult Result;
+        plavun::Result<void> Result;
     };
 
     // Marks step `s` over; returns the next step in its directory when that is now
@@ -271,7 +272,7 @@ private:
                 std::size_t next = kNone;
                 for (const Taken& taken : batch) {
                     const PlanStep& step = plan_[taken.Step];
-                    if (taken.Result.Ok) {
+                    if (taken.Result.Ok()) {
                         ++summary_.Renamed;
                         list_.SetText(step.Item, step.NewName);
                         list_.SetChecked(step.Item, false);
@@ -294,7 +295,7 @@ private:
         }
     }
 
-    TCheckListData& list_;
+    checklist::CheckListData& list_;
     const std::vector<PlanStep>& plan_;
     const Bases& bases_;
     RenameObserver& observer_;
@@ -312,8 +313,8 @@ private:
 
 } // namespace
 
-RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, const Bases& bases,
-                   Order order, RenameObserver& observer, unsigned threads) {
+RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
+                   const Bases& bases, Order order, RenameObserver& observer, unsigned threads) {
     if (threads == 0) {
         threads = DefaultRenameThreads();
     }
@@ -326,7 +327,7 @@ RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, cons
     return run.Run(threads);
 }
 
-RunSummary RunRenames(TCheckListData& list, std::string_view directory, Order order,
+RunSummary RunRenames(checklist::CheckListData& list, std::string_view directory, Order order,
                       RenameObserver& observer) {
     const std::vector<PlanStep> plan = MakePlan(list, order);
     if (plan.empty()) {

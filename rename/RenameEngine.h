@@ -5,15 +5,17 @@
 // the result list kept as the window's rename command keeps it (a renamed item takes
 // its new path and is unchecked; a failed one keeps its text and its mark).
 
-#include "BeneathMover.h"
-#include "RenamePlan.h"
+#include "fs/BeneathMover.h"
+#include "rename/RenamePlan.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class TCheckListData;
+namespace plavun::checklist {
+class CheckListData;
+} // namespace plavun::checklist
 
 namespace plavun::rename {
 
@@ -49,7 +51,7 @@ public:
         (void)index, (void)step, (void)oldName;
     }
     virtual void Failed(std::size_t index, const PlanStep& step, std::string_view oldName,
-                        const fs::RenameResult& result) {
+                        const Result<void>& result) {
         (void)index, (void)step, (void)oldName, (void)result;
     }
     // Asked before each step; true ends the run there.
@@ -64,8 +66,8 @@ struct RunSummary {
 
 // A step whose new name is its old one renames nothing: it succeeds when the entry
 // exists and the mover is not asked.
-RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, fs::BeneathMover& mover,
-                   RenameObserver& observer);
+RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
+                   fs::BeneathMover& mover, RenameObserver& observer);
 
 // The number of threads a children-first run uses when told 0: the CPUs this process
 // may run on, at most kMaxRenameThreads.
@@ -91,11 +93,11 @@ inline constexpr std::size_t kRenameBatch = 16;
 // - the list is changed only in those turns;
 // - once StopRequested is true, a Starting or a Started false, no step starts; those a
 //   thread has taken and been told Started of are renamed and told.
-RunSummary RunPlan(TCheckListData& list, const std::vector<PlanStep>& plan, const Bases& bases,
-                   Order order, RenameObserver& observer, unsigned threads);
+RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
+                   const Bases& bases, Order order, RenameObserver& observer, unsigned threads);
 
 // The checked items of the list, found below `directory`, renamed in `order`.
-RunSummary RunRenames(TCheckListData& list, std::string_view directory, Order order,
+RunSummary RunRenames(checklist::CheckListData& list, std::string_view directory, Order order,
                       RenameObserver& observer);
 
 // Whether `path` lies below `base`: the base (a trailing '/' allowed; empty for the root),

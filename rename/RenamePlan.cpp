@@ -1,38 +1,39 @@
-#include "RenamePlan.h"
+#include "rename/RenamePlan.h"
 
-#include "CheckListData.h"
-#include "HostNames.h"
+#include "checklist/CheckListData.h"
+#include "translit/HostNames.h"
 
 #include <algorithm>
 
 namespace plavun::rename {
 
 std::string ChildrenFirstName(std::string_view path) {
-    return ChildrenFirstName(path, NameRules{});
+    return ChildrenFirstName(path, translit::NameRules{});
 }
 
-std::string ChildrenFirstName(std::string_view path, const NameRules& rules) {
+std::string ChildrenFirstName(std::string_view path, const translit::NameRules& rules) {
     const std::size_t slash = path.rfind('/');
     const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
     std::string name(path.substr(0, start));
-    name += HostRemoveDiacriticsComponent(path.substr(start), rules);
+    name += translit::HostRemoveDiacriticsComponent(path.substr(start), rules);
     return name;
 }
 
 std::string PlannedName(std::string_view path, Order order) {
-    return PlannedName(path, order, NameRules{});
+    return PlannedName(path, order, translit::NameRules{});
 }
 
-std::string PlannedName(std::string_view path, Order order, const NameRules& rules) {
+std::string PlannedName(std::string_view path, Order order, const translit::NameRules& rules) {
     return order == Order::ChildrenFirst ? ChildrenFirstName(path, rules)
-                                         : HostRemoveDiacritics(path, rules);
+                                         : translit::HostRemoveDiacritics(path, rules);
 }
 
-std::vector<PlanStep> MakePlan(const TCheckListData& list, Order order) {
-    return MakePlan(list, order, NameRules{});
+std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order) {
+    return MakePlan(list, order, translit::NameRules{});
 }
 
-std::vector<PlanStep> MakePlan(const TCheckListData& list, Order order, const NameRules& rules) {
+std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order,
+                               const translit::NameRules& rules) {
     std::vector<PlanStep> plan;
     for (std::size_t i = 0; i < list.Count(); ++i) {
         if (list.Checked(i)) {
@@ -56,7 +57,7 @@ bool WouldFail(SimOutcome outcome) {
     return outcome != SimOutcome::Ok && outcome != SimOutcome::Unchanged;
 }
 
-std::size_t SimulatePlan(const TCheckListData& list, std::vector<PlanStep>& plan) {
+std::size_t SimulatePlan(const checklist::CheckListData& list, std::vector<PlanStep>& plan) {
     RenameSimulator simulator;
     std::size_t failures = 0;
     for (std::size_t s = 0; s < plan.size(); ++s) {

@@ -3,15 +3,17 @@
 // paths made plain, or children first with only the last component of each path made
 // plain; and their play-out beforehand, for a plan shown without renaming anything.
 
-#include "HostNames.h"
-#include "RenameSimulator.h"
+#include "rename/RenameSimulator.h"
+#include "translit/HostNames.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class TCheckListData;
+namespace plavun::checklist {
+class CheckListData;
+} // namespace plavun::checklist
 
 namespace plavun::rename {
 
@@ -29,23 +31,24 @@ struct PlanStep {
 // The path with only its last component made plain ("a/Čaj/Ž.txt" -> "a/Čaj/Z.txt"),
 // by the default rules or by `rules`.
 std::string ChildrenFirstName(std::string_view path);
-std::string ChildrenFirstName(std::string_view path, const NameRules& rules);
+std::string ChildrenFirstName(std::string_view path, const translit::NameRules& rules);
 
 // The new path of an entry: the whole path made plain, or the last component only.
 std::string PlannedName(std::string_view path, Order order);
-std::string PlannedName(std::string_view path, Order order, const NameRules& rules);
+std::string PlannedName(std::string_view path, Order order, const translit::NameRules& rules);
 
 // The checked items of the list as renames. In the window's order, or deepest first
 // (most path delimiters first; entries of one depth keep their order), which renames
 // every entry of a directory before the directory itself.
 // The new names follow `rules` (portable names, the legacy code page).
-std::vector<PlanStep> MakePlan(const TCheckListData& list, Order order);
-std::vector<PlanStep> MakePlan(const TCheckListData& list, Order order, const NameRules& rules);
+std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order);
+std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order,
+                               const translit::NameRules& rules);
 
 // Plays the plan out over the file system in its order and sets each step's Result;
 // a Clash or BelowRenamed names the index of the earlier step in the plan. Returns
 // the number of steps that would fail.
-std::size_t SimulatePlan(const TCheckListData& list, std::vector<PlanStep>& plan);
+std::size_t SimulatePlan(const checklist::CheckListData& list, std::vector<PlanStep>& plan);
 
 // A result that is a failure (anything but Ok and Unchanged).
 bool WouldFail(SimOutcome outcome);

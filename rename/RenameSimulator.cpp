@@ -1,6 +1,6 @@
-#include "RenameSimulator.h"
+#include "rename/RenameSimulator.h"
 
-#include "HostNames.h"
+#include "translit/HostNames.h"
 
 #include <cerrno>
 #include <climits>
@@ -223,7 +223,7 @@ RenameSimulator::Node* RenameSimulator::Walk(std::string_view path, const Node* 
         !path.empty() && path.front() == '/' ? absoluteRoot_.get() : relativeRoot_.get();
     *blocker = nullptr;
     *parent = nullptr;
-    const bool reached = ForEachPathName(path, [&](std::string_view name) {
+    const bool reached = translit::ForEachPathName(path, [&](std::string_view name) {
         if (name.empty() || name == ".") {
             return true; // "a//b" and "a/./b" are "a/b"
         }

@@ -104,5 +104,3 @@ std::string TerminalText(std::string_view hostPath, const LegacyCharset& charset
 bool IsReservedDeviceName(std::string_view name);
 
 } // namespace plavun::translit
-
-#include "translit/TransitionalNames.h" // transitional, see there

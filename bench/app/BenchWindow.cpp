@@ -12,11 +12,11 @@
 // bench_window FLOOR_WALK TREE [RUNS]   (RUNS defaults to 5; PLAVUN_BENCH_SHOT=FILE.png
 // saves the window as it was after the first check)
 
-#include "AppLook.h"
-#include "Application.h"
-#include "CheckListData.h"
-#include "Commands.h"
-#include "Unit1.h"
+#include "app/AppLook.h"
+#include "app/Unit1.h"
+#include "checklist/CheckListData.h"
+#include "commands/Commands.h"
+#include "vcl/Application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -153,9 +153,9 @@ double RunScanAlone(const std::string& tree) {
 
 double RunScanIntoList(const std::string& tree, std::size_t* listed) {
     TZarnDirScanner scanner;
-    TCheckListData list;
+    plavun::checklist::CheckListData list;
     scanner.OnFileFind = [&list](TZarnDirScanner*, const TFileDirInfo& info) {
-        plavun::ListIfDiacritics(list, true, info);
+        plavun::commands::ListIfDiacritics(list, true, info);
     };
     scanner.OnDirFind = scanner.OnFileFind;
     const auto start = Clock::now();
@@ -180,9 +180,9 @@ int main(int argc, char** argv) {
     const std::string floor = argv[1], tree = argv[2];
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
 
-    TApplication application(argc, argv);
+    plavun::vcl::Application application(argc, argv);
     application.SetTitle(QStringLiteral("Plavun"));
-    plavun::UseClassicLook(application);
+    plavun::app::UseClassicLook(application);
 
     TForm1 form;
     form.show();

@@ -11,11 +11,11 @@
 // bench_commands [ENTRIES [RENAMES]]   (defaults 200000 and 100000; the trees go to a
 // temporary directory)
 
-#include "CheckListData.h"
-#include "Commands.h"
-#include "Journal.h"
-#include "RenameEngine.h"
-#include "RzControls.h"
+#include "checklist/CheckListData.h"
+#include "commands/Commands.h"
+#include "raize/RzControls.h"
+#include "rename/Journal.h"
+#include "rename/RenameEngine.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -104,10 +104,10 @@ public:
         }
     }
     void Failed(std::size_t index, const plavun::rename::PlanStep&, std::string_view,
-                const plavun::fs::RenameResult& result) override {
+                const plavun::Result<void>& result) override {
         ++failures;
         if (journal_ != nullptr) {
-            journal_->Failed(index + 1, result.Error, result.Reason);
+            journal_->Failed(index + 1, result.Error().Code, result.Error().Reason);
         }
     }
     std::size_t failures = 0;
@@ -164,7 +164,8 @@ void RenameBench(const std::string& root, std::size_t count) {
         newNames.push_back(dir + "/Zlty kon " + std::to_string(i) + ".txt");
         Touch(oldNames.back());
     }
-    const auto listOf = [&](const std::vector<std::string>& names, TCheckListData& list) {
+    const auto listOf = [&](const std::vector<std::string>& names,
+                            plavun::checklist::CheckListData& list) {
         list.Clear();
         for (const std::string& name : names) {
             list.Add(name);
@@ -177,7 +178,7 @@ void RenameBench(const std::string& root, std::size_t count) {
     // (1: the run the window makes, one step after another); the tree is put back by a
     // bare loop. Gives {engine seconds, bare seconds}.
     const auto engineRun = [&](rn::Order order, bool journaled, unsigned threads) {
-        TCheckListData list;
+        plavun::checklist::CheckListData list;
         listOf(oldNames, list);
         std::unique_ptr<rn::JournalWriter> journal;
         if (journaled) {
@@ -279,7 +280,7 @@ void RenameBench(const std::string& root, std::size_t count) {
     // last first through the engine, with a journal of its own.
     std::vector<double> undo, bare, reading, readOnly;
     for (int i = 0; i < kRuns; ++i) {
-        TCheckListData list;
+        plavun::checklist::CheckListData list;
         listOf(oldNames, list);
         const std::string path = root + "/undone" + std::to_string(i) + ".journal";
         int error = 0;
@@ -305,7 +306,7 @@ void RenameBench(const std::string& root, std::size_t count) {
             std::printf("the journal does not read back\n");
             return;
         }
-        TCheckListData back;
+        plavun::checklist::CheckListData back;
         std::vector<rn::PlanStep> plan;
         for (auto it = read.Steps.rbegin(); it != read.Steps.rend(); ++it) {
             if (it->State == rn::StepState::Done) {
@@ -361,16 +362,16 @@ int main(int argc, char** argv) {
     std::size_t found = 0;
     bare.OnFileFind = bare.OnDirFind = [&](TZarnDirScanner*, const TFileDirInfo&) { ++found; };
     TZarnDirScanner scanner;
-    TCheckListData list;
-    plavun::ListFindsInto(scanner, list, {[] { return true; }, [] { return true; }, {}});
+    plavun::checklist::CheckListData list;
+    plavun::commands::ListFindsInto(scanner, list, {[] { return true; }, [] { return true; }, {}});
     std::size_t boxes = 0;
-    const plavun::TErrorSink sink = [&](const std::string&) { ++boxes; };
+    const plavun::commands::ErrorSink sink = [&](const std::string&) { ++boxes; };
     std::vector<double> scanTimes, checkTimes;
     for (int i = 0; i < 5; ++i) {
         found = 0;
         scanTimes.push_back(MedianOf(1, [&] { bare.Scan(); }));
         checkTimes.push_back(
-            MedianOf(1, [&] { plavun::RunCheck(root, true, scanner, list, sink); }));
+            MedianOf(1, [&] { plavun::commands::RunCheck(root, true, scanner, list, sink); }));
     }
     std::size_t pathBytes = 0;
     for (std::size_t i = 0; i < list.Count(); ++i) {
@@ -394,7 +395,7 @@ int main(int argc, char** argv) {
         TRzCheckList view;
         view.resize(361, 217);
         const auto start = Clock::now();
-        TCheckListData& items = view.Items();
+        plavun::checklist::CheckListData& items = view.Items();
         items.BeginUpdate();
         for (const std::string& path : paths) {
             items.Add(path);

@@ -58,5 +58,3 @@ constexpr bool Delivered(unsigned attributes, unsigned mask) {
 Result<void> MoveFile(const std::string& oldPath, const std::string& newPath);
 
 } // namespace plavun::fs
-
-#include "fs/TransitionalNames.h" // transitional, see there

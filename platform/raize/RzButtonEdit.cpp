@@ -68,7 +68,7 @@ TRzButtonEdit::TRzButtonEdit(QWidget* parent)
 }
 
 void TRzButtonEdit::SetHostText(const std::string& hostPath) {
-    const std::string shown = plavun::DisplayUtf8(hostPath);
+    const std::string shown = plavun::translit::DisplayUtf8(hostPath);
     settingHostText_ = true;
     setText(QString::fromUtf8(shown.data(), qsizetype(shown.size())));
     settingHostText_ = false;

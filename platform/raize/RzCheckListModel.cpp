@@ -47,7 +47,7 @@ QVariant TRzCheckList::ItemModel::data(const QModelIndex& index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole: {
-        const std::string shown = plavun::DisplayUtf8(items_.Text(std::size_t(row)));
+        const std::string shown = plavun::translit::DisplayUtf8(items_.Text(std::size_t(row)));
         return QString::fromUtf8(shown.data(), qsizetype(shown.size()));
     }
     case Qt::CheckStateRole:

@@ -173,7 +173,7 @@ void FolderBrowserDialog::SelectionChanged() {
     ok_->setEnabled(options_.EnableOk || !options_.FileSystemOnly || !path.empty());
     if (options_.StatusText) {
         status_->setText(options_.ShowPath && !path.empty()
-                             ? ShortenPath(QString::fromStdString(DisplayUtf8(path)))
+                             ? ShortenPath(QString::fromStdString(translit::DisplayUtf8(path)))
                              : QString());
     }
 }

@@ -33,7 +33,7 @@ std::string JoinPath(const std::string& parent, std::string_view name) {
 // back the name before it.
 std::vector<std::string> PathNames(std::string_view path) {
     std::vector<std::string> names;
-    ForEachPathName(path, [&](std::string_view name) {
+    translit::ForEachPathName(path, [&](std::string_view name) {
         if (name == "..") {
             if (!names.empty()) {
                 names.pop_back();
@@ -47,7 +47,7 @@ std::vector<std::string> PathNames(std::string_view path) {
 }
 
 QString DisplayName(std::string_view hostName) {
-    return QString::fromStdString(DisplayUtf8(hostName));
+    return QString::fromStdString(translit::DisplayUtf8(hostName));
 }
 
 const QCollator& NameCollator() {

@@ -2,11 +2,11 @@
 // What the plavun-cli tests share: a fixture tree, the check command run directly on
 // it, the tree's state on disk, and the forms the program's output comes in.
 
-#include "CheckListData.h"
 #include "CliProcess.h"
-#include "Commands.h"
-#include "TempTree.h"
 #include "TreeSnapshot.h"
+#include "checklist/CheckListData.h"
+#include "commands/Commands.h"
+#include "support/TempTree.h"
 
 #include <filesystem>
 #include <map>
@@ -35,9 +35,10 @@ inline std::vector<std::string> SplitRecords(const std::string& text, char separ
 inline std::vector<std::string> CheckListOf(const std::string& directory, bool recursive,
                                             bool checkFiles, bool checkDirs) {
     TZarnDirScanner scanner;
-    TCheckListData list;
-    ListFindsInto(scanner, list, {[=] { return checkFiles; }, [=] { return checkDirs; }, {}});
-    RunCheck(directory, recursive, scanner, list, [](const std::string&) {});
+    checklist::CheckListData list;
+    commands::ListFindsInto(scanner, list,
+                            {[=] { return checkFiles; }, [=] { return checkDirs; }, {}});
+    commands::RunCheck(directory, recursive, scanner, list, [](const std::string&) {});
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < list.Count(); ++i) {
         texts.emplace_back(list.Text(i));

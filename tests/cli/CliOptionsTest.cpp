@@ -1,4 +1,4 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@ namespace plavun::cli {
 namespace {
 
 TEST(CliOptions, NoOptionsListsTheDirectoryWithTheWindowsDefaults) {
-    const TParseResult r = ParseCommandLine({"dir"});
+    const ParseResult r = ParseCommandLine({"dir"});
     ASSERT_EQ(r.Error, "");
-    const TCliOptions& o = r.Options;
-    EXPECT_EQ(o.Action, TCliAction::Run);
+    const CliOptions& o = r.Options;
+    EXPECT_EQ(o.Action, CliAction::Run);
     EXPECT_EQ(o.Directory, "dir");
     EXPECT_FALSE(o.Recursive);
     EXPECT_TRUE(o.CheckFiles);
@@ -25,9 +25,9 @@ TEST(CliOptions, EveryOptionInLongAndShortForms) {
              {"-r0n", "--no-files", "dir", "--no-dirs", "--rename", "--children-first", "--json",
               "--from-list=list"},
          }) {
-        const TParseResult r = ParseCommandLine(args);
+        const ParseResult r = ParseCommandLine(args);
         ASSERT_EQ(r.Error, "");
-        const TCliOptions& o = r.Options;
+        const CliOptions& o = r.Options;
         EXPECT_TRUE(o.Recursive && o.Null && o.DryRun && o.Rename && o.ChildrenFirst && o.Json);
         EXPECT_FALSE(o.CheckFiles || o.CheckDirs);
         EXPECT_EQ(o.FromList, "list");
@@ -43,12 +43,12 @@ TEST(CliOptions, JobsAndNameRules) {
              {{"-rj", "12", "dir"}, 12},
              {{"--jobs=1", "dir"}, 1},
              {{"dir", "--jobs", "256"}, 256}}) {
-        const TParseResult r = ParseCommandLine(args);
+        const ParseResult r = ParseCommandLine(args);
         ASSERT_EQ(r.Error, "") << args[0];
         EXPECT_EQ(r.Options.Threads, threads) << args[0];
         EXPECT_EQ(r.Options.Directory, "dir");
     }
-    const TParseResult r = ParseCommandLine({"--portable", "--legacy-charset", "cp852", "dir"});
+    const ParseResult r = ParseCommandLine({"--portable", "--legacy-charset", "cp852", "dir"});
     ASSERT_EQ(r.Error, "");
     EXPECT_TRUE(r.Options.Portable);
     EXPECT_EQ(r.Options.LegacyCharset, "cp852");
@@ -67,7 +67,7 @@ TEST(CliOptions, DirectoryNamesThatLookLikeOptions) {
 }
 
 TEST(CliOptions, UndoTakesAJournalAndNoDirectory) {
-    const TParseResult r = ParseCommandLine({"--undo", "j", "-n", "--journal=k"});
+    const ParseResult r = ParseCommandLine({"--undo", "j", "-n", "--journal=k"});
     ASSERT_EQ(r.Error, "");
     EXPECT_EQ(r.Options.Undo, "j");
     EXPECT_EQ(r.Options.Journal, "k");
@@ -76,10 +76,10 @@ TEST(CliOptions, UndoTakesAJournalAndNoDirectory) {
 }
 
 TEST(CliOptions, HelpAndVersionNeedNoDirectory) {
-    EXPECT_EQ(ParseCommandLine({"--help"}).Options.Action, TCliAction::Help);
+    EXPECT_EQ(ParseCommandLine({"--help"}).Options.Action, CliAction::Help);
     EXPECT_EQ(ParseCommandLine({"-h"}).Error, "");
-    EXPECT_EQ(ParseCommandLine({"-V"}).Options.Action, TCliAction::Version);
-    EXPECT_EQ(ParseCommandLine({"--version", "--help"}).Options.Action, TCliAction::Help);
+    EXPECT_EQ(ParseCommandLine({"-V"}).Options.Action, CliAction::Version);
+    EXPECT_EQ(ParseCommandLine({"--version", "--help"}).Options.Action, CliAction::Help);
 }
 
 TEST(CliOptions, BadCommandLines) {

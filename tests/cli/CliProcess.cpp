@@ -1,6 +1,6 @@
 #include "CliProcess.h"
 
-#include "TempTree.h"
+#include "support/TempTree.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "Json.h"
+#include "cli/Json.h"
 
-#include "Records.h"
+#include "cli/Records.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ TEST(Json, Base64OfTheStandardVectors) {
 }
 
 TEST(Json, ANameThatIsNotUtf8ComesWithItsExactBytes) {
-    TJsonObject object;
+    JsonObject object;
     object.Name("old", "d/\xe8"
                        "aj\n");
     object.Name("new", "d/caj\n");
@@ -52,20 +52,20 @@ TEST(Json, ANameThatIsNotUtf8ComesWithItsExactBytes) {
 }
 
 TEST(Json, RecordsCarryKindResultAndConflict) {
-    TRecord record;
+    Record record;
     record.Old = "d/š.txt";
     record.New = "d/s.txt";
-    record.Kind = TEntryKind::Directory;
-    record.Result = TRecordResult::Planned;
+    record.Kind = EntryKind::Directory;
+    record.Result = RecordResult::Planned;
     record.Outcome = SimOutcome::Clash;
     record.Conflict = "d/ś.txt";
     EXPECT_EQ(JsonRecord(record), "{\"old\":\"d/š.txt\",\"new\":\"d/s.txt\",\"kind\":\"dir\","
                                   "\"result\":\"clash\",\"conflict\":\"d/ś.txt\",\"plan\":true}\n");
     EXPECT_EQ(TextRecord(record, true), "d/š.txt -> d/s.txt  [zlyhá: rovnaký cieľ ako d/ś.txt]\0"s);
-    record.Result = TRecordResult::RenameFailed;
+    record.Result = RecordResult::RenameFailed;
     EXPECT_EQ(TextRecord(record, false), "");
     EXPECT_EQ(ResultCode(record), "failed");
-    record.Result = TRecordResult::Renamed;
+    record.Result = RecordResult::Renamed;
     EXPECT_EQ(TextRecord(record, false), "d/š.txt -> d/s.txt\n");
     record.New = record.Old;
     EXPECT_EQ(ResultCode(record), "unchanged");

@@ -1,6 +1,6 @@
-#include "PathList.h"
+#include "cli/PathList.h"
 
-#include "TempTree.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

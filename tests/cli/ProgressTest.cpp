@@ -1,4 +1,4 @@
-#include "Progress.h"
+#include "cli/Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@ using namespace std::chrono_literals;
 struct ProgressRig {
     std::chrono::steady_clock::time_point now{};
     std::string written;
-    TProgress progress{true, [this](std::string_view text) { written += text; },
-                       [this] { return now; }};
+    Progress progress{true, [this](std::string_view text) { written += text; },
+                      [this] { return now; }};
 };
 
 TEST(Progress, ShowsNothingOnAShortRun) {
@@ -19,7 +19,7 @@ TEST(Progress, ShowsNothingOnAShortRun) {
     for (int i = 0; i < 1000; ++i) {
         rig.progress.Scanned();
     }
-    rig.now += TProgress::kFirstAfter - 1ms;
+    rig.now += Progress::kFirstAfter - 1ms;
     rig.progress.Renamed();
     rig.progress.Clear();
     EXPECT_EQ(rig.written, "");
@@ -27,13 +27,13 @@ TEST(Progress, ShowsNothingOnAShortRun) {
 
 TEST(Progress, RedrawsInPlaceAtMostEveryInterval) {
     ProgressRig rig;
-    rig.now += TProgress::kFirstAfter;
+    rig.now += Progress::kFirstAfter;
     rig.progress.Scanned();
     EXPECT_EQ(rig.written, "\r\033[KPrehľadané: 1, premenované: 0, zlyhalo: 0");
     rig.written.clear();
     rig.progress.Renamed();
     rig.progress.Failed();
-    rig.now += TProgress::kRedrawEvery - 1ms;
+    rig.now += Progress::kRedrawEvery - 1ms;
     rig.progress.Scanned();
     EXPECT_EQ(rig.written, ""); // too soon
     rig.now += 1ms;
@@ -43,14 +43,14 @@ TEST(Progress, RedrawsInPlaceAtMostEveryInterval) {
 
 TEST(Progress, ClearTakesTheLineAwayOnceAndTheNextTickBringsItBack) {
     ProgressRig rig;
-    rig.now += TProgress::kFirstAfter;
+    rig.now += Progress::kFirstAfter;
     rig.progress.Scanned();
     rig.written.clear();
     rig.progress.Clear();
     rig.progress.Clear();
     EXPECT_EQ(rig.written, "\r\033[K");
     rig.written.clear();
-    rig.now += TProgress::kRedrawEvery;
+    rig.now += Progress::kRedrawEvery;
     rig.progress.Scanned();
     EXPECT_EQ(rig.written, "\r\033[KPrehľadané: 2, premenované: 0, zlyhalo: 0");
 }
@@ -58,7 +58,7 @@ TEST(Progress, ClearTakesTheLineAwayOnceAndTheNextTickBringsItBack) {
 TEST(Progress, DisabledWritesNothing) {
     std::string written;
     auto now = std::chrono::steady_clock::time_point{};
-    TProgress progress(
+    Progress progress(
         false, [&](std::string_view text) { written += text; }, [&] { return now; });
     now += 1h;
     progress.Scanned();

@@ -129,7 +129,7 @@ TEST(CheckCommand, AMissingDirectoryShowsTheBoxKeepsTheItemsAndChecksThemAll) {
 }
 
 TEST(CheckCommand, AHandlerThatThrowsLeavesTheListTellingItsViewAgain) {
-    struct Resets : TCheckListData::Listener {
+    struct Resets : checklist::CheckListData::Listener {
         int resets = 0;
         void ItemsReset() override { ++resets; }
         void ItemsAppended(std::size_t, std::size_t) override {}

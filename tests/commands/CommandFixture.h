@@ -2,8 +2,8 @@
 // A scanner wired to a result list the way the window wires them, with the three
 // options as plain flags, and the error boxes collected as text.
 
-#include "Commands.h"
-#include "TempTree.h"
+#include "commands/Commands.h"
+#include "support/TempTree.h"
 
 #include <string>
 #include <vector>
@@ -15,19 +15,19 @@ struct CommandRig {
     bool checkFiles = true;
     bool checkDirs = true;
     TZarnDirScanner scanner;
-    TCheckListData list;
+    checklist::CheckListData list;
     std::vector<std::string> errors;
-    TErrorSink sink = [this](const std::string& message) { errors.push_back(message); };
+    commands::ErrorSink sink = [this](const std::string& message) { errors.push_back(message); };
 
     CommandRig() {
-        ListFindsInto(scanner, list,
-                      {[this] { return checkFiles; }, [this] { return checkDirs; }, {}});
+        commands::ListFindsInto(scanner, list,
+                                {[this] { return checkFiles; }, [this] { return checkDirs; }, {}});
     }
 
     bool Check(const std::string& directory) {
-        return RunCheck(directory, searchSubdirs, scanner, list, sink);
+        return commands::RunCheck(directory, searchSubdirs, scanner, list, sink);
     }
-    std::size_t Rename() { return RunRename(list, scanner.Directory, sink); }
+    std::size_t Rename() { return commands::RunRename(list, scanner.Directory, sink); }
 
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;

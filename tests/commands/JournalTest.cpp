@@ -2,8 +2,8 @@
 // byte still telling its completed renames, and every kind of bad journal refused
 // with the line named.
 
-#include "Journal.h"
-#include "TempTree.h"
+#include "rename/Journal.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 

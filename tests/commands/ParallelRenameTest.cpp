@@ -3,12 +3,12 @@
 // journal and the list telling the same; an undo of such a run restoring every byte;
 // and a journal whose outcomes come in the order the renames ended.
 
-#include "CheckListData.h"
-#include "Journal.h"
-#include "RenameEngine.h"
-#include "SysCalls.h"
-#include "TempTree.h"
 #include "TreeSnapshot.h"
+#include "checklist/CheckListData.h"
+#include "fs/SysCalls.h"
+#include "rename/Journal.h"
+#include "rename/RenameEngine.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -144,11 +144,11 @@ public:
         }
     }
     void Failed(std::size_t index, const PlanStep& step, std::string_view oldName,
-                const fs::RenameResult& result) override {
+                const plavun::Result<void>& result) override {
         End(oldName, "failed " + Rel(oldName) + " -> " + Rel(step.NewName) + " " +
-                         std::to_string(result.Error));
+                         std::to_string(result.Error().Code));
         if (journal_ != nullptr && oldName != step.NewName) {
-            journal_->Failed(index + 1, result.Error, result.Reason);
+            journal_->Failed(index + 1, result.Error().Code, result.Error().Reason);
         }
     }
     bool StopRequested() override { return ended.size() >= stopAfter; }
@@ -240,7 +240,7 @@ struct RunResult {
 
 struct Fixture {
     TempTree tree;
-    TCheckListData list;
+    checklist::CheckListData list;
     std::vector<PlanStep> plan;
     std::vector<bool> directories; // of each step
 
@@ -372,7 +372,7 @@ void Undo(const std::string& journalPath) {
     Journal journal;
     const auto bad = ParseJournal(TempTree::Read(journalPath), journal);
     ASSERT_FALSE(bad) << bad->Line << ": " << bad->Message;
-    TCheckListData list;
+    checklist::CheckListData list;
     std::vector<PlanStep> plan;
     for (auto it = journal.Steps.rbegin(); it != journal.Steps.rend(); ++it) {
         if (it->State == StepState::Done) {

@@ -1,10 +1,10 @@
 // The rename engine: its order, what it tells its observer at each step, the list as
 // it leaves it, and a stop between steps.
 
-#include "RenameEngine.h"
-#include "CheckListData.h"
-#include "TempTree.h"
+#include "rename/RenameEngine.h"
 #include "TreeSnapshot.h"
+#include "checklist/CheckListData.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +26,10 @@ public:
         events.push_back("renamed " + Rel(oldName) + " -> " + Rel(step.NewName));
     }
     void Failed(std::size_t, const PlanStep& step, std::string_view oldName,
-                const fs::RenameResult& result) override {
+                const plavun::Result<void>& result) override {
         events.push_back("failed " + Rel(oldName) + " -> " + Rel(step.NewName) + " " +
-                         std::to_string(result.Error));
-        EXPECT_FALSE(result.Reason.empty());
+                         std::to_string(result.Error().Code));
+        EXPECT_FALSE(result.Error().Reason.empty());
     }
     bool StopRequested() override { return stopAfter >= 0 && int(events.size()) >= stopAfter; }
 
@@ -62,7 +62,7 @@ TEST_P(RenameEngineOrder, TellsEachStepAsItHappensAndUpdatesTheList) {
     t.File("Účty/ž.txt", "z");
     t.File("c.txt", "plain");
     t.File("č.txt", "caron");
-    TCheckListData list;
+    checklist::CheckListData list;
     for (const char* path : {"Účty", "Účty/ž.txt", "Účty/Ďalší", "č.txt"}) {
         list.Add(t.Path(path));
     }
@@ -108,7 +108,7 @@ TEST(RenameEngine, StopsBetweenStepsWhenAsked) {
     TempTree t;
     t.File("á.txt");
     t.File("é.txt");
-    TCheckListData list;
+    checklist::CheckListData list;
     list.Add(t.Path("á.txt"));
     list.Add(t.Path("é.txt"));
     list.CheckAll();

@@ -1,6 +1,6 @@
-#include "RenamePlan.h"
+#include "rename/RenamePlan.h"
 
-#include "CheckListData.h"
+#include "checklist/CheckListData.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +15,20 @@ TEST(RenamePlan, ChildrenFirstChangesOnlyTheLastComponent) {
 }
 
 TEST(RenamePlan, NamesFollowTheRulesGiven) {
-    NameRules rules;
+    translit::NameRules rules;
     rules.portable = true;
-    rules.charset = LegacyCharset::Open("iso-8859-2");
+    rules.charset = translit::LegacyCharset::Open("iso-8859-2");
     EXPECT_EQ(PlannedName("d/Ł?/\xb9x", Order::Window, rules), "d/_/sx");
     EXPECT_EQ(PlannedName("d/Ł?/\xb9x", Order::Window), "d/ ?/ax"); // 0xB9 is "ą" in Windows-1250
     EXPECT_EQ(PlannedName("Ł?/čon.txt", Order::ChildrenFirst, rules), "Ł?/con_.txt");
-    TCheckListData list;
+    checklist::CheckListData list;
     list.Add("d/Ł?");
     list.CheckAll();
     EXPECT_EQ(MakePlan(list, Order::Window, rules)[0].NewName, "d/_");
 }
 
 TEST(RenamePlan, WindowOrderOrDeepestFirstOverTheCheckedItems) {
-    TCheckListData list;
+    checklist::CheckListData list;
     for (const char* path : {"r/á", "r/Ú", "r/Ú/ž", "r/Ú/Ď", "r/Ú/Ď/ň", "r/Ú/é", "r/ô", "r/í"}) {
         list.Add(path);
     }

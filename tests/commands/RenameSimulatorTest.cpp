@@ -1,9 +1,9 @@
-#include "RenameSimulator.h"
+#include "rename/RenameSimulator.h"
 
 #include "../fs/Unprivileged.h"
-#include "HostNames.h"
-#include "TempTree.h"
 #include "TreeSnapshot.h"
+#include "support/TempTree.h"
+#include "translit/HostNames.h"
 
 #include <fcntl.h>
 #include <functional>
@@ -138,7 +138,7 @@ TEST(RenameSimulatorRefusals, ANewNamePastTheFileSystemsNameLimit) {
         name += "\xef\xb7\xba"; // U+FDFA, 3 bytes, 18 letters in its plain form
     }
     tree.File(name);
-    const std::string plain = HostRemoveDiacriticsComponent(name);
+    const std::string plain = translit::HostRemoveDiacriticsComponent(name);
     ASSERT_GT(plain.size(), 255u);
     RenameSimulator simulator;
     EXPECT_EQ(simulator.Rename(tree.Path(name), tree.Path(plain), 0).Outcome, O::NameTooLong);

@@ -1,7 +1,7 @@
 #pragma once
 // A tree's state on disk, to compare before and after.
 
-#include "TempTree.h"
+#include "support/TempTree.h"
 
 #include <filesystem>
 #include <map>

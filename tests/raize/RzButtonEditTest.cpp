@@ -12,7 +12,7 @@
 namespace {
 
 QString Shown(const std::string& hostPath) {
-    const std::string utf8 = plavun::DisplayUtf8(hostPath);
+    const std::string utf8 = plavun::translit::DisplayUtf8(hostPath);
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 

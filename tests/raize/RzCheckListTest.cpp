@@ -126,7 +126,7 @@ private slots:
         TRzCheckList list;
         const QFontMetrics metrics(list.font());
         const std::string shown =
-            plavun::DisplayUtf8(std::string("\0\x1B\n\x7F\u0085\u202E\u200B\x81", 13));
+            plavun::translit::DisplayUtf8(std::string("\0\x1B\n\x7F\u0085\u202E\u200B\x81", 13));
         for (const QChar c : QString::fromStdString(shown)) {
             QVERIFY2(metrics.inFont(c), qPrintable(QString::number(c.unicode(), 16)));
         }
