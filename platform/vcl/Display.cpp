@@ -19,16 +19,16 @@ bool IsSet(const EnvironmentReader& environment, const char* name) {
     return value != nullptr && *value != '\0';
 }
 
-std::vector<std::string> SplitPlatforms(std::string_view spec) {
+std::vector<std::string> SplitPlatforms(std::string_view platformList) {
     std::vector<std::string> names;
-    while (!spec.empty()) {
-        const std::size_t end = std::min(spec.find(';'), spec.size());
-        std::string_view name = spec.substr(0, end);
+    while (!platformList.empty()) {
+        const std::size_t end = std::min(platformList.find(';'), platformList.size());
+        std::string_view name = platformList.substr(0, end);
         name = name.substr(0, std::min(name.find(':'), name.size())); // "xcb:option=1"
         if (!name.empty()) {
             names.emplace_back(name);
         }
-        spec.remove_prefix(std::min(end + 1, spec.size()));
+        platformList.remove_prefix(std::min(end + 1, platformList.size()));
     }
     return names;
 }
@@ -57,7 +57,7 @@ void StartHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 std::string NoDisplayMessage(int argc, const char* const* argv,
                              const EnvironmentReader& environment, const FileProbe& exists) {
     // Qt reads "-platform NAME" and "-display NAME" (also spelled with two dashes).
-    std::string spec;
+    std::string platformList;
     bool displayArgument = false;
     for (int i = 1; i + 1 < argc; ++i) {
         std::string_view arg = argv[i];
@@ -65,23 +65,23 @@ std::string NoDisplayMessage(int argc, const char* const* argv,
             arg.remove_prefix(1);
         }
         if (arg == "-platform") {
-            spec = argv[i + 1];
+            platformList = argv[i + 1];
         } else if (arg == "-display") {
             displayArgument = true;
         }
     }
-    if (spec.empty() && IsSet(environment, "QT_QPA_PLATFORM")) {
-        spec = environment("QT_QPA_PLATFORM");
+    if (platformList.empty() && IsSet(environment, "QT_QPA_PLATFORM")) {
+        platformList = environment("QT_QPA_PLATFORM");
     }
-    if (spec.empty()) {
+    if (platformList.empty()) {
         const char* session = environment("XDG_SESSION_TYPE");
         const bool wayland = IsSet(environment, "WAYLAND_DISPLAY") ||
                              (session != nullptr && std::string_view(session) == "wayland");
-        spec = wayland ? "wayland;xcb" : "xcb";
+        platformList = wayland ? "wayland;xcb" : "xcb";
     }
 
     const FileProbe probe = exists != nullptr ? exists : FileProbe(SocketExists);
-    for (const std::string& name : SplitPlatforms(spec)) {
+    for (const std::string& name : SplitPlatforms(platformList)) {
         if (name == "xcb") {
             if (displayArgument || IsSet(environment, "DISPLAY")) {
                 return {};
