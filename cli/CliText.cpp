@@ -22,8 +22,9 @@ súbor alebo adresár sa nikdy neprepíše.
   -r, --recursive        prehľadať aj podadresáre
       --no-files         nekontrolovať názvy súborov
       --no-dirs          nekontrolovať názvy adresárov
-  -j, --jobs N           N vlákien číta adresáre vopred (1 až 256; predvolene počet
-                         procesorov, najviac 12; -j 1 číta všetko na jednom vlákne)
+  -j, --jobs N           N vlákien číta adresáre vopred a premenúva s --children-first
+                         (1 až 256; predvolene počet procesorov, najviac 12 na čítanie
+                         a 8 na premenovanie; -j 1 robí všetko na jednom vlákne)
 
 Čo urobiť (bez týchto volieb sa nájdené cesty len vypíšu):
   -n, --dry-run          ukázať plán premenovania s novými názvami a vopred označiť
