@@ -188,12 +188,13 @@ public:
 
     int Run() {
         if (options_.LegacyCharset) {
-            try {
-                rules_.charset = translit::LegacyCharset::Open(*options_.LegacyCharset);
-            } catch (const translit::UnknownCharset& e) {
-                Err(UnknownCharsetMessage(e.what()));
+            Result<translit::LegacyCharset> charset =
+                translit::LegacyCharset::Open(*options_.LegacyCharset);
+            if (!charset.Ok()) {
+                Err(UnknownCharsetMessage(charset.Error().Reason));
                 return kExitUsage;
             }
+            rules_.charset = charset.Value();
         }
         rules_.portable = options_.Portable;
         form_.Nul = options_.Null;

@@ -7,6 +7,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/utypes.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace plavun::translit {
@@ -57,15 +58,15 @@ LegacyCharset LegacyCharset::Windows1250() {
     return LegacyCharset(table);
 }
 
-LegacyCharset LegacyCharset::Open(std::string_view name) {
+Result<LegacyCharset> LegacyCharset::Open(std::string_view name) {
     const std::string zeroTerminated(name);
     if (zeroTerminated.empty() || zeroTerminated.find('\0') != std::string::npos) {
-        throw UnknownCharset(Refusal(name, "ICU ju nepozná"));
+        return Failure{EINVAL, Refusal(name, "ICU ju nepozná")};
     }
     UErrorCode status = U_ZERO_ERROR;
     Converter converter(ucnv_open(zeroTerminated.c_str(), &status));
     if (U_FAILURE(status) || !converter) {
-        throw UnknownCharset(Refusal(name, "ICU ju nepozná"));
+        return Failure{EINVAL, Refusal(name, "ICU ju nepozná")};
     }
     UErrorCode nameStatus = U_ZERO_ERROR;
     const std::string canonical = ucnv_getName(converter.get(), &nameStatus);
@@ -78,13 +79,13 @@ LegacyCharset LegacyCharset::Open(std::string_view name) {
         return LegacyCharset(std::move(table));
     }
     if (ucnv_getMaxCharSize(converter.get()) != 1) {
-        throw UnknownCharset(Refusal(name, "nie je jednobajtová"));
+        return Failure{EINVAL, Refusal(name, "nie je jednobajtová")};
     }
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                         &status);
     for (unsigned char b = 0x20; b < 0x7F; ++b) {
         if (DecodeByte(converter.get(), b) != b) {
-            throw UnknownCharset(Refusal(name, "nie je založená na ASCII"));
+            return Failure{EINVAL, Refusal(name, "nie je založená na ASCII")};
         }
     }
     auto table = std::make_shared<Table>();

@@ -1,21 +1,14 @@
 #pragma once
 // The 8-bit code page in which a name that is not valid UTF-8 is read.
 
+#include "core/Result.h"
 #include <array>
 #include <memory>
-#include <stdexcept>
 #include <string>
+
 #include <string_view>
 
 namespace plavun::translit {
-
-// Thrown by LegacyCharset::Open for a name ICU does not know, or for a code page that
-// cannot stand for legacy file names (one that is not single-byte, or whose bytes
-// 0x20..0x7E are not ASCII). what() is a Slovak sentence naming the code page.
-class UnknownCharset : public std::invalid_argument {
-public:
-    explicit UnknownCharset(const std::string& what) : std::invalid_argument(what) {}
-};
 
 // A single-byte, ASCII-based code page, as ICU's converter gives it. Bytes below 0x80
 // always stand for themselves (a name's '/' and ASCII letters are the same bytes in
@@ -26,8 +19,11 @@ public:
     static LegacyCharset Windows1250();
 
     // The code page ICU knows by `name` or one of its aliases ("windows-1250",
-    // "iso-8859-2", "latin2", "cp852", ...). Throws UnknownCharset.
-    static LegacyCharset Open(std::string_view name);
+    // "iso-8859-2", "latin2", "cp852", ...). Fails with EINVAL for a name ICU does not
+    // know, or for a code page that cannot stand for legacy file names (one that is not
+    // single-byte, or whose bytes 0x20..0x7E are not ASCII); the reason is a Slovak
+    // sentence naming the code page.
+    static Result<LegacyCharset> Open(std::string_view name);
 
     // The name it was opened by.
     const std::string& Name() const;

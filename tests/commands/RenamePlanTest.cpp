@@ -17,7 +17,7 @@ TEST(RenamePlan, ChildrenFirstChangesOnlyTheLastComponent) {
 TEST(RenamePlan, NamesFollowTheRulesGiven) {
     translit::NameRules rules;
     rules.portable = true;
-    rules.charset = translit::LegacyCharset::Open("iso-8859-2");
+    rules.charset = translit::LegacyCharset::Open("iso-8859-2").Value();
     EXPECT_EQ(PlannedName("d/Ł?/\xb9x", Order::Window, rules), "d/_/sx");
     EXPECT_EQ(PlannedName("d/Ł?/\xb9x", Order::Window), "d/ ?/ax"); // 0xB9 is "ą" in Windows-1250
     EXPECT_EQ(PlannedName("Ł?/čon.txt", Order::ChildrenFirst, rules), "Ł?/con_.txt");

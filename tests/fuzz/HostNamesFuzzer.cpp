@@ -38,8 +38,8 @@ void Require(bool holds, const char* what, std::string_view seen) {
 const std::vector<plavun::translit::LegacyCharset>& Charsets() {
     static const std::vector<plavun::translit::LegacyCharset> charsets = {
         plavun::translit::LegacyCharset::Windows1250(),
-        plavun::translit::LegacyCharset::Open("iso-8859-2"),
-        plavun::translit::LegacyCharset::Open("cp852"),
+        plavun::translit::LegacyCharset::Open("iso-8859-2").Value(),
+        plavun::translit::LegacyCharset::Open("cp852").Value(),
     };
     return charsets;
 }

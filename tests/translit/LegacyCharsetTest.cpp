@@ -26,7 +26,7 @@ class LegacyCharsetCases : public testing::TestWithParam<Case> {};
 TEST_P(LegacyCharsetCases, ReadsTheNameInTheCodePage) {
     const Case& c = GetParam();
     plavun::translit::NameRules rules;
-    rules.charset = LegacyCharset::Open(c.charset);
+    rules.charset = LegacyCharset::Open(c.charset).Value();
     EXPECT_EQ(plavun::translit::HostRemoveDiacritics(c.input, rules), c.plain);
     EXPECT_EQ(plavun::translit::DisplayUtf8(c.input, rules.charset), c.shown);
 }
@@ -50,10 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(LegacyCharset, Windows1250IsTheTableByteForByte) {
-    const LegacyCharset opened = LegacyCharset::Open("windows-1250");
+    const LegacyCharset opened = LegacyCharset::Open("windows-1250").Value();
     EXPECT_TRUE(opened.IsWindows1250());
     EXPECT_TRUE(LegacyCharset::Windows1250().IsWindows1250());
-    EXPECT_FALSE(LegacyCharset::Open("iso-8859-2").IsWindows1250());
+    EXPECT_FALSE(LegacyCharset::Open("iso-8859-2").Value().IsWindows1250());
     plavun::translit::NameRules rules;
     rules.charset = opened;
     for (int b = 0x80; b < 0x100; ++b) {
@@ -65,20 +65,20 @@ TEST(LegacyCharset, Windows1250IsTheTableByteForByte) {
 
 TEST(LegacyCharset, AnUnknownNameIsAClearError) {
     for (const char* name : {"", "bogus", "utf-8", "shift_jis", "utf-16", "ibm-037"}) {
-        try {
-            LegacyCharset::Open(name);
+        const auto opened = LegacyCharset::Open(name);
+        if (opened.Ok()) {
             ADD_FAILURE() << name;
-        } catch (const plavun::translit::UnknownCharset& error) {
-            EXPECT_NE(std::string(error.what()).find("\"" + std::string(name) + "\""),
+        } else {
+            EXPECT_NE(opened.Error().Reason.find("\"" + std::string(name) + "\""),
                       std::string::npos)
-                << error.what();
+                << opened.Error().Reason;
         }
     }
-    EXPECT_THROW(LegacyCharset::Open(std::string("cp852\0x", 7)), plavun::translit::UnknownCharset);
+    EXPECT_FALSE(LegacyCharset::Open(std::string("cp852\0x", 7)).Ok());
 }
 
 TEST(LegacyCharset, KeepsTheNameItWasOpenedBy) {
-    EXPECT_EQ(LegacyCharset::Open("latin2").Name(), "latin2");
+    EXPECT_EQ(LegacyCharset::Open("latin2").Value().Name(), "latin2");
     EXPECT_EQ(LegacyCharset::Windows1250().Name(), "windows-1250");
 }
 
