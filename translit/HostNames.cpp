@@ -18,9 +18,11 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace plavun::translit {
 namespace {
@@ -109,10 +111,22 @@ const icu::Normalizer2& Nfc() {
     return *nfc;
 }
 
-// The transliterator for characters Windows-1250 lacks. ICU's transliterators keep
-// state while they work, so each thread has its own, made on first use.
-icu::Transliterator& ToLatinAscii() {
-    thread_local std::unique_ptr<icu::Transliterator> transliterator;
+// Transliterates, in place, characters Windows-1250 lacks. ICU's transliterators keep
+// state while they work, so no two threads may use one at once: they wait in a pool and
+// each run of text borrows one. (A thread_local one with a destructor would be simpler,
+// but the mingw-w64 build of GCC 12 frees such a variable before its destructor runs
+// when a thread ends.)
+void ToLatinAscii(icu::UnicodeString& text) {
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<icu::Transliterator>> idle;
+    std::unique_ptr<icu::Transliterator> transliterator;
+    {
+        const std::lock_guard lock(mutex);
+        if (!idle.empty()) {
+            transliterator = std::move(idle.back());
+            idle.pop_back();
+        }
+    }
     if (!transliterator) {
         UErrorCode status = U_ZERO_ERROR;
         transliterator.reset(
@@ -122,7 +136,9 @@ icu::Transliterator& ToLatinAscii() {
         }
         ThrowOnIcuFailure(status, "ICU transliterator Any-Latin; Latin-ASCII unavailable");
     }
-    return *transliterator;
+    transliterator->transliterate(text);
+    const std::lock_guard lock(mutex);
+    idle.push_back(std::move(transliterator));
 }
 
 // A space that the transliteration makes (for a character without a letter, or a
@@ -188,7 +204,7 @@ public:
         if (run_.isEmpty()) {
             return;
         }
-        ToLatinAscii().transliterate(run_);
+        ToLatinAscii(run_);
         for (int32_t i = 0; i < run_.length();) {
             const UChar32 c = run_.char32At(i);
             i += U16_LENGTH(c);
