@@ -243,12 +243,7 @@ public:
             std::vector<rename::PlanStep> plan = rename::MakePlan(list_, order, rules_);
             failures += DryRun(plan);
         } else if (options_.Rename) {
-            // As rename::BasesFor, with the run's rules: the new paths begin with the
-            // directory made plain by the rules that make the rest of them.
-            const rename::Bases bases{
-                options_.Directory, order == rename::Order::Window
-                                        ? translit::HostRemoveDiacritics(options_.Directory, rules_)
-                                        : options_.Directory};
+            const rename::Bases bases = rename::BasesFor(options_.Directory, order, rules_);
             const std::vector<rename::PlanStep> plan = rename::MakePlan(list_, order, rules_);
             const int status = Rename(plan,
                                       {bases.Old, bases.New,

@@ -18,9 +18,9 @@
 
 namespace plavun::rename {
 
-Bases BasesFor(std::string_view directory, Order order) {
+Bases BasesFor(std::string_view directory, Order order, const translit::NameRules& rules) {
     return {std::string(directory), order == Order::Window
-                                        ? translit::HostRemoveDiacritics(directory)
+                                        ? translit::HostRemoveDiacritics(directory, rules)
                                         : std::string(directory)};
 }
 

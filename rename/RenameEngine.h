@@ -28,8 +28,9 @@ struct Bases {
 // The bases of a run over the entries found below `directory` (as the user gave it):
 // in the window's order the whole path is made plain, so the new paths begin with the
 // directory made plain (which is made component by component, like every path); children
-// first keeps the directory as it is.
-Bases BasesFor(std::string_view directory, Order order);
+// first keeps the directory as it is. `rules` are the rules the plan's new names are made
+// by.
+Bases BasesFor(std::string_view directory, Order order, const translit::NameRules& rules = {});
 
 // Told of every step. `index` is the step's place in the plan; `oldName` the path the
 // entry had before the step (the item's text by then holds the new one after a
