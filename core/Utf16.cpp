@@ -1,0 +1,61 @@
+#include "core/Utf16.h"
+
+#include <climits>
+#include <unicode/ustring.h>
+#include <unicode/utypes.h>
+
+namespace plavun::utf16 {
+
+std::optional<std::u16string> FromUtf8(std::string_view utf8) {
+    if (utf8.size() > static_cast<std::size_t>(INT32_MAX)) {
+        return std::nullopt;
+    }
+    // One UTF-16 unit per byte at most.
+    std::u16string out(utf8.size(), u'\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    // Without a substitution character ICU fails on bytes that are not UTF-8.
+    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &length, utf8.data(),
+                  static_cast<int32_t>(utf8.size()), &status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+std::optional<std::string> ToUtf8(std::u16string_view utf16) {
+    if (utf16.size() > static_cast<std::size_t>(INT32_MAX / 3)) {
+        return std::nullopt;
+    }
+    // Three bytes per UTF-16 unit at most (a pair of them gives four).
+    std::string out(utf16.size() * 3, '\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, utf16.data(),
+                static_cast<int32_t>(utf16.size()), &status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+#ifdef _WIN32
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
+std::optional<std::wstring> WideFromUtf8(std::string_view utf8) {
+    std::optional<std::u16string> units = FromUtf8(utf8);
+    if (!units) {
+        return std::nullopt;
+    }
+    return std::wstring(units->begin(), units->end());
+}
+
+std::optional<std::string> Utf8FromWide(std::wstring_view wide) {
+    const std::u16string units(wide.begin(), wide.end());
+    return ToUtf8(units);
+}
+#endif
+
+} // namespace plavun::utf16
