@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 namespace plavun::test {
@@ -28,9 +32,8 @@ std::wstring Wide(const std::string& utf8) {
 // Windows-1250 bytes of the names below.
 constexpr const char* kUcty1250 = "\xDA\xE8ty";                  // Účty
 constexpr const char* kZltyKon1250 = "\x8Elt\xFD k\xF4\xF2.txt"; // Žltý kôň.txt
-constexpr const char* kCaj1250 = "\xE8"
-                                 "aj.txt";     // čaj.txt
-constexpr const char* kNul1250 = "N\xDAL.txt"; // NÚL.txt
+constexpr const char* kCaj1250 = "\350aj.txt";                   // čaj.txt
+constexpr const char* kNul1250 = "N\xDAL.txt";                   // NÚL.txt
 
 void AnsiDirectory(const std::string& path) {
     ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr)) << GetLastError();
@@ -60,7 +63,7 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
     return out;
 }
 
-struct Run {
+struct CliRun {
     DWORD Status = 0;
     std::string Out;
     std::string Err;
@@ -84,7 +87,7 @@ std::wstring Quoted(const std::wstring& argument) {
 }
 
 // Runs plavun-cli.exe with UTF-8 arguments, its output and errors into files of the tree.
-Run Cli(const TempTree& scratch, const std::vector<std::string>& arguments) {
+CliRun Cli(const TempTree& scratch, const std::vector<std::string>& arguments) {
     std::wstring command = Quoted(Wide(PLAVUN_CLI_EXE));
     for (const std::string& argument : arguments) {
         command += L" " + Quoted(Wide(argument));
@@ -103,7 +106,7 @@ Run Cli(const TempTree& scratch, const std::vector<std::string>& arguments) {
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    Run run;
+    CliRun run;
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                         &startup, &process)) {
         ADD_FAILURE() << "cannot start " << PLAVUN_CLI_EXE << ": " << GetLastError();
@@ -151,7 +154,7 @@ protected:
 };
 
 TEST_F(WindowsEndToEnd, NamesMadeInCodePage1250AreListedAsTheirText) {
-    const Run run = Cli(scratch_, {"-r", tree_.Root()});
+    const CliRun run = Cli(scratch_, {"-r", tree_.Root()});
     EXPECT_EQ(run.Status, 0u) << run.Err;
     const std::string root = tree_.Root() + "\\";
     // Files first, then each directory followed by what is below it, as the window
@@ -159,11 +162,10 @@ TEST_F(WindowsEndToEnd, NamesMadeInCodePage1250AreListedAsTheirText) {
     std::vector<std::string> lines = Lines(run.Out);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         root + "N\xC3\x9AL.txt",
-                         root + "\xC3\x9A\xC4\x8Dty",
-                         root + "\xC3\x9A\xC4\x8Dty\\\xC5\xBDlt\xC3\xBD k\xC3\xB4\xC5\x88.txt",
-                         root + "\xC4\x8D"
-                                "aj.txt",
+                         root + "NÚL.txt",
+                         root + "Účty",
+                         root + "Účty\\Žltý kôň.txt",
+                         root + "čaj.txt",
                      }));
 }
 
@@ -174,33 +176,29 @@ TEST_F(WindowsEndToEnd, RenamesJournalsAndUndoesWithNothingLost) {
 
     // The plan foresees the two failures: caj.txt exists, and NUL.txt is a device name
     // Windows would not create as a file.
-    const Run plan = Cli(scratch_, {"-r", "--children-first", "--dry-run", tree_.Root()});
+    const CliRun plan = Cli(scratch_, {"-r", "--children-first", "--dry-run", tree_.Root()});
     EXPECT_EQ(plan.Status, 1u) << plan.Out << plan.Err;
     EXPECT_EQ(Snapshot(tree_.Root()), before) << "a dry run changes nothing";
 
-    const Run rename =
+    const CliRun renamed =
         Cli(scratch_, {"-r", "--children-first", "--rename", "--journal", journal, tree_.Root()});
-    EXPECT_EQ(rename.Status, 1u) << rename.Out << rename.Err;
+    EXPECT_EQ(renamed.Status, 1u) << renamed.Out << renamed.Err;
     std::map<std::string, std::string> after = Snapshot(tree_.Root());
     EXPECT_EQ(after, (std::map<std::string, std::string>{
                          {"Ucty", "<dir>"},
                          {"Ucty/Zlty kon.txt", "yellow horse"},
                          {"caj.txt", "plain tea"},
-                         {"\xC4\x8D"
-                          "aj.txt",
-                          "tea with diacritics"},
-                         {"N\xC3\x9AL.txt", "not a device"},
+                         {"čaj.txt", "tea with diacritics"},
+                         {"NÚL.txt", "not a device"},
                          {"plain.txt", "untouched"},
                      }));
     // Each refusal is told, naming the entry.
-    EXPECT_NE(rename.Err.find("\xC4\x8D"
-                              "aj.txt"),
-              std::string::npos)
-        << rename.Err;
-    EXPECT_NE(rename.Err.find("N\xC3\x9AL.txt"), std::string::npos) << rename.Err;
-    ASSERT_TRUE(TempTree::Exists(journal)) << rename.Err;
+    EXPECT_NE(renamed.Err.find("čaj.txt"), std::string::npos) << renamed.Err;
+    EXPECT_NE(renamed.Err.find("NÚL.txt"), std::string::npos) << renamed.Err;
+    ASSERT_TRUE(TempTree::Exists(journal)) << renamed.Err;
 
-    const Run undo = Cli(scratch_, {"--undo", journal, "--journal", scratch_.Path("undo.journal")});
+    const CliRun undo =
+        Cli(scratch_, {"--undo", journal, "--journal", scratch_.Path("undo.journal")});
     EXPECT_EQ(undo.Status, 0u) << undo.Out << undo.Err;
     EXPECT_EQ(Snapshot(tree_.Root()), before) << "the undo puts every name back";
 }
@@ -208,13 +206,12 @@ TEST_F(WindowsEndToEnd, RenamesJournalsAndUndoesWithNothingLost) {
 TEST_F(WindowsEndToEnd, AnArgumentOutsideTheAnsiCodePageArrivesWhole) {
     // Привет has no Windows-1250 form: through the ANSI command line it would arrive as
     // question marks, and the directory would not be found.
-    const std::string cyrillic =
-        tree_.Path("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xC4\x8D");
+    const std::string cyrillic = tree_.Path("Привет č");
     ASSERT_TRUE(CreateDirectoryW(Wide(cyrillic).c_str(), nullptr));
-    ASSERT_TRUE(CreateDirectoryW(Wide(cyrillic + "\\\xC5\xA1").c_str(), nullptr));
-    const Run run = Cli(scratch_, {cyrillic});
+    ASSERT_TRUE(CreateDirectoryW(Wide(cyrillic + "\\š").c_str(), nullptr));
+    const CliRun run = Cli(scratch_, {cyrillic});
     EXPECT_EQ(run.Status, 0u) << run.Err;
-    EXPECT_EQ(run.Out, cyrillic + "\\\xC5\xA1\n");
+    EXPECT_EQ(run.Out, cyrillic + "\\š\n");
 }
 
 } // namespace
