@@ -62,9 +62,9 @@ seconds() { # NAME: the wall time of one run
     start=$(date +%s.%N)
     run_one "$1"
     end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }' 
+    LC_ALL=C awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
 }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median() { LC_ALL=C sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 for name in "${names[@]}"; do
     run_one "$name" # warm the cache and Wine
@@ -82,8 +82,8 @@ done
 declare -A med
 for name in "${names[@]}"; do
     med[$name]=$(median <"$tree.t.$name")
-    printf '%-9s median %.3f s\n' "$name" "${med[$name]}"
+    LC_ALL=C awk -v n="$name" -v m="${med[$name]}" 'BEGIN { printf "%-9s median %.3f s\n", n, m }'
 done
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ratio() { LC_ALL=C awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 echo "wine-cli / native   $(ratio "${med[wine-cli]}" "${med[native]}")"
 echo "wine-cli / wine-dir $(ratio "${med[wine-cli]}" "${med[wine-dir]}")"
