@@ -71,6 +71,9 @@ int ErrnoFromWin32(unsigned long code) {
         return ENOSYS;
     case ERROR_CANT_RESOLVE_FILENAME:
         return ELOOP;
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+        return EPIPE;
     default:
         return EIO;
     }
