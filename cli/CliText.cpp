@@ -193,6 +193,11 @@ std::string OutputClosedMessage() {
     return std::string(kProgramName) + ": štandardný výstup sa zavrel; premenovanie sa zastavilo\n";
 }
 
+std::string BadArgumentMessage(std::size_t index) {
+    return std::string(kProgramName) + ": argument " + std::to_string(index) +
+           " nie je platný text (osamotená náhradná jednotka UTF-16); nič sa nevykonalo\n";
+}
+
 std::string InternalErrorMessage(std::string_view what) {
     return std::string(kProgramName) + ": " + std::string(what) + "\n";
 }

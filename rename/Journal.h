@@ -57,6 +57,8 @@
 
 namespace plavun::rename {
 
+class JournalFile; // rename/JournalFiles.h
+
 inline constexpr std::string_view kJournalMagic = "plavun-journal 1";
 
 struct JournalHeader {
@@ -145,10 +147,10 @@ public:
     bool Flush();
 
 private:
-    JournalWriter(int fd, std::string path);
+    JournalWriter(std::unique_ptr<JournalFile> file, std::string path);
     bool Put(const std::string& record);
 
-    int fd_;
+    std::unique_ptr<JournalFile> file_;
     std::string path_;
     int error_ = 0;
     std::string outcome_; // records not yet written, in their order
@@ -164,7 +166,9 @@ private:
 };
 
 // Where journals go unless told otherwise: $XDG_STATE_HOME/plavun, or
-// ~/.local/state/plavun when it is unset or empty; empty when HOME is unknown too.
+// ~/.local/state/plavun when it is unset or empty; empty when HOME is unknown too. On
+// Windows %LOCALAPPDATA%\plavun (%USERPROFILE%\AppData\Local\plavun when that is
+// unset).
 std::string DefaultJournalDirectory();
 
 // "2026-12-22T05:36:17Z" for a time.
