@@ -549,7 +549,7 @@ private:
     SignalHook hook_;
     Progress progress_;
     Output out_;
-    std::timespec start_{};
+    timespec start_{};
     std::string cwd_; // the working directory, for the journal's paths
     translit::NameRules rules_;
     TextForm form_;

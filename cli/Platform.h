@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <time.h> // timespec, which the Windows C library has in no namespace std
 
 namespace plavun::cli::platform {
 
@@ -63,7 +64,7 @@ PathKind KindOf(const std::string& path);
 bool Exists(const std::string& path);
 
 // The time now (UTC).
-std::timespec Now();
+timespec Now();
 
 // Writes text to a standard stream: into the C library's buffer, or, when `console`
 // (on Windows, a stream that is a console), straight to the console as UTF-16 (bytes

@@ -407,7 +407,7 @@ std::unique_ptr<JournalWriter> JournalWriter::Create(const std::string& path, in
 }
 
 std::unique_ptr<JournalWriter> JournalWriter::CreateIn(const std::string& directory,
-                                                       const std::timespec& start, int& error) {
+                                                       const timespec& start, int& error) {
     error = MakeJournalDirectories(directory);
     if (error != 0) {
         return nullptr;
@@ -539,7 +539,7 @@ std::string DefaultJournalDirectory() {
     return PlatformJournalDirectory();
 }
 
-std::string UtcTimeText(const std::timespec& time) {
+std::string UtcTimeText(const timespec& time) {
     const std::tm utc = UtcTimeOf(time.tv_sec);
     char text[64];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);

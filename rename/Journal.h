@@ -53,6 +53,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <time.h> // timespec, which the Windows C library has in no namespace std
 #include <vector>
 
 namespace plavun::rename {
@@ -126,7 +127,7 @@ public:
     // Creates a new file in `directory` (made with its parents when missing), named
     // by the time `start` and made unique with a suffix.
     static std::unique_ptr<JournalWriter> CreateIn(const std::string& directory,
-                                                   const std::timespec& start, int& error);
+                                                   const timespec& start, int& error);
 
     const std::string& Path() const { return path_; }
     int Error() const { return error_; }
@@ -172,7 +173,7 @@ private:
 std::string DefaultJournalDirectory();
 
 // "2026-12-22T05:36:17Z" for a time.
-std::string UtcTimeText(const std::timespec& time);
+std::string UtcTimeText(const timespec& time);
 
 // "EEXIST" for an errno value ("errno 1234" for one without a name).
 std::string ErrnoName(int error);

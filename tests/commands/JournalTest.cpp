@@ -192,7 +192,7 @@ TEST(JournalWriter, NeverTakesAnExistingFile) {
     EXPECT_EQ(TempTree::Read(t.Path("taken")), "keep");
 
     // Two runs started in the same microsecond get two files.
-    const std::timespec start{1766381777, 123456000};
+    const timespec start{1766381777, 123456000};
     auto first = JournalWriter::CreateIn(t.Path("state/plavun"), start, error);
     auto second = JournalWriter::CreateIn(t.Path("state/plavun"), start, error);
     ASSERT_TRUE(first && second);
