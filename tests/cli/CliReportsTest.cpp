@@ -25,16 +25,15 @@ void PrintTo(const UnreadableCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+class CliUnreadable : public testing::TestWithParam<UnreadableCase> {};
+
+#ifndef _WIN32 // chmod, and a user without the right to bypass permissions
 std::string AtRoot(std::string text, const TempTree& tree) {
     for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) {
         text.replace(at, 1, tree.Root());
     }
     return text;
 }
-
-class CliUnreadable : public testing::TestWithParam<UnreadableCase> {};
-
-#ifndef _WIN32 // chmod, and a user without the right to bypass permissions
 
 // Like find: told on standard error, the rest done, exit 1.
 TEST_P(CliUnreadable, IsToldAndTheRestIsListed) {
