@@ -38,7 +38,7 @@ TEST(CliWindowsArguments, SlovakAndCyrillicLettersArriveIntact) {
     EXPECT_NE(r.Out.find(kMixed), std::string::npos) << r.Out;
 
     // And the renames reach the names the arguments gave.
-    const CliResult renamed = RunCli({"--rename", "--no-journal", directory});
+    const CliResult renamed = RunCli({"--children-first", "--rename", "--no-journal", directory});
     EXPECT_EQ(renamed.Status, 0) << renamed.Err;
     EXPECT_EQ(Snapshot(directory), (Tree{{"z.txt", "1"}, {"Elka.txt", "2"}}));
 }
