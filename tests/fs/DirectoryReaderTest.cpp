@@ -36,9 +36,9 @@ protected:
     DirectoryContents Read(std::initializer_list<unsigned> masks) {
         DirectoryReader reader(masks);
         DirectoryContents contents;
-        const UniqueFd fd = OpenDirectory(tree.Root());
+        const DirectoryHandle fd = OpenDirectory(tree.Root());
         EXPECT_TRUE(fd.Valid());
-        EXPECT_TRUE(reader.Read(fd.Get(), contents));
+        EXPECT_TRUE(reader.Read(fd, contents));
         return contents;
     }
     TempTree tree;
@@ -83,10 +83,10 @@ TEST_F(Reader, DeliversSizeTimeAndNulTerminatedNames) {
 }
 
 TEST_F(Reader, OpensSubdirectoriesButNeverThroughALink) {
-    const UniqueFd root = OpenDirectory(tree.Root());
-    EXPECT_TRUE(OpenSubdirectory(root.Get(), "dir").Valid());
-    EXPECT_FALSE(OpenSubdirectory(root.Get(), "dirlink").Valid());
-    EXPECT_FALSE(OpenSubdirectory(root.Get(), "file").Valid());
+    const DirectoryHandle root = OpenDirectory(tree.Root());
+    EXPECT_TRUE(OpenSubdirectory(root, "dir").Valid());
+    EXPECT_FALSE(OpenSubdirectory(root, "dirlink").Valid());
+    EXPECT_FALSE(OpenSubdirectory(root, "file").Valid());
     EXPECT_TRUE(OpenDirectory(tree.Path("dirlink")).Valid());
 }
 
@@ -98,8 +98,8 @@ TEST(ReaderLarge, ReadsADirectoryBiggerThanOneBuffer) {
     }
     DirectoryReader reader({kFiles});
     DirectoryContents contents;
-    const UniqueFd fd = OpenDirectory(tree.Root());
-    ASSERT_TRUE(reader.Read(fd.Get(), contents));
+    const DirectoryHandle fd = OpenDirectory(tree.Root());
+    ASSERT_TRUE(reader.Read(fd, contents));
     EXPECT_EQ(contents.size(), 1000u);
     EXPECT_EQ(Names(contents, kFiles).count(longName + "999"), 1u);
 }

@@ -38,7 +38,7 @@ std::string Line(const std::string& path, const DirectoryContents& contents, int
 
 // The single-thread walk: each directory, then what is below each of its
 // sub-directories in the order read.
-void Reference(int fd, const std::string& path, std::vector<std::string>& out) {
+void Reference(const DirectoryHandle& fd, const std::string& path, std::vector<std::string>& out) {
     DirectoryReader reader({kFiles, faDirectory});
     DirectoryContents contents;
     reader.Read(fd, contents);
@@ -47,9 +47,9 @@ void Reference(int fd, const std::string& path, std::vector<std::string>& out) {
     for (std::size_t i = 0; i < contents.size(); ++i) {
         if (Entered(contents[i])) {
             const std::string sub = path + "/" + std::string(contents.Name(contents[i]));
-            const UniqueFd child = OpenSubdirectory(fd, contents.NameZ(contents[i]));
+            const DirectoryHandle child = OpenSubdirectory(fd, contents.NameZ(contents[i]));
             if (child.Valid()) {
-                Reference(child.Get(), sub, out);
+                Reference(child, sub, out);
             } else {
                 out.push_back(Line(sub, DirectoryContents(), errno));
             }
@@ -124,8 +124,8 @@ TEST_P(ReadAheadOrder, IsThePreOrderOfTheSingleThreadWalk) {
     tree.Dir(chain);
     std::vector<std::string> expected;
     {
-        const UniqueFd fd = OpenDirectory(tree.Root());
-        Reference(fd.Get(), "", expected);
+        const DirectoryHandle fd = OpenDirectory(tree.Root());
+        Reference(fd, "", expected);
     }
     ASSERT_GT(expected.size(), 700u);
     for (int round = 0; round < 3; ++round) {
