@@ -162,14 +162,24 @@ std::string RenameSimulator::Key(std::string_view name) const {
 }
 
 // The node of a root: on POSIX systems every run of leading '/' is the one root; on
-// Windows a root is told from the others by its key, separators as '\'. A drive-relative
-// root ("C:") stands for the drive's current directory, "C:.".
+// Windows a root is told from the others by its key: folded, separators as '\', and
+// without a long-path prefix ("\\?\C:\" is "C:\", "\\?\UNC\srv\share\" is
+// "\\srv\share\"). A drive-relative root ("C:") stands for the drive's current directory,
+// "C:.".
 RenameSimulator::Node* RenameSimulator::Root(std::string_view root) {
     std::string spelled(style_ == paths::Style::Windows ? root : std::string_view("/"));
     for (char& c : spelled) {
         c = paths::IsSeparator(c, style_) ? paths::kSeparator : c;
     }
-    const std::string key = Key(spelled);
+    std::string key = Key(spelled);
+    for (char& c : key) {
+        c = c == '/' ? '\\' : c;
+    }
+    if (key.starts_with("\\\\?\\unc\\")) {
+        key.erase(2, 6);
+    } else if (key.starts_with("\\\\?\\") && key.size() >= 6 && key[5] == ':') {
+        key.erase(0, 4);
+    }
     for (const std::unique_ptr<Node>& node : roots_) {
         if (node->name == key) {
             return node.get();
