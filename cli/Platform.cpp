@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 #include <windows.h>
+#undef MoveFile // plavun::fs::MoveFile is the program's own
 #else
 #include <cstring>
 #include <sys/stat.h>

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#undef MoveFile // plavun::fs::MoveFile is the program's own
 #else
 #include <langinfo.h>
 #include <unistd.h>

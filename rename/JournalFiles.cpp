@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <optional>
 #include <windows.h>
+#undef MoveFile // plavun::fs::MoveFile is the program's own
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -15,6 +15,7 @@
 #include <map>
 #include <thread>
 #include <windows.h>
+#undef MoveFile // plavun::fs::MoveFile is the program's own
 
 #ifndef PLAVUN_CLI_PATH
 #error "PLAVUN_CLI_PATH must name the plavun-cli program"
