@@ -136,6 +136,35 @@ TEST(RenameEngine, BasesOfEachOrder) {
     EXPECT_EQ(BasesFor("/home/Účty/", Order::Window).New, "/home/Ucty/");
     EXPECT_EQ(BasesFor("/home/Účty/", Order::Window).Old, "/home/Účty/");
     EXPECT_EQ(BasesFor("/home/Účty", Order::ChildrenFirst).New, "/home/Účty");
+    // A Windows root stays as it is.
+    translit::NameRules windows;
+    windows.style = paths::Style::Windows;
+    EXPECT_EQ(BasesFor("\\\\Šrv\\Ščr\\Účty\\", Order::Window, windows).New, "\\\\Šrv\\Ščr\\Ucty\\");
+    windows.portable = true;
+    EXPECT_EQ(BasesFor("D:Účty", Order::Window, windows).New, "D:Ucty");
+}
+
+// Changing only the case of a name is a rename like any other, on Windows too. (Wine
+// reports such a rename as made and keeps the old spelling; Windows takes the new one.)
+TEST(RenameEngine, ACaseOnlyChangeIsARename) {
+    TempTree t;
+    t.File("Ucty.txt", "ucty");
+    checklist::CheckListData list;
+    list.Add(t.Path("Ucty.txt"));
+    list.CheckAll();
+    const std::vector<PlanStep> plan = {{0, t.Path("ucty.txt"), {}}};
+    Recorder recorder(t.Root());
+    const RunSummary summary = RunPlan(list, plan, BasesFor(t.Root(), Order::ChildrenFirst),
+                                       Order::ChildrenFirst, recorder, 1);
+    EXPECT_EQ(summary.Renamed, 1U);
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"start Ucty.txt", "renamed Ucty.txt -> ucty.txt"}));
+    const auto after = test::Snapshot(t.Root());
+    ASSERT_EQ(after.size(), 1U);
+    EXPECT_EQ(after.begin()->second, "ucty");
+    if (!paths::kWindows) {
+        EXPECT_EQ(after.begin()->first, "ucty.txt");
+    }
 }
 
 struct BelowCase {

@@ -5,11 +5,14 @@
 #include "translit/HostNames.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include "../fs/Unprivileged.h"
 
 #include <fcntl.h>
@@ -404,6 +407,62 @@ TEST(RenameSimulatorWindowsDisk, ANewNameEqualToAnExistingEntryButForCaseExists)
     EXPECT_EQ(simulator.Rename(tree.Path("účty"), tree.Path("ucty"), 0).Outcome, O::Exists);
     // The entry's own case-only change is no clash with itself.
     EXPECT_EQ(simulator.Rename(tree.Path("Ucty.txt"), tree.Path("UCTY.TXT"), 1).Outcome, O::Ok);
+}
+
+// A path past MAX_PATH on Windows (the dry run gives it the long-path prefix), past
+// PATH_MAX elsewhere (followed piece by piece).
+TEST(RenameSimulator, APathLongerThanTheSystemsLimit) {
+    plavun::test::TempTree tree;
+    const std::string name(paths::kWindows ? 40 : 250, 'd');
+    std::string relative = name;
+    for (int i = 0; i < (paths::kWindows ? 8 : 20); ++i) {
+        relative += "/" + name;
+    }
+    const std::string deep = tree.Path(relative);
+    ASSERT_GT(deep.size(), paths::kWindows ? 300U : 4200U);
+    if constexpr (paths::kWindows) {
+        // Made with the long-path prefix, past which the system takes no limit.
+        const std::string made = "\\\\?\\" + deep;
+        std::filesystem::create_directories(plavun::test::FsPath(made));
+        std::ofstream(plavun::test::FsPath(made + paths::kSeparator + "ž")) << "z";
+    } else {
+        // Made one directory at a time from the one above it.
+        const std::filesystem::path cwd = std::filesystem::current_path();
+        std::filesystem::current_path(plavun::test::FsPath(tree.Root()));
+        for (int i = 0; i < 21; ++i) {
+            std::filesystem::create_directory(name);
+            std::filesystem::current_path(name);
+        }
+        std::ofstream(plavun::test::FsPath("ž")) << "z";
+        std::filesystem::current_path(cwd);
+    }
+    RenameSimulator simulator;
+    const std::string sep(1, paths::kSeparator);
+    EXPECT_EQ(simulator.Rename(deep + sep + "ž", deep + sep + "z", 0).Outcome, O::Ok);
+    EXPECT_EQ(simulator.Rename(deep + sep + "x", deep + sep + "y", 1).Outcome, O::Missing);
+    if constexpr (paths::kWindows) {
+        // The fixture's own removal keeps to MAX_PATH.
+        std::error_code ec;
+        std::filesystem::remove_all(plavun::test::FsPath("\\\\?\\" + tree.Path(name)), ec);
+    }
+}
+
+// On Windows the read-only attribute of a directory keeps nothing from being made in it
+// (Explorer marks special folders with it): the dry run does not take it for a refusal.
+TEST(RenameSimulatorWindowsDisk, ADirectorysReadOnlyAttributeRefusesNothing) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the read-only attribute is Windows'";
+#else
+    plavun::test::TempTree tree;
+    tree.Dir("Ú");
+    tree.File("Ú/ž");
+    const std::wstring dir = plavun::test::FsPath(tree.Path("Ú")).wstring();
+    ASSERT_TRUE(SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_READONLY));
+    RenameSimulator simulator;
+    const O outcome = simulator.Rename(tree.Path("Ú/ž"), tree.Path("Ú/z"), 0).Outcome;
+    SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(outcome, O::Ok);
+#endif
 }
 
 // The roots Windows has: the fixture's drive, and the same paths with the long-path
