@@ -21,7 +21,14 @@
 #ifdef _WIN32
 #include "rename/WindowsPath.h"
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
+#undef MoveFile // the file-system layer's own name
 #else
 #include <sched.h>
 #include <sys/stat.h>

@@ -12,7 +12,14 @@
 #include "core/SystemError.h"
 #include "rename/WindowsPath.h"
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
+#undef MoveFile // the file-system layer's own name
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

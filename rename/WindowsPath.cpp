@@ -4,7 +4,14 @@
 
 #include "core/Utf16.h"
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
+#undef MoveFile // the file-system layer's own name
 
 namespace plavun::rename::windows {
 
