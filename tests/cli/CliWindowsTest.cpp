@@ -116,25 +116,32 @@ TEST(CliWindowsJournal, LandsUnderLocalAppDataAndUndoPutsTheNamesBack) {
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
 
-// A drive-relative directory ("C:dir" on the working directory's drive) ends up in
-// the journal with the whole path, so that the undo works from anywhere.
-TEST(CliWindowsJournal, ADriveRelativeDirectoryIsUndoneFromAnywhere) {
-    TempTree tree;
-    TempTree state;
-    tree.Dir("Účty");
-    tree.File("Účty/ž.txt", "1");
-    const Tree before = Snapshot(tree.Root());
-    const std::string journal = state.Path("j");
-    const std::string drive = tree.Root().substr(0, 2); // "C:"
-    ASSERT_EQ(drive[1], ':');
-    const CliResult r = RunCliIn(
-        tree.Root(), {"-r", "--children-first", "--rename", "--journal", journal, drive + "Účty"});
-    EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_NE(TempTree::Read(journal).find("old-base " + rename::QuotePath(tree.Root() + "\\Účty")),
-              std::string::npos)
-        << TempTree::Read(journal);
-    EXPECT_EQ(RunCliIn(state.Root(), {"--undo", journal, "--no-journal"}).Status, 0);
-    EXPECT_EQ(Snapshot(tree.Root()), before);
+// A directory named relative to the working directory's drive ("C:dir") or to its
+// root ("\dir") ends up in the journal with the whole path, so that the undo works
+// from anywhere.
+TEST(CliWindowsJournal, ADriveOrRootRelativeDirectoryIsUndoneFromAnywhere) {
+    for (const bool driveRelative : {true, false}) {
+        TempTree tree;
+        TempTree state;
+        tree.Dir("Účty");
+        tree.File("Účty/ž.txt", "1");
+        const Tree before = Snapshot(tree.Root());
+        const std::string journal = state.Path("j");
+        ASSERT_EQ(tree.Root()[1], ':') << tree.Root();
+        const std::string directory =
+            driveRelative ? tree.Root().substr(0, 2) + "Účty" // "C:Účty", C the cwd's drive
+                          : tree.Root().substr(2) + "\\Účty"; // "\users\...\Účty"
+        const CliResult r = RunCliIn(
+            tree.Root(), {"-r", "--children-first", "--rename", "--journal", journal, directory});
+        EXPECT_EQ(r.Status, 0) << directory << ": " << r.Err;
+        const std::string text = TempTree::Read(journal);
+        EXPECT_NE(text.find("old-base " + rename::QuotePath(tree.Root() + "\\Účty")),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(RunCliIn(state.Root(), {"--undo", journal, "--no-journal"}).Status, 0)
+            << directory;
+        EXPECT_EQ(Snapshot(tree.Root()), before) << directory;
+    }
 }
 
 } // namespace
