@@ -43,6 +43,22 @@ TEST(CliWindowsArguments, SlovakAndCyrillicLettersArriveIntact) {
     EXPECT_EQ(Snapshot(directory), (Tree{{"z.txt", "1"}, {"Elka.txt", "2"}}));
 }
 
+// Blanks and a trailing backslash: the command line's quoting, read back by the C
+// library, gives the argument as it was.
+TEST(CliWindowsArguments, BlanksAndATrailingBackslashArriveIntact) {
+    TempTree tree;
+    tree.Dir("Koreň a  b/sub");
+    tree.File("Koreň a  b/sub/ž.txt");
+    const std::string root = tree.Path("Koreň a  b");
+    const CliResult plain = RunCli({"-r", "-0", root});
+    const CliResult slash = RunCli({"-r", "-0", root + "\\"});
+    EXPECT_EQ(plain.Status, 0) << plain.Err;
+    EXPECT_EQ(SplitRecords(plain.Out, '\0'), CheckListOf(root, true, true, true));
+    EXPECT_EQ(SplitRecords(plain.Out, '\0').size(), 2u) << plain.Out;
+    EXPECT_EQ(slash.Status, 0) << slash.Err;
+    EXPECT_EQ(slash.Out, plain.Out);
+}
+
 TEST(CliWindowsArguments, AnUnpairedSurrogateIsRefusedNotMangled) {
     TempTree tree;
     tree.File("ž.txt");
