@@ -2,7 +2,8 @@
 // binary mode, the journal under %LOCALAPPDATA%. Standard output is a pipe here, as
 // under Wine in CI, where no console is attached; the console's own path (UTF-16
 // through WriteConsoleW, the progress line in virtual-terminal mode) needs a real
-// console and is not tested.
+// console and is not tested here: a console Wine makes without a terminal behind it
+// (AllocConsole, no display) answers no GetConsoleMode.
 
 #ifdef _WIN32
 
