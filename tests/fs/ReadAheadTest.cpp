@@ -8,14 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sched.h>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+#ifdef _WIN32
+#include "support/Win32Fixture.h"
+#else
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -155,7 +159,8 @@ TEST(ReadAheadReopen, FindsADirectorySwappedUnderItsNameGone) {
     ASSERT_TRUE(ahead.Next(read)); // the root
     ASSERT_TRUE(ahead.Next(read)); // a, whose descriptor is not kept
     ASSERT_EQ(read.Error, 0);
-    ASSERT_EQ(std::rename(tree.Path("a").c_str(), tree.Path("a.old").c_str()), 0);
+    std::filesystem::rename(plavun::test::FsPath(tree.Path("a")),
+                            plavun::test::FsPath(tree.Path("a.old")));
     tree.Dir("a/x");
     tree.File("a/x/intruder");
     ASSERT_TRUE(ahead.Next(read)); // a/x
@@ -166,10 +171,17 @@ TEST(ReadAheadReopen, FindsADirectorySwappedUnderItsNameGone) {
 }
 
 TEST(ReadAheadThreads, DefaultIsTheAffinityMaskCapped) {
+#ifdef _WIN32
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+    const unsigned cpus = static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
     const unsigned cpus = static_cast<unsigned>(CPU_COUNT(&set));
+#endif
     EXPECT_EQ(DefaultReadThreads(), std::min(cpus, kMaxUsefulReadThreads));
     EXPECT_EQ(EffectiveReadThreads(0), DefaultReadThreads());
     EXPECT_EQ(EffectiveReadThreads(1), 1u);
