@@ -41,7 +41,8 @@
 // once a second (by a thread of its own, so the renames do not wait for it) and at the end. So of a
 // killed run at most the last intent lacks its outcome (of a run on several threads, those of the
 // renames in progress, a few a thread; the disk then tells whether each happened), and at most the
-// last line is cut short.
+// last line is cut short. The writes and syncs are the platform's (write(2) and
+// fdatasync/fsync, or WriteFile and FlushFileBuffers on Windows: rename/JournalFiles.h).
 
 #include <atomic>
 #include <condition_variable>

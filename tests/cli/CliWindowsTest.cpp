@@ -2,7 +2,8 @@
 // binary mode, the journal under %LOCALAPPDATA%. Standard output is a pipe here, as
 // under Wine in CI, where no console is attached; the console's own path (UTF-16
 // through WriteConsoleW, the progress line in virtual-terminal mode) needs a real
-// console and is not tested.
+// console and is not tested here: a console Wine makes without a terminal behind it
+// (AllocConsole, no display) answers no GetConsoleMode.
 
 #ifdef _WIN32
 
@@ -41,6 +42,22 @@ TEST(CliWindowsArguments, SlovakAndCyrillicLettersArriveIntact) {
     const CliResult renamed = RunCli({"--children-first", "--rename", "--no-journal", directory});
     EXPECT_EQ(renamed.Status, 0) << renamed.Err;
     EXPECT_EQ(Snapshot(directory), (Tree{{"z.txt", "1"}, {"Elka.txt", "2"}}));
+}
+
+// Blanks and a trailing backslash: the command line's quoting, read back by the C
+// library, gives the argument as it was.
+TEST(CliWindowsArguments, BlanksAndATrailingBackslashArriveIntact) {
+    TempTree tree;
+    tree.Dir("Koreň a  b/sub");
+    tree.File("Koreň a  b/sub/ž.txt");
+    const std::string root = tree.Path("Koreň a  b");
+    const CliResult plain = RunCli({"-r", "-0", root});
+    const CliResult slash = RunCli({"-r", "-0", root + "\\"});
+    EXPECT_EQ(plain.Status, 0) << plain.Err;
+    EXPECT_EQ(SplitRecords(plain.Out, '\0'), CheckListOf(root, true, true, true));
+    EXPECT_EQ(SplitRecords(plain.Out, '\0').size(), 2u) << plain.Out;
+    EXPECT_EQ(slash.Status, 0) << slash.Err;
+    EXPECT_EQ(slash.Out, plain.Out);
 }
 
 TEST(CliWindowsArguments, AnUnpairedSurrogateIsRefusedNotMangled) {
@@ -116,25 +133,32 @@ TEST(CliWindowsJournal, LandsUnderLocalAppDataAndUndoPutsTheNamesBack) {
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
 
-// A drive-relative directory ("C:dir" on the working directory's drive) ends up in
-// the journal with the whole path, so that the undo works from anywhere.
-TEST(CliWindowsJournal, ADriveRelativeDirectoryIsUndoneFromAnywhere) {
-    TempTree tree;
-    TempTree state;
-    tree.Dir("Účty");
-    tree.File("Účty/ž.txt", "1");
-    const Tree before = Snapshot(tree.Root());
-    const std::string journal = state.Path("j");
-    const std::string drive = tree.Root().substr(0, 2); // "C:"
-    ASSERT_EQ(drive[1], ':');
-    const CliResult r = RunCliIn(
-        tree.Root(), {"-r", "--children-first", "--rename", "--journal", journal, drive + "Účty"});
-    EXPECT_EQ(r.Status, 0) << r.Err;
-    EXPECT_NE(TempTree::Read(journal).find("old-base " + rename::QuotePath(tree.Root() + "\\Účty")),
-              std::string::npos)
-        << TempTree::Read(journal);
-    EXPECT_EQ(RunCliIn(state.Root(), {"--undo", journal, "--no-journal"}).Status, 0);
-    EXPECT_EQ(Snapshot(tree.Root()), before);
+// A directory named relative to the working directory's drive ("C:dir") or to its
+// root ("\dir") ends up in the journal with the whole path, so that the undo works
+// from anywhere.
+TEST(CliWindowsJournal, ADriveOrRootRelativeDirectoryIsUndoneFromAnywhere) {
+    for (const bool driveRelative : {true, false}) {
+        TempTree tree;
+        TempTree state;
+        tree.Dir("Účty");
+        tree.File("Účty/ž.txt", "1");
+        const Tree before = Snapshot(tree.Root());
+        const std::string journal = state.Path("j");
+        ASSERT_EQ(tree.Root()[1], ':') << tree.Root();
+        const std::string directory =
+            driveRelative ? tree.Root().substr(0, 2) + "Účty" // "C:Účty", C the cwd's drive
+                          : tree.Root().substr(2) + "\\Účty"; // "\users\...\Účty"
+        const CliResult r = RunCliIn(
+            tree.Root(), {"-r", "--children-first", "--rename", "--journal", journal, directory});
+        EXPECT_EQ(r.Status, 0) << directory << ": " << r.Err;
+        const std::string text = TempTree::Read(journal);
+        EXPECT_NE(text.find("old-base " + rename::QuotePath(tree.Root() + "\\Účty")),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(RunCliIn(state.Root(), {"--undo", journal, "--no-journal"}).Status, 0)
+            << directory;
+        EXPECT_EQ(Snapshot(tree.Root()), before) << directory;
+    }
 }
 
 } // namespace
