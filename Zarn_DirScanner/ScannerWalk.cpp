@@ -1,5 +1,6 @@
 // The scanner's walk over a directory tree: every directory is read once, through a
-// descriptor opened relative to its parent, and both passes (files, then
+// handle opened relative to its parent (never through a link or a reparse point),
+// and both passes (files, then
 // sub-directories) run over what was read. Directories waiting for their
 // sub-directories sit on an explicit stack, so depth costs heap, never call stack,
 // and paths longer than the system's path limit are still walked and reported.
@@ -16,6 +17,8 @@
 #include "fs/DirectoryReader.h"
 #include "fs/FileTime.h"
 #include "fs/ReadAhead.h"
+
+#include "core/Paths.h"
 
 #include <cerrno>
 #include <memory>
@@ -36,10 +39,10 @@ constexpr unsigned kDirMask = faDirectory;
 constexpr std::size_t kOpenAncestors = 64;
 
 struct Frame {
-    UniqueFd Fd;
+    DirectoryHandle Fd;
     DirectoryContents Contents;
     std::size_t Next = 0;   // the next entry the directory pass looks at
-    std::size_t Prefix = 0; // length of this directory's path and its '/' in the path buffer
+    std::size_t Prefix = 0; // length of this directory's path and its separator in the path buffer
 };
 
 bool IsFile(unsigned attributes) {
@@ -74,7 +77,9 @@ private:
 
     TZarnDirScanner& scanner_;
     DirectoryReader reader_;
+#ifndef _WIN32
     LocalTimeConverter clock_;
+#endif
     std::unique_ptr<ReadAhead> ahead_;
     bool keepFiles_;
     bool keepDirs_;
@@ -91,11 +96,11 @@ void TZarnDirScanner::ScanDirectory(const std::string& Path) {
 
 void TZarnDirScanner::Walk::Run(const std::string& path) {
     path_ = path;
-    if (path_.empty() || path_.back() != '/') {
-        path_ += '/';
+    if (path_.empty() || !plavun::paths::IsSeparator(path_.back())) {
+        path_ += plavun::paths::kSeparator;
     }
     const std::size_t rootLength = path.empty() ? 1 : path.size();
-    UniqueFd fd = OpenDirectory(path_);
+    DirectoryHandle fd = OpenDirectory(path_);
     if (!fd.Valid()) {
         Unreadable(rootLength, errno);
         return;
@@ -114,7 +119,7 @@ void TZarnDirScanner::Walk::Run(const std::string& path) {
         }
     } else {
         root.Fd = std::move(fd);
-        if (!reader_.Read(root.Fd.Get(), root.Contents) || reader_.Error() != 0) {
+        if (!reader_.Read(root.Fd, root.Contents) || reader_.Error() != 0) {
             Unreadable(rootLength, reader_.Error());
         }
     }
@@ -188,7 +193,7 @@ void TZarnDirScanner::Walk::Enter(std::size_t parent) {
             return;
         }
         Frame& child = Push();
-        path_ += '/';
+        path_ += plavun::paths::kSeparator;
         child.Prefix = path_.size();
         child.Contents = std::move(read.Contents);
         ReportFiles(depth_ - 1);
@@ -198,17 +203,17 @@ void TZarnDirScanner::Walk::Enter(std::size_t parent) {
         Unreadable(length, errno);
         return;
     }
-    UniqueFd fd =
-        OpenSubdirectory(frames_[parent].Fd.Get(), path_.c_str() + frames_[parent].Prefix);
+    DirectoryHandle fd =
+        OpenSubdirectory(frames_[parent].Fd, path_.c_str() + frames_[parent].Prefix);
     if (!fd.Valid()) {
         Unreadable(length, errno);
         return;
     }
     Frame& child = Push();
     child.Fd = std::move(fd);
-    path_ += '/';
+    path_ += plavun::paths::kSeparator;
     child.Prefix = path_.size();
-    if (!reader_.Read(child.Fd.Get(), child.Contents) || reader_.Error() != 0) {
+    if (!reader_.Read(child.Fd, child.Contents) || reader_.Error() != 0) {
         Unreadable(length, reader_.Error());
     }
     const std::size_t index = depth_ - 1;
@@ -232,7 +237,7 @@ bool TZarnDirScanner::Walk::EnsureOpen(std::size_t index) {
     for (std::size_t i = open + 1; i <= index; ++i) {
         const std::size_t from = frames_[i - 1].Prefix;
         name.assign(path_, from, frames_[i].Prefix - 1 - from);
-        frames_[i].Fd = OpenSubdirectory(frames_[i - 1].Fd.Get(), name.c_str());
+        frames_[i].Fd = OpenSubdirectory(frames_[i - 1].Fd, name.c_str());
         if (!frames_[i].Fd.Valid()) {
             return false;
         }
@@ -264,7 +269,11 @@ void TZarnDirScanner::Walk::ReportFiles(std::size_t index) {
 
 TFileDirInfo TZarnDirScanner::Walk::Info(const DirEntry& e) {
     return TFileDirInfo{
+#ifdef _WIN32
+        DateTimeFromFileTime(e.WriteFileTime),
+#else
         clock_.FileTimeToDateTime(e.WriteSeconds),
+#endif
         static_cast<std::int32_t>(static_cast<std::uint32_t>(e.Size)),
         (e.Attributes & faReadOnly) != 0,
         (e.Attributes & faHidden) != 0,

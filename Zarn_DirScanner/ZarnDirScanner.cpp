@@ -2,6 +2,8 @@
 
 #include "fs/FileSystem.h"
 
+#include "core/Paths.h"
+
 namespace plavun::scanner {
 plavun::fs::EnumerationSettings& Enumeration(TZarnDirScanner& scanner) {
     return scanner.Enumeration;
@@ -21,7 +23,13 @@ bool TZarnDirScanner::Scan() {
     FileList.clear();
     DirList.clear();
     std::string path = Directory;
-    if (!path.empty() && path.back() == '/') {
+    if constexpr (plavun::paths::kWindows) {
+        // One separator goes, unless it is the root's own ("C:\" stays, so its entries
+        // are "C:\name"); "C:\Data\" and "C:\Data" give the same results.
+        if (plavun::paths::EndsWithSeparator(path)) {
+            path.pop_back();
+        }
+    } else if (!path.empty() && path.back() == '/') {
         path.pop_back();
     }
     ScanDirectory(path);

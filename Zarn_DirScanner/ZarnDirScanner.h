@@ -17,7 +17,7 @@ struct TFileDirInfo {
     bool Hidden = false;
     bool SysFile = false;
     bool Archive = false;
-    std::string FullName; // Directory as given, one '/', the entry's name
+    std::string FullName; // Directory as given, one separator ('\' on Windows), the name
 };
 
 // Indexable and iterable like a vector (size(), operator[], begin(), end()), but kept
@@ -68,7 +68,8 @@ private:
     friend class Walk;
     friend plavun::fs::EnumerationSettings& plavun::scanner::Enumeration(TZarnDirScanner&);
 
-    // Walks Path (given without a trailing '/'; empty for the root directory): in
+    // Walks Path (given without a trailing separator, unless it is a Windows root
+    // such as "C:\"; empty for the POSIX root directory): in
     // each directory its files, then each sub-directory, followed at once by what is
     // below it when Recursive is set. The walk keeps its own stack, so no depth of
     // tree can exhaust the call stack.

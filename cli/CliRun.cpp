@@ -3,8 +3,10 @@
 #include "Zarn_DirScanner/ZarnDirScanner.h"
 #include "checklist/CheckListData.h"
 #include "cli/CliOptions.h"
+#include "cli/CliPaths.h"
 #include "cli/CliText.h"
 #include "cli/PathList.h"
+#include "cli/Platform.h"
 #include "cli/Progress.h"
 #include "cli/Reasons.h"
 #include "cli/Records.h"
@@ -14,15 +16,10 @@
 #include "rename/RenamePlan.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace plavun::cli {
@@ -39,52 +36,6 @@ std::string ErrorLine(const std::string& message) {
 }
 
 namespace {
-
-// Set by the signal handler, read by the renaming threads: a lock-free atomic is safe
-// for both.
-std::atomic<int> gStopSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free);
-
-extern "C" void NoteStopSignal(int signal) {
-    gStopSignal = signal;
-}
-
-// While it lives, SIGINT and SIGTERM only ask the run to stop, and SIGPIPE is
-// ignored so that a closed output shows as EPIPE.
-class StopSignals {
-public:
-    explicit StopSignals(bool enabled) : enabled_(enabled) {
-        if (!enabled_) {
-            return;
-        }
-        gStopSignal = 0;
-        struct sigaction stop {};
-        stop.sa_handler = NoteStopSignal;
-        stop.sa_flags = SA_RESTART; // a write in progress goes on
-        sigemptyset(&stop.sa_mask);
-        sigaction(SIGINT, &stop, &oldInt_);
-        sigaction(SIGTERM, &stop, &oldTerm_);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, &oldPipe_);
-    }
-    ~StopSignals() {
-        if (enabled_) {
-            sigaction(SIGINT, &oldInt_, nullptr);
-            sigaction(SIGTERM, &oldTerm_, nullptr);
-            sigaction(SIGPIPE, &oldPipe_, nullptr);
-        }
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    bool enabled_;
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
-    struct sigaction oldPipe_ {};
-};
 
 // The test hook of CliIo::TestSignal.
 struct SignalHook {
@@ -106,7 +57,7 @@ struct SignalHook {
     // Called at each point of each rename that changes a name.
     void Fire(std::size_t renames, std::string_view when) const {
         if (Signal > 0 && renames == At && when == When) {
-            std::raise(Signal);
+            platform::DeliverForTest(Signal);
         }
     }
 };
@@ -117,8 +68,8 @@ struct SignalHook {
 // next record.
 class Output {
 public:
-    Output(std::FILE* file, bool terminal, Progress& progress)
-        : file_(file), terminal_(terminal), progress_(progress) {}
+    Output(std::FILE* file, bool terminal, bool console, Progress& progress)
+        : file_(file), terminal_(terminal), console_(console), progress_(progress) {}
 
     void SetImmediate(bool immediate) { immediate_ = immediate; }
 
@@ -128,7 +79,10 @@ public:
             if (terminal_) {
                 progress_.Clear();
             }
-            std::fwrite(text.data(), 1, text.size(), file_);
+            const int failed = platform::WriteStream(file_, console_, text);
+            if (error_ == 0 && failed != 0) {
+                error_ = failed;
+            }
             if (terminal_ || immediate_) {
                 std::fflush(file_);
             }
@@ -158,33 +112,19 @@ public:
 private:
     std::FILE* file_;
     bool terminal_;
+    bool console_;
     Progress& progress_;
     bool immediate_ = false;
     int error_ = 0;
 };
-
-std::string SignalName(int signal) {
-    const char* abbrev = sigabbrev_np(signal);
-    return abbrev != nullptr ? "SIG" + std::string(abbrev) : std::to_string(signal);
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
-}
 
 class CliRunner : private rename::RenameObserver {
 public:
     CliRunner(const CliOptions& options, const CliIo& io)
         : options_(options), io_(io), hook_(SignalHook::Parse(io.TestSignal)),
           progress_(io.ErrIsTerminal, [this](std::string_view text) { WriteErr(text); }),
-          out_(io.Out, io.OutIsTerminal, progress_) {
-        clock_gettime(CLOCK_REALTIME, &start_);
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd) != nullptr) {
-            cwd_ = cwd;
-        }
-    }
+          out_(io.Out, io.OutIsTerminal, io.OutConsole, progress_), start_(platform::Now()),
+          cwd_(platform::CurrentDirectory()) {}
 
     int Run() {
         if (options_.LegacyCharset) {
@@ -275,7 +215,7 @@ private:
     }
 
     void WriteErr(std::string_view text) {
-        std::fwrite(text.data(), 1, text.size(), io_.Err);
+        platform::WriteStream(io_.Err, io_.ErrConsole, text);
         std::fflush(io_.Err);
     }
 
@@ -286,15 +226,15 @@ private:
 
     // The directory to check: one that exists and is a directory, else told.
     bool CheckDirectory() {
-        struct stat st {};
         const std::string& directory = options_.Directory;
-        if (stat(directory.c_str(), &st) != 0) {
-            const int error = errno;
-            Err(error == ENOENT ? NoSuchDirectoryMessage(directory, rules_.charset)
-                                : DirectoryFailedMessage(directory, error, rules_.charset));
+        const platform::PathKind kind = platform::KindOf(directory);
+        if (kind.Error != 0) {
+            Err(kind.Error == ENOENT
+                    ? NoSuchDirectoryMessage(directory, rules_.charset)
+                    : DirectoryFailedMessage(directory, kind.Error, rules_.charset));
             return false;
         }
-        if (!S_ISDIR(st.st_mode)) {
+        if (!kind.Directory) {
             Err(NotADirectoryMessage(directory, rules_.charset));
             return false;
         }
@@ -396,10 +336,7 @@ private:
     // A path as the journal holds it: relative ones made absolute, so that an undo
     // works from any directory.
     std::string Absolute(std::string_view path) const {
-        if (cwd_.empty() || (!path.empty() && path.front() == '/')) {
-            return std::string(path);
-        }
-        return cwd_ + (cwd_.ends_with('/') ? "" : "/") + std::string(path);
+        return AbsolutePath(path, cwd_, platform::DriveDirectory);
     }
 
     // Opens the journal for a run with `header`: the file --journal names (always), or
@@ -449,16 +386,16 @@ private:
         }
         out_.SetImmediate(true);
         {
-            const StopSignals signals(io_.HandleSignals);
+            const platform::StopRequests stopRequests(io_.HandleSignals);
             if (!plan.empty()) {
                 rename::RunPlan(list_, plan, {header.OldBase, header.NewBase}, order, *this,
                                 threads);
             }
-            stopSignal_ = gStopSignal;
+            stopSignal_ = io_.HandleSignals ? platform::StopRequest() : 0;
         }
         std::string stopped;
         if (stopSignal_ != 0) {
-            stopped = SignalName(stopSignal_);
+            stopped = platform::SignalName(stopSignal_);
         } else if (out_.Error() != 0) {
             stopped = "output-closed";
         } else if (journal_ && journal_->Error() != 0) {
@@ -508,8 +445,8 @@ private:
         for (auto it = journal.Steps.rbegin(); it != journal.Steps.rend(); ++it) {
             bool made = it->State == rename::StepState::Done;
             if (it->State == rename::StepState::Pending) {
-                const bool oldThere = Exists(it->Old);
-                const bool newThere = Exists(it->New);
+                const bool oldThere = platform::Exists(it->Old);
+                const bool newThere = platform::Exists(it->New);
                 made = newThere && !oldThere;
                 if (oldThere == newThere) {
                     Err(PendingUndecidedMessage(it->Old, it->New, rules_.charset));
@@ -535,7 +472,8 @@ private:
 
     // The engine's observer: the journal first, then the output.
     bool StopRequested() override {
-        return gStopSignal != 0 || out_.Error() != 0 || (journal_ && journal_->Error() != 0);
+        return (io_.HandleSignals && platform::StopRequest() != 0) || out_.Error() != 0 ||
+               (journal_ && journal_->Error() != 0);
     }
 
     bool Starting(std::size_t index, const rename::PlanStep& step,
@@ -611,7 +549,7 @@ private:
     SignalHook hook_;
     Progress progress_;
     Output out_;
-    std::timespec start_{};
+    timespec start_{};
     std::string cwd_; // the working directory, for the journal's paths
     translit::NameRules rules_;
     TextForm form_;
@@ -633,14 +571,15 @@ int RunCli(const std::vector<std::string>& args, const CliIo& io) {
     const ParseResult parsed = ParseCommandLine(args);
     if (!parsed.Error.empty()) {
         const std::string text = UsageError(parsed.Error);
-        std::fwrite(text.data(), 1, text.size(), io.Err);
+        platform::WriteStream(io.Err, io.ErrConsole, text);
         return kExitUsage;
     }
     const CliOptions& options = parsed.Options;
     if (options.Action != CliAction::Run) {
         const std::string text = options.Action == CliAction::Help ? HelpText() : VersionText();
-        std::fwrite(text.data(), 1, text.size(), io.Out);
-        return std::fflush(io.Out) == 0 && std::ferror(io.Out) == 0 ? kExitOk : kExitUsage;
+        const int failed = platform::WriteStream(io.Out, io.OutConsole, text);
+        return failed == 0 && std::fflush(io.Out) == 0 && std::ferror(io.Out) == 0 ? kExitOk
+                                                                                   : kExitUsage;
     }
     CliRunner run(options, io);
     return run.Run();

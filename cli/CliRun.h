@@ -11,7 +11,7 @@ namespace plavun::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitSomeFailed = 1;
 inline constexpr int kExitUsage = 2;
-inline constexpr int kExitSignalBase = 128; // plus the signal's number
+inline constexpr int kExitSignalBase = 128; // plus the signal's number (SIGBREAK's for Ctrl+Break)
 
 struct CliIo {
     std::FILE* Out = stdout;
@@ -19,10 +19,16 @@ struct CliIo {
     bool OutIsTerminal = false; // records then show names in the display form
     bool Utf8Terminal = true;   // the locale's character set is UTF-8
     bool ErrIsTerminal = false; // shows the progress line
-    // Renames then take SIGINT and SIGTERM as a request to stop after the rename in
-    // progress, and a closed standard output (SIGPIPE ignored, EPIPE) likewise.
+    // Windows: the stream is a console, which gets the text as UTF-16 (WriteConsoleW)
+    // rather than as bytes in its code page.
+    bool OutConsole = false;
+    bool ErrConsole = false;
+    // Renames then take SIGINT and SIGTERM (on Windows Ctrl+C and Ctrl+Break) as a
+    // request to stop after the rename in progress, and a closed standard output
+    // (SIGPIPE ignored, EPIPE) likewise.
     bool HandleSignals = false;
-    // For tests: "SIGNAL:N:WHEN" raises SIGNAL (a number) at the Nth rename of a run,
+    // For tests: "SIGNAL:N:WHEN" raises SIGNAL (a number; on Windows delivered as the
+    // system would, see platform::DeliverForTest) at the Nth rename of a run,
     // WHEN being "intent" (its intent written), "renamed" (made or failed, its outcome
     // not yet given to the journal) or "recorded" (outcome given to the journal, which
     // writes it with the next record, and its record printed).

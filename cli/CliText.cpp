@@ -11,8 +11,24 @@ namespace plavun::cli {
 #error "PLAVUN_VERSION must name the project version"
 #endif
 
+namespace {
+
+// What the help says differently on Windows: where journals go, what a console shows
+// and how a run is interrupted.
+#ifdef _WIN32
+constexpr const char* kJournalPlace = R"(%LOCALAPPDATA%\plavun\)";
+constexpr const char* kTerminal = "V konzole";
+constexpr const char* kStopped = "130 alebo 149 po prerušení (Ctrl+C, Ctrl+Break) po";
+#else
+constexpr const char* kJournalPlace = "$XDG_STATE_HOME/plavun/ (~/.local/state/plavun/)";
+constexpr const char* kTerminal = "Na termináli";
+constexpr const char* kStopped = "130 alebo 143 po prerušení (SIGINT, SIGTERM) po";
+#endif
+
+} // namespace
+
 std::string HelpText() {
-    return R"(Použitie: plavun-cli [VOĽBY] ADRESÁR
+    return std::string(R"(Použitie: plavun-cli [VOĽBY] ADRESÁR
 
 Vypíše súbory a adresáre v ADRESÁRI, ktorých celá cesta obsahuje diakritiku, jednu
 cestu na riadok, a na požiadanie ich premenuje na názvy bez diakritiky. Existujúci
@@ -49,7 +65,8 @@ Nové názvy:
 
 Denník (každé premenovanie sa zapíše, aby sa dalo vrátiť):
       --journal SÚBOR    zapísať denník do SÚBORU (nesmie existovať); inak ide do
-                         $XDG_STATE_HOME/plavun/ (~/.local/state/plavun/)
+                         )") +
+           kJournalPlace + R"(
       --no-journal       nezapisovať denník
 
 Výstup:
@@ -60,7 +77,8 @@ Výstup:
   -h, --help             zobraziť túto pomoc a skončiť
   -V, --version          zobraziť verziu a skončiť
 
-Na termináli sú názvy v zobrazovanom tvare (riadiace znaky ako ‹U+001B›), do rúry
+)" + kTerminal +
+           R"( sú názvy v zobrazovanom tvare (riadiace znaky ako ‹U+001B›), do rúry
 a s -0 či --json presné bajty. --from-list berie najviac 64 MiB a cesty najviac
 4095 bajtov.
 
@@ -68,7 +86,8 @@ Návratový kód: 0, ak sa urobilo všetko požadované; 1, ak niektoré premeno
 zlyhalo (pri --dry-run: zlyhalo by), cesta zo SÚBORU nie je medzi nájdenými alebo
 sa adresár nedal prečítať; 2 pri chybnom príkazovom riadku, neexistujúcom adresári
 alebo súbore namiesto adresára, neznámom kódovaní, príliš veľkom zozname, chybnom
-denníku alebo chybe zápisu; 130 alebo 143 po prerušení (SIGINT, SIGTERM) po
+denníku alebo chybe zápisu; )" +
+           kStopped + R"(
 dokončení rozrobeného premenovania.
 
 Podrobnosti v manuálovej stránke plavun-cli(1).
@@ -191,6 +210,11 @@ std::string InterruptedMessage(std::string_view signal) {
 
 std::string OutputClosedMessage() {
     return std::string(kProgramName) + ": štandardný výstup sa zavrel; premenovanie sa zastavilo\n";
+}
+
+std::string BadArgumentMessage(std::size_t index) {
+    return std::string(kProgramName) + ": argument " + std::to_string(index) +
+           " nie je platný text (osamotená náhradná jednotka UTF-16); nič sa nevykonalo\n";
 }
 
 std::string InternalErrorMessage(std::string_view what) {

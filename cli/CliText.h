@@ -70,6 +70,10 @@ std::string JournalUnfinishedMessage(std::string_view file);
 std::string InterruptedMessage(std::string_view signal);
 std::string OutputClosedMessage();
 
+// The `index`th argument (1 for the first) has no UTF-8 form: on Windows, UTF-16 with
+// an unpaired surrogate. Nothing is done rather than a mangled path used.
+std::string BadArgumentMessage(std::size_t index);
+
 // An unexpected failure inside the program.
 std::string InternalErrorMessage(std::string_view what);
 

@@ -1,5 +1,7 @@
 #include "rename/Journal.h"
 
+#include "core/Paths.h"
+#include "rename/JournalFiles.h"
 #include "rename/RenameEngine.h"
 
 #include <algorithm>
@@ -7,10 +9,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -370,20 +368,19 @@ std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journa
     return parser.Run();
 }
 
-JournalWriter::JournalWriter(int fd, std::string path)
-    : fd_(fd), path_(std::move(path)), syncer_([this] { SyncEverySecond(); }) {}
+JournalWriter::JournalWriter(std::unique_ptr<JournalFile> file, std::string path)
+    : file_(std::move(file)), path_(std::move(path)), syncer_([this] { SyncEverySecond(); }) {}
 
 JournalWriter::~JournalWriter() {
     Flush();
     StopSyncing();
-    close(fd_);
 }
 
 void JournalWriter::SyncEverySecond() {
     std::unique_lock lock(syncMutex_);
     while (!syncCondition_.wait_for(lock, std::chrono::seconds(1), [this] { return stopSync_; })) {
-        if (fdatasync(fd_) != 0) {
-            syncError_ = errno;
+        if (const Result<void> synced = file_->SyncData(); !synced.Ok()) {
+            syncError_ = synced.Error().Code;
             return;
         }
     }
@@ -401,52 +398,28 @@ void JournalWriter::StopSyncing() {
 }
 
 std::unique_ptr<JournalWriter> JournalWriter::Create(const std::string& path, int& error) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_APPEND, 0600);
-    if (fd < 0) {
-        error = errno;
+    Result<std::unique_ptr<JournalFile>> file = JournalFile::CreateNew(path);
+    if (!file.Ok()) {
+        error = file.Error().Code;
         return nullptr;
     }
-    return std::unique_ptr<JournalWriter>(new JournalWriter(fd, path));
+    return std::unique_ptr<JournalWriter>(new JournalWriter(std::move(file.Value()), path));
 }
-
-namespace {
-
-// Makes `directory` and the directories above it that are missing.
-int MakeDirectories(const std::string& directory) {
-    for (std::size_t slash = directory.find('/', 1);; slash = directory.find('/', slash + 1)) {
-        const std::string part = directory.substr(0, slash);
-        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return errno;
-        }
-        if (slash == std::string::npos) {
-            return 0;
-        }
-    }
-}
-
-void SyncDirectory(const std::string& directory) {
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
-} // namespace
 
 std::unique_ptr<JournalWriter> JournalWriter::CreateIn(const std::string& directory,
-                                                       const std::timespec& start, int& error) {
-    error = MakeDirectories(directory);
+                                                       const timespec& start, int& error) {
+    error = MakeJournalDirectories(directory);
     if (error != 0) {
         return nullptr;
     }
-    std::tm utc{};
-    gmtime_r(&start.tv_sec, &utc);
+    const std::tm utc = UtcTimeOf(start.tv_sec);
     char stamp[64];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
     char micro[32];
     std::snprintf(micro, sizeof micro, ".%06ldZ", start.tv_nsec / 1000);
-    const std::string stem = directory + (directory.ends_with('/') ? "" : "/") + stamp + micro;
+    const bool separated = !directory.empty() && paths::IsSeparator(directory.back());
+    const std::string stem =
+        directory + (separated ? "" : std::string(1, paths::kSeparator)) + stamp + micro;
     for (int n = 1; n < 1000; ++n) {
         std::string path = stem;
         if (n > 1) {
@@ -456,7 +429,7 @@ std::unique_ptr<JournalWriter> JournalWriter::CreateIn(const std::string& direct
         path += ".journal";
         auto writer = Create(path, error);
         if (writer) {
-            SyncDirectory(directory);
+            SyncJournalDirectory(directory);
             return writer;
         }
         if (error != EEXIST) {
@@ -470,17 +443,9 @@ bool JournalWriter::Put(const std::string& record) {
     if (error_ != 0) {
         return false;
     }
-    std::size_t written = 0;
-    while (written < record.size()) {
-        const ssize_t n = write(fd_, record.data() + written, record.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error_ = errno;
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
+    if (const Result<void> written = file_->Write(record); !written.Ok()) {
+        error_ = written.Error().Code;
+        return false;
     }
     if (const int syncError = syncError_.load(std::memory_order_relaxed); syncError != 0) {
         error_ = syncError;
@@ -563,36 +528,27 @@ bool JournalWriter::End(std::size_t renamed, std::size_t failed, std::string_vie
     if (!Put(text)) {
         return false;
     }
-    if (fsync(fd_) != 0) {
-        error_ = errno;
+    if (const Result<void> synced = file_->Sync(); !synced.Ok()) {
+        error_ = synced.Error().Code;
         return false;
     }
     return true;
 }
 
 std::string DefaultJournalDirectory() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') {
-        return std::string(state) + "/plavun";
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return std::string(home) + "/.local/state/plavun";
-    }
-    return {};
+    return PlatformJournalDirectory();
 }
 
-std::string UtcTimeText(const std::timespec& time) {
-    std::tm utc{};
-    gmtime_r(&time.tv_sec, &utc);
+std::string UtcTimeText(const timespec& time) {
+    const std::tm utc = UtcTimeOf(time.tv_sec);
     char text[64];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;
 }
 
 std::string ErrnoName(int error) {
-    const char* name = strerrorname_np(error);
-    return name != nullptr ? std::string(name) : "errno" + std::to_string(error);
+    std::string name = ErrnoNameOf(error);
+    return !name.empty() ? name : "errno" + std::to_string(error);
 }
 
 } // namespace plavun::rename

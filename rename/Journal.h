@@ -41,7 +41,8 @@
 // once a second (by a thread of its own, so the renames do not wait for it) and at the end. So of a
 // killed run at most the last intent lacks its outcome (of a run on several threads, those of the
 // renames in progress, a few a thread; the disk then tells whether each happened), and at most the
-// last line is cut short.
+// last line is cut short. The writes and syncs are the platform's (write(2) and
+// fdatasync/fsync, or WriteFile and FlushFileBuffers on Windows: rename/JournalFiles.h).
 
 #include <atomic>
 #include <condition_variable>
@@ -53,9 +54,12 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <time.h> // timespec, which the Windows C library has in no namespace std
 #include <vector>
 
 namespace plavun::rename {
+
+class JournalFile; // rename/JournalFiles.h
 
 inline constexpr std::string_view kJournalMagic = "plavun-journal 1";
 
@@ -124,7 +128,7 @@ public:
     // Creates a new file in `directory` (made with its parents when missing), named
     // by the time `start` and made unique with a suffix.
     static std::unique_ptr<JournalWriter> CreateIn(const std::string& directory,
-                                                   const std::timespec& start, int& error);
+                                                   const timespec& start, int& error);
 
     const std::string& Path() const { return path_; }
     int Error() const { return error_; }
@@ -145,10 +149,10 @@ public:
     bool Flush();
 
 private:
-    JournalWriter(int fd, std::string path);
+    JournalWriter(std::unique_ptr<JournalFile> file, std::string path);
     bool Put(const std::string& record);
 
-    int fd_;
+    std::unique_ptr<JournalFile> file_;
     std::string path_;
     int error_ = 0;
     std::string outcome_; // records not yet written, in their order
@@ -164,11 +168,13 @@ private:
 };
 
 // Where journals go unless told otherwise: $XDG_STATE_HOME/plavun, or
-// ~/.local/state/plavun when it is unset or empty; empty when HOME is unknown too.
+// ~/.local/state/plavun when it is unset or empty; empty when HOME is unknown too. On
+// Windows %LOCALAPPDATA%\plavun (%USERPROFILE%\AppData\Local\plavun when that is
+// unset).
 std::string DefaultJournalDirectory();
 
 // "2026-12-22T05:36:17Z" for a time.
-std::string UtcTimeText(const std::timespec& time);
+std::string UtcTimeText(const timespec& time);
 
 // "EEXIST" for an errno value ("errno 1234" for one without a name).
 std::string ErrnoName(int error);

@@ -1,20 +1,38 @@
 #include "rename/RenameEngine.h"
 
 #include "checklist/CheckListData.h"
+#include "core/SystemError.h"
 #include "translit/HostNames.h"
+#include "translit/WindowsNames.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <sched.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+
+#ifdef _WIN32
+#include "rename/WindowsPath.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#undef MoveFile // the file-system layer's own name
+#else
+#include <sched.h>
+#include <sys/stat.h>
+#endif
 
 namespace plavun::rename {
 
@@ -24,33 +42,86 @@ Bases BasesFor(std::string_view directory, Order order, const translit::NameRule
                                         : std::string(directory)};
 }
 
-bool LiesBelow(std::string_view base, std::string_view path) {
-    while (!base.empty() && base.back() == '/') {
+bool LiesBelow(std::string_view base, std::string_view path, paths::Style style) {
+    while (!base.empty() && paths::IsSeparator(base.back(), style)) {
         base.remove_suffix(1);
     }
-    if (path.size() <= base.size() + 1 || !path.starts_with(base) || path[base.size()] != '/') {
+    if (path.size() <= base.size() + 1 || !path.starts_with(base) ||
+        !paths::IsSeparator(path[base.size()], style)) {
         return false;
     }
-    return translit::ForEachPathName(path.substr(base.size() + 1), [](std::string_view name) {
-        return !name.empty() && name != "." && name != "..";
-    });
+    return translit::ForEachPathName(
+        path.substr(base.size() + 1),
+        [](std::string_view name) { return !name.empty() && name != "." && name != ".."; }, style);
+}
+
+Result<void> CheckNewName(std::string_view newPath, paths::Style style) {
+    if (style != paths::Style::Windows) {
+        return {};
+    }
+    const translit::NameFault fault = translit::WindowsNameFault(paths::LastName(newPath, style));
+    if (fault == translit::NameFault::None) {
+        return {};
+    }
+    return Failure{EINVAL, std::string(translit::NameFaultText(fault))};
 }
 
 namespace {
 
 Result<void> Unchanged(const std::string& path) {
+#ifdef _WIN32
+    const std::optional<std::wstring> wide = windows::WidePath(path);
+    if (!wide) {
+        return ErrnoFailure(EINVAL);
+    }
+    if (GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES) {
+        return {};
+    }
+    return Win32Failure(GetLastError());
+#else
     struct stat st {};
     if (lstat(path.c_str(), &st) == 0) {
         return {};
     }
     const int error = errno;
     return Failure{error, std::strerror(error)};
+#endif
+}
+
+// One step's rename: nothing for an unchanged name, else the name rules, then the mover.
+Result<void> RenameStep(fs::BeneathMover& mover, const std::string& oldName,
+                        const std::string& newName, paths::Style style) {
+    if (oldName == newName) {
+        return Unchanged(oldName);
+    }
+    if (Result<void> checked = CheckNewName(newName, style); !checked.Ok()) {
+        return checked;
+    }
+    return mover.Move(oldName, newName);
+}
+
+// A path as a key: as it is, or with the Windows style with every separator '\' and
+// folded, so that spellings Windows takes for one path give one key.
+std::string PathKey(std::string_view path, paths::Style style) {
+    if (style != paths::Style::Windows) {
+        return std::string(path);
+    }
+    std::string key = translit::FoldCase(path);
+    std::replace(key.begin(), key.end(), '/', '\\');
+    return key;
+}
+
+// The directory a path's entry lies in: up to the last separator, or the root when
+// there is none.
+std::string_view DirectoryOf(std::string_view path, paths::Style style) {
+    const std::size_t last = paths::LastSeparator(path, style);
+    return path.substr(0, last == std::string_view::npos ? paths::RootLength(path, style) : last);
 }
 
 } // namespace
 
 RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
-                   fs::BeneathMover& mover, RenameObserver& observer) {
+                   fs::BeneathMover& mover, RenameObserver& observer, paths::Style style) {
     RunSummary summary;
     for (std::size_t s = 0; s < plan.size(); ++s) {
         const PlanStep& step = plan[s];
@@ -60,8 +131,7 @@ RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& 
             summary.Stopped = true;
             break;
         }
-        const Result<void> result =
-            oldName == step.NewName ? Unchanged(oldName) : mover.Move(oldName, step.NewName);
+        const Result<void> result = RenameStep(mover, oldName, step.NewName, style);
         if (result.Ok()) {
             ++summary.Renamed;
             list.SetText(step.Item, step.NewName);
@@ -80,12 +150,20 @@ RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& 
 }
 
 unsigned DefaultRenameThreads() {
+    unsigned cpus = 0;
+#ifdef _WIN32
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) {
+        cpus = static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+    }
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
-    unsigned cpus = 0;
     if (sched_getaffinity(0, sizeof set, &set) == 0) {
         cpus = static_cast<unsigned>(CPU_COUNT(&set));
     }
+#endif
     if (cpus == 0) {
         cpus = std::thread::hardware_concurrency();
     }
@@ -104,11 +182,12 @@ namespace {
 class ParallelRun {
 public:
     ParallelRun(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
-                const Bases& bases, RenameObserver& observer)
-        : list_(list), plan_(plan), bases_(bases), observer_(observer), nodes_(plan.size()) {
+                const Bases& bases, RenameObserver& observer, paths::Style style)
+        : list_(list), plan_(plan), bases_(bases), observer_(observer), style_(style),
+          nodes_(plan.size()) {
         paths_.reserve(plan.size());
         for (const PlanStep& step : plan) {
-            paths_.emplace_back(list.Text(step.Item));
+            paths_.push_back(PathKey(list.Text(step.Item), style));
         }
         std::unordered_map<std::string_view, std::size_t> byPath;
         std::unordered_map<std::string_view, std::size_t> lastInDirectory;
@@ -116,10 +195,7 @@ public:
         for (std::size_t s = 0; s < plan.size(); ++s) {
             const std::string_view path = paths_[s];
             byPath.emplace(path, s);
-            const std::size_t slash = path.rfind('/');
-            const std::string_view directory =
-                path.substr(0, slash == std::string_view::npos ? 0 : slash);
-            const auto [last, first] = lastInDirectory.try_emplace(directory, s);
+            const auto [last, first] = lastInDirectory.try_emplace(DirectoryOf(path, style), s);
             if (!first) {
                 nodes_[last->second].NextInDirectory = s;
                 ++nodes_[s].Waiting;
@@ -128,8 +204,11 @@ public:
         }
         for (std::size_t s = 0; s < plan.size(); ++s) {
             const std::string_view path = paths_[s];
-            for (std::size_t slash = path.rfind('/'); slash != std::string_view::npos && slash > 0;
-                 slash = path.rfind('/', slash - 1)) {
+            // Each directory the entry lies in, nearest first, down to the root.
+            const std::size_t root = paths::RootLength(path, style);
+            for (std::size_t slash = paths::LastSeparator(path, style);
+                 slash != std::string_view::npos && slash > root;
+                 slash = paths::LastSeparator(path.substr(0, slash), style)) {
                 const auto found = byPath.find(path.substr(0, slash));
                 // Children first puts every ancestor after what lies below it.
                 if (found != byPath.end() && found->second > s) {
@@ -264,9 +343,7 @@ private:
                 lock.unlock();
                 for (Taken& taken : batch) {
                     const PlanStep& step = plan_[taken.Step];
-                    taken.Result = taken.OldName == step.NewName
-                                       ? Unchanged(taken.OldName)
-                                       : mover.Move(taken.OldName, step.NewName);
+                    taken.Result = RenameStep(mover, taken.OldName, step.NewName, style_);
                 }
                 lock.lock();
                 std::size_t next = kNone;
@@ -299,7 +376,8 @@ private:
     const std::vector<PlanStep>& plan_;
     const Bases& bases_;
     RenameObserver& observer_;
-    std::vector<std::string> paths_; // each step's old path as the plan was made
+    paths::Style style_;
+    std::vector<std::string> paths_; // each step's old path as the plan was made (PathKey)
     std::vector<Node> nodes_;
     // Everything below is guarded by mutex_, and so are list_ and observer_.
     std::mutex mutex_;
@@ -314,16 +392,17 @@ private:
 } // namespace
 
 RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
-                   const Bases& bases, Order order, RenameObserver& observer, unsigned threads) {
+                   const Bases& bases, Order order, RenameObserver& observer, unsigned threads,
+                   paths::Style style) {
     if (threads == 0) {
         threads = DefaultRenameThreads();
     }
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, plan.size()));
     if (order != Order::ChildrenFirst || threads <= 1) {
         fs::BeneathMover mover(bases.Old, bases.New);
-        return RunPlan(list, plan, mover, observer);
+        return RunPlan(list, plan, mover, observer, style);
     }
-    ParallelRun run(list, plan, bases, observer);
+    ParallelRun run(list, plan, bases, observer, style);
     return run.Run(threads);
 }
 

@@ -5,6 +5,8 @@
 // the result list kept as the window's rename command keeps it (a renamed item takes
 // its new path and is unchecked; a failed one keeps its text and its mark).
 
+#include "core/Paths.h"
+#include "core/Result.h"
 #include "fs/BeneathMover.h"
 #include "rename/RenamePlan.h"
 
@@ -65,10 +67,18 @@ struct RunSummary {
     bool Stopped = false; // the observer ended the run before its last step
 };
 
+// Whether a rename to `newPath` may be asked of the system: with the Windows style a new
+// last name that Windows would refuse, or would create as another name (a trailing dot
+// or space stripped), fails here with EINVAL and translit::NameFaultText, the words of
+// the dry run, before anything is moved. Always succeeds with the POSIX style.
+Result<void> CheckNewName(std::string_view newPath, paths::Style style = paths::kNativeStyle);
+
 // A step whose new name is its old one renames nothing: it succeeds when the entry
-// exists and the mover is not asked.
+// exists and the mover is not asked. Every other step's new name goes through
+// CheckNewName in `style` first.
 RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
-                   fs::BeneathMover& mover, RenameObserver& observer);
+                   fs::BeneathMover& mover, RenameObserver& observer,
+                   paths::Style style = paths::kNativeStyle);
 
 // The number of threads a children-first run uses when told 0: the CPUs this process
 // may run on, at most kMaxRenameThreads.
@@ -94,15 +104,21 @@ inline constexpr std::size_t kRenameBatch = 16;
 // - the list is changed only in those turns;
 // - once StopRequested is true, a Starting or a Started false, no step starts; those a
 //   thread has taken and been told Started of are renamed and told.
+// Paths are taken in `style`: its separators tell directories (on Windows names that
+// differ only in case are one directory), and its name rules hold (CheckNewName).
 RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
-                   const Bases& bases, Order order, RenameObserver& observer, unsigned threads);
+                   const Bases& bases, Order order, RenameObserver& observer, unsigned threads,
+                   paths::Style style = paths::kNativeStyle);
 
 // The checked items of the list, found below `directory`, renamed in `order`.
 RunSummary RunRenames(checklist::CheckListData& list, std::string_view directory, Order order,
                       RenameObserver& observer);
 
-// Whether `path` lies below `base`: the base (a trailing '/' allowed; empty for the root),
-// a '/', and one or more names none of which is empty, "." or "..".
-bool LiesBelow(std::string_view base, std::string_view path);
+// Whether `path` lies below `base`: the base (trailing separators allowed; empty for the
+// POSIX root), a separator, and one or more names none of which is empty, "." or "..";
+// separators as `style` has them (on Windows '\' and '/', and a base such as "C:\" or
+// "\\server\share\").
+bool LiesBelow(std::string_view base, std::string_view path,
+               paths::Style style = paths::kNativeStyle);
 
 } // namespace plavun::rename

@@ -1,6 +1,7 @@
 #include "rename/RenamePlan.h"
 
 #include "checklist/CheckListData.h"
+#include "core/Paths.h"
 #include "translit/HostNames.h"
 
 #include <algorithm>
@@ -12,8 +13,9 @@ std::string ChildrenFirstName(std::string_view path) {
 }
 
 std::string ChildrenFirstName(std::string_view path, const translit::NameRules& rules) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t last = paths::LastSeparator(path, rules.style);
+    const std::size_t start =
+        last == std::string_view::npos ? paths::RootLength(path, rules.style) : last + 1;
     std::string name(path.substr(0, start));
     name += translit::HostRemoveDiacriticsComponent(path.substr(start), rules);
     return name;
@@ -44,7 +46,10 @@ std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order
         std::vector<std::size_t> depth(list.Count());
         for (const PlanStep& step : plan) {
             const std::string_view text = list.Text(step.Item);
-            depth[step.Item] = static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
+            depth[step.Item] =
+                static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [&rules](char c) {
+                    return paths::IsSeparator(c, rules.style);
+                }));
         }
         std::stable_sort(plan.begin(), plan.end(), [&](const PlanStep& a, const PlanStep& b) {
             return depth[a.Item] > depth[b.Item];
@@ -57,8 +62,9 @@ bool WouldFail(SimOutcome outcome) {
     return outcome != SimOutcome::Ok && outcome != SimOutcome::Unchanged;
 }
 
-std::size_t SimulatePlan(const checklist::CheckListData& list, std::vector<PlanStep>& plan) {
-    RenameSimulator simulator;
+std::size_t SimulatePlan(const checklist::CheckListData& list, std::vector<PlanStep>& plan,
+                         paths::Style style) {
+    RenameSimulator simulator(style);
     std::size_t failures = 0;
     for (std::size_t s = 0; s < plan.size(); ++s) {
         plan[s].Result = simulator.Rename(list.Text(plan[s].Item), plan[s].NewName, s);

@@ -29,7 +29,8 @@ struct PlanStep {
 };
 
 // The path with only its last component made plain ("a/Čaj/Ž.txt" -> "a/Čaj/Z.txt"),
-// by the default rules or by `rules`.
+// by the default rules or by `rules`; the last component is the one after the last
+// separator of rules.style, or after the root (never part of the root: "C:" stays).
 std::string ChildrenFirstName(std::string_view path);
 std::string ChildrenFirstName(std::string_view path, const translit::NameRules& rules);
 
@@ -40,15 +41,18 @@ std::string PlannedName(std::string_view path, Order order, const translit::Name
 // The checked items of the list as renames. In the window's order, or deepest first
 // (most path delimiters first; entries of one depth keep their order), which renames
 // every entry of a directory before the directory itself.
-// The new names follow `rules` (portable names, the legacy code page).
+// The new names follow `rules` (portable names, the legacy code page, the delimiters
+// of rules.style).
 std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order);
 std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order,
                                const translit::NameRules& rules);
 
 // Plays the plan out over the file system in its order and sets each step's Result;
 // a Clash or BelowRenamed names the index of the earlier step in the plan. Returns
-// the number of steps that would fail.
-std::size_t SimulatePlan(const checklist::CheckListData& list, std::vector<PlanStep>& plan);
+// the number of steps that would fail. `style` is the simulator's (RenameSimulator):
+// on Windows it predicts Windows' name rules too.
+std::size_t SimulatePlan(const checklist::CheckListData& list, std::vector<PlanStep>& plan,
+                         paths::Style style = paths::kNativeStyle);
 
 // A result that is a failure (anything but Ok and Unchanged).
 bool WouldFail(SimOutcome outcome);

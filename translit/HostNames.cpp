@@ -1,5 +1,5 @@
 // Host path names: byte strings, UTF-8 by convention, a component that is not valid
-// UTF-8 being a legacy name in Windows-1250.
+// UTF-8 being a legacy name in Windows-1250; on Windows a root kept apart.
 
 #include "translit/HostNames.h"
 
@@ -170,7 +170,8 @@ constexpr int32_t maxRunLength = 1 << 16;
 // Windows-1250 has through the table, runs of the others through ICU.
 class Writer {
 public:
-    Writer(std::string& out, char made) : out_(out), made_(made) {}
+    Writer(std::string& out, char made, paths::Style style)
+        : out_(out), made_(made), style_(style) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -198,8 +199,8 @@ public:
     }
 
     // Transliterates the run of characters Windows-1250 lacks and appends the result,
-    // each character that is not printable ASCII, each '/' and each space as a made
-    // space.
+    // each character that is not printable ASCII, each separator of the style ('/', on
+    // Windows '\' too: "＼" becomes one) and each space as a made space.
     void Flush() {
         if (run_.isEmpty()) {
             return;
@@ -208,7 +209,8 @@ public:
         for (int32_t i = 0; i < run_.length();) {
             const UChar32 c = run_.char32At(i);
             i += U16_LENGTH(c);
-            const bool keep = c > 0x20 && c <= 0x7E && c != '/';
+            const bool keep =
+                c > 0x20 && c <= 0x7E && !paths::IsSeparator(static_cast<char>(c), style_);
             out_.push_back(keep ? static_cast<char>(c) : made_);
         }
         run_.remove();
@@ -217,13 +219,15 @@ public:
 private:
     std::string& out_;
     char made_;
+    paths::Style style_;
     icu::UnicodeString run_;
 };
 
 // Appends the plain-ASCII form of a valid UTF-8 component that is already in NFC.
-void AppendNormalisedComponent(std::string_view component, char made, std::string& out) {
+void AppendNormalisedComponent(std::string_view component, char made, paths::Style style,
+                               std::string& out) {
     const unsigned char* data = Bytes(component);
-    Writer writer(out, made);
+    Writer writer(out, made, style);
     for (std::size_t i = 0; i < component.size();) {
         writer.Add(NextCodePoint(data, component.size(), i));
     }
@@ -234,7 +238,7 @@ void AppendNormalisedComponent(std::string_view component, char made, std::strin
 // page: Windows-1250 byte for byte through the table, any other through the Windows-1250
 // byte of each character where it has one, else ICU.
 void AppendLegacyComponent(std::string_view component, const LegacyCharset& charset, char made,
-                           std::string& out) {
+                           paths::Style style, std::string& out) {
     if (charset.IsWindows1250()) {
         const std::size_t mark = out.size();
         out.append(RemoveDiacritics(component));
@@ -248,7 +252,7 @@ void AppendLegacyComponent(std::string_view component, const LegacyCharset& char
         }
         return;
     }
-    Writer writer(out, made);
+    Writer writer(out, made, style);
     for (const char c : component) {
         const char32_t cp = charset.ToUnicode(static_cast<unsigned char>(c));
         if (cp == LegacyCharset::kUnassigned) {
@@ -290,10 +294,11 @@ FastPath AppendWindows1250Component(std::string_view component, char made, std::
 }
 
 // Appends the plain-ASCII form of a valid UTF-8 component that needs ICU.
-void AppendUnicodeComponent(std::string_view component, char made, std::string& out) {
+void AppendUnicodeComponent(std::string_view component, char made, paths::Style style,
+                            std::string& out) {
     if (component.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
         // Beyond what ICU's normaliser takes; no file system has such names.
-        AppendNormalisedComponent(component, made, out);
+        AppendNormalisedComponent(component, made, style, out);
         return;
     }
     const icu::Normalizer2& nfc = Nfc();
@@ -302,30 +307,30 @@ void AppendUnicodeComponent(std::string_view component, char made, std::string& 
     const bool normalised = nfc.isNormalizedUTF8(piece, status);
     ThrowOnIcuFailure(status, "NFC check failed");
     if (normalised) {
-        AppendNormalisedComponent(component, made, out);
+        AppendNormalisedComponent(component, made, style, out);
         return;
     }
     std::string composed;
     icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(component.size()));
     nfc.normalizeUTF8(0, piece, sink, nullptr, status);
     ThrowOnIcuFailure(status, "NFC normalisation failed");
-    AppendNormalisedComponent(composed, made, out);
+    AppendNormalisedComponent(composed, made, style, out);
 }
 
 // Appends the plain form of a component that is not ASCII only, each space the
 // transliteration makes as `made`.
 void AppendMarkedComponent(std::string_view component, const LegacyCharset& charset, char made,
-                           std::string& out) {
+                           paths::Style style, std::string& out) {
     const FastPath fast = AppendWindows1250Component(component, made, out);
     if (fast == FastPath::Done) {
         return;
     }
     if (fast == FastPath::IllFormed || !IsValidUtf8(component)) {
-        AppendLegacyComponent(component, charset, made, out);
+        AppendLegacyComponent(component, charset, made, style, out);
         return;
     }
     const std::size_t mark = out.size();
-    AppendUnicodeComponent(component, made, out);
+    AppendUnicodeComponent(component, made, style, out);
     // ICU writes a few characters as dots (U+2025 as "..") or as nothing (a virama);
     // a component must not become "", "." or "..", which would name another directory.
     const std::string_view name = std::string_view(out).substr(mark);
@@ -403,30 +408,41 @@ void AppendRenamedComponent(std::string_view component, const NameRules& rules, 
         return;
     }
     if (!rules.portable) {
-        AppendMarkedComponent(component, rules.charset, ' ', out);
+        AppendMarkedComponent(component, rules.charset, ' ', rules.style, out);
         return;
     }
     const std::size_t mark = out.size();
-    AppendMarkedComponent(component, rules.charset, kMadeSpace, out);
+    AppendMarkedComponent(component, rules.charset, kMadeSpace, rules.style, out);
     const std::string portable = PortableComponent(std::string_view(out).substr(mark));
     out.resize(mark);
     out.append(portable);
 }
 
-// The path with each component put through append(component, out), the '/'
-// delimiters kept where they are.
-template <typename Append> std::string MapComponents(std::string_view path, Append append) {
+enum class Root { Kept, Mapped };
+
+// The path with each component put through append(component, out), each delimiter
+// kept as it is (on Windows either of '\' and '/'). With Root::Kept the root
+// (paths::RootLength) is copied as it is; with Root::Mapped its names go through
+// append too.
+template <typename Append>
+std::string MapComponents(std::string_view path, paths::Style style, Root root, Append append) {
     std::string out;
     out.reserve(path.size());
-    bool first = true;
-    ForEachPathName(path, [&](std::string_view component) {
-        if (!first) {
-            out.push_back('/');
-        }
-        first = false;
-        append(component, out);
-        return true;
-    });
+    const std::size_t kept = root == Root::Kept ? paths::RootLength(path, style) : 0;
+    out.append(path.substr(0, kept));
+    const std::string_view rest = path.substr(kept);
+    std::size_t at = 0;
+    ForEachPathName(
+        rest,
+        [&](std::string_view component) {
+            append(component, out);
+            at += component.size();
+            if (at < rest.size()) {
+                out.push_back(rest[at++]); // the delimiter, as it was
+            }
+            return true;
+        },
+        style);
     return out;
 }
 
@@ -548,9 +564,10 @@ std::string HostRemoveDiacritics(std::string_view hostPath, const NameRules& rul
     if (IsAsciiName(hostPath)) {
         return std::string(hostPath);
     }
-    return MapComponents(hostPath, [&rules](std::string_view component, std::string& out) {
-        AppendRenamedComponent(component, rules, out);
-    });
+    return MapComponents(hostPath, rules.style, Root::Kept,
+                         [&rules](std::string_view component, std::string& out) {
+                             AppendRenamedComponent(component, rules, out);
+                         });
 }
 
 bool IsShownAsCode(char32_t cp) {
@@ -581,9 +598,10 @@ std::string DisplayUtf8(std::string_view hostPath) {
 }
 
 std::string DisplayUtf8(std::string_view hostPath, const LegacyCharset& charset) {
-    return MapComponents(hostPath, [&charset](std::string_view component, std::string& out) {
-        AppendDisplayComponent(component, charset, out);
-    });
+    return MapComponents(hostPath, paths::kNativeStyle, Root::Mapped,
+                         [&charset](std::string_view component, std::string& out) {
+                             AppendDisplayComponent(component, charset, out);
+                         });
 }
 
 std::string TerminalText(std::string_view hostPath, const LegacyCharset& charset,

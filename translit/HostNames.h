@@ -1,8 +1,11 @@
 #pragma once
-// Names as Linux gives them: byte strings, UTF-8 by convention, legacy 8-bit names
+// Names as the host gives them: byte strings, UTF-8 by convention, legacy 8-bit names
 // (read in a legacy code page, Windows-1250 unless told) where a component is not
-// valid UTF-8.
+// valid UTF-8. On Windows names come as UTF-16 and are kept as UTF-8, so every
+// component is valid UTF-8 there; paths may begin with a root ("C:\", "\\server\share\")
+// that is never renamed.
 
+#include "core/Paths.h"
 #include "translit/LegacyCharset.h"
 
 #include <cstddef>
@@ -11,20 +14,27 @@
 
 namespace plavun::translit {
 
-// Calls onName with each '/'-delimited name of a path, first to last, empty names
-// included ("/a//b" gives "", "a", "", "b"), until onName returns false. Returns
-// whether it went through the whole path.
-template <typename OnName> bool ForEachPathName(std::string_view path, OnName&& onName) {
+// Calls onName with each name of a path delimited by the style's separators ('/'; on
+// Windows '\' and '/'), first to last, empty names included ("/a//b" gives "", "a", "",
+// "b"), until onName returns false. Returns whether it went through the whole path.
+// The path is taken as it is: a caller that keeps roots apart passes what follows the
+// root (paths::RootLength).
+template <typename OnName>
+bool ForEachPathName(std::string_view path, OnName&& onName,
+                     paths::Style style = paths::kNativeStyle) {
     std::size_t start = 0;
     for (;;) {
-        const std::size_t slash = path.find('/', start);
-        if (slash == std::string_view::npos) {
+        std::size_t end = start;
+        while (end < path.size() && !paths::IsSeparator(path[end], style)) {
+            ++end;
+        }
+        if (end == path.size()) {
             return onName(path.substr(start));
         }
-        if (!onName(path.substr(start, slash - start))) {
+        if (!onName(path.substr(start, end - start))) {
             return false;
         }
-        start = slash + 1;
+        start = end + 1;
     }
 }
 
@@ -46,6 +56,10 @@ struct NameRules {
     // kPortableReplacement. A component of ASCII only is not renamed and stays as it
     // is, in this mode too.
     bool portable = false;
+    // How paths are spelled: which characters delimit names, and the roots kept as
+    // they are. On Windows a renamed component never holds a '\' either (it would
+    // split the name): the transliteration writes it as a space, as it does '/'.
+    paths::Style style = paths::kNativeStyle;
 };
 
 // The character put in place of one that Windows refuses in a name, in portable names.
@@ -53,7 +67,7 @@ inline constexpr char kPortableReplacement = '_';
 // The longest component a portable name has, in bytes (all ASCII).
 inline constexpr std::size_t kPortableNameMax = 255;
 
-// The plain-ASCII form of one path component (no '/' inside). A component of ASCII
+// The plain-ASCII form of one path component (no separator inside). A component of ASCII
 // only is returned as it is: it is not renamed. Any other component is renamed: a valid
 // UTF-8 component is NFC-normalised and each character goes through its Windows-1250
 // byte and DiacriticsTable, or through ICU's "Any-Latin; Latin-ASCII" where
@@ -61,14 +75,15 @@ inline constexpr std::size_t kPortableNameMax = 255;
 // byte through the table for Windows-1250; other code pages through their character's
 // Windows-1250 byte where it has one, else ICU). In a renamed component each control
 // character (C0, DEL, C1) becomes a space, like every character that has no letter, so
-// the result is printable ASCII without '/'; a component that is not "", "." or ".."
-// never becomes one of them. With rules.portable the result is then made portable
+// the result is printable ASCII without a separator of rules.style; a component that is not "", "."
+// or ".." never becomes one of them. With rules.portable the result is then made portable
 // (NameRules::portable).
 std::string HostRemoveDiacriticsComponent(std::string_view component);
 std::string HostRemoveDiacriticsComponent(std::string_view component, const NameRules& rules);
 
-// The plain-ASCII form of a whole host path, component by component; the '/'
-// delimiters stay where they are.
+// The plain-ASCII form of a whole host path, component by component: the root
+// (paths::RootLength in rules.style: "/", "C:\", "C:", "\\server\share\", "\\?\C:\" ...)
+// stays exactly as it is, in the portable form too, and so does every delimiter.
 std::string HostRemoveDiacritics(std::string_view hostPath);
 std::string HostRemoveDiacritics(std::string_view hostPath, const NameRules& rules);
 
@@ -85,6 +100,7 @@ std::string HostRemoveDiacritics(std::string_view hostPath, const NameRules& rul
 // so a name can neither reorder the text around it nor break its line. What is left to
 // a window is letters of right-to-left scripts: the widgets paint names inside a
 // LEFT-TO-RIGHT OVERRIDE, so every character shows in the order it is stored.
+// Each of the platform's delimiters stays as it is.
 std::string DisplayUtf8(std::string_view hostPath);
 std::string DisplayUtf8(std::string_view hostPath, const LegacyCharset& charset);
 

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-in for the Windows directory enumeration (find first, find next, find close
-// with an attribute mask): a directory is read once through its open descriptor,
-// each entry stat'ed relative to it, and the entries that were read can then be
+// The directory enumeration (find first, find next, find close with an attribute
+// mask): a directory is read once through its open handle (on POSIX systems each
+// entry stat'ed relative to its descriptor; on Windows FindFirstFileExW and
+// FindNextFileW give everything), and the entries that were read can then be
 // enumerated with any attribute mask and the enumeration's skipping rule.
 
 #include "fs/FileSystem.h"
@@ -10,51 +11,95 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plavun::fs {
 
-// An owned file descriptor, closed when it goes.
-class UniqueFd {
+// An open directory, owned, given back when it goes. On POSIX systems it is a file
+// descriptor (opened relative to its parent, never through a symbolic link); on
+// Windows the directory's full path in UTF-16 ("\\?\"-prefixed, so no length limit
+// applies), each component checked to be a directory and not a reparse point when it
+// was opened, and enumerated as "path\*".
+class DirectoryHandle {
 public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() { Close(); }
+    DirectoryHandle() = default;
+#ifdef _WIN32
+    explicit DirectoryHandle(std::wstring path) : path_(std::move(path)), valid_(true) {}
+#else
+    explicit DirectoryHandle(int fd) : fd_(fd) {}
+#endif
+    DirectoryHandle(DirectoryHandle&& other) noexcept;
+    DirectoryHandle& operator=(DirectoryHandle&& other) noexcept;
+    DirectoryHandle(const DirectoryHandle&) = delete;
+    DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+    ~DirectoryHandle() {
+        Close();
+    }
 
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
+    bool Valid() const;
+    void Close();
+#ifdef _WIN32
+    // The directory's full path, without a trailing '\' unless it is a root.
+    const std::wstring& WidePath() const {
+        return path_;
+    }
+#else
+    int Fd() const {
+        return fd_;
+    }
     int Release() {
         const int fd = fd_;
         fd_ = -1;
         return fd;
     }
-    void Close();
+#endif
 
 private:
+#ifdef _WIN32
+    std::wstring path_;
+    bool valid_ = false;
+#else
     int fd_ = -1;
+#endif
 };
 
-// Opens a directory for reading its entries, following a symbolic link.
-UniqueFd OpenDirectory(const std::string& path);
-// Opens the sub-directory `name` (NUL-terminated) of an open directory, never
-// through a symbolic link; errno tells why when the result is not valid.
-UniqueFd OpenSubdirectory(int parentFd, const char* name);
+// Opens a directory for reading its entries, following a symbolic link (on Windows a
+// junction or a directory symbolic link: the path is taken as it stands); errno tells
+// why when the result is not valid.
+DirectoryHandle OpenDirectory(const std::string& path);
+// Opens the sub-directory `name` (NUL-terminated UTF-8 on Windows, any bytes on
+// POSIX) of an open directory, never through a symbolic link or a reparse point;
+// errno tells why when the result is not valid (ENOTDIR for a link or a reparse
+// point).
+DirectoryHandle OpenSubdirectory(const DirectoryHandle& parent, const char* name);
 
 // A test seam: when set, OpenSubdirectory calls it first (on whatever thread opens)
 // and fails with the errno it returns, unless that is 0. It may change the directory
 // (delete the entry, say) before the open goes on. Set it only while no walk runs.
-using OpenSubdirectoryHook = std::function<int(int parentFd, const char* name)>;
+using OpenSubdirectoryHook = std::function<int(const DirectoryHandle& parent, const char* name)>;
 void SetOpenSubdirectoryHook(OpenSubdirectoryHook hook);
+
+// What tells one directory from another while both exist: device and inode on POSIX
+// systems, volume serial number and file index on Windows.
+struct DirectoryIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t File = 0;
+    bool operator==(const DirectoryIdentity&) const = default;
+};
+// The identity of an open directory; false when it cannot be had.
+bool IdentityOf(const DirectoryHandle& directory, DirectoryIdentity& identity);
 
 // One entry as the enumeration delivers it.
 struct DirEntry {
-    std::uint64_t Size = 0;        // st_size (for a symbolic link the length of its target)
+    std::uint64_t Size = 0;        // st_size (for a symbolic link the length of its target);
+                                   // on Windows nFileSizeHigh and nFileSizeLow
     std::int64_t WriteSeconds = 0; // last write, seconds since the epoch (UTC)
+#ifdef _WIN32
+    std::uint64_t WriteFileTime = 0; // last write, ftLastWriteTime (100 ns since 1601, UTC)
+#endif
     std::size_t NameOffset = 0;
     std::uint16_t NameLength = 0;
     std::uint8_t Attributes = 0;
@@ -77,8 +122,14 @@ public:
     }
     void Add(std::string_view name, unsigned attributes, std::uint64_t size,
              std::int64_t writeSeconds);
+#ifdef _WIN32
+    void Add(std::string_view name, unsigned attributes, std::uint64_t size,
+             std::uint64_t writeFileTime);
+#endif
     // Bytes held for the entries and their names.
-    std::size_t Bytes() const { return entries_.capacity() * sizeof(DirEntry) + names_.capacity(); }
+    std::size_t Bytes() const {
+        return entries_.capacity() * sizeof(DirEntry) + names_.capacity();
+    }
 
     // Calls f(entry) for every entry that `mask` delivers, in order.
     template <class F> void Enumerate(unsigned mask, F&& f) const {
@@ -103,10 +154,12 @@ public:
     explicit DirectoryReader(std::initializer_list<unsigned> masks);
     explicit DirectoryReader(const std::vector<unsigned>& masks);
 
-    // Replaces `out` by the entries of the open directory dirFd. An entry that
-    // vanishes or cannot be stat'ed is left out; a failure part way keeps what was
-    // read. False when nothing could be read at all.
-    bool Read(int dirFd, DirectoryContents& out);
+    // Replaces `out` by the entries of the open directory. An entry that vanishes or
+    // cannot be stat'ed is left out; a failure part way keeps what was read. False
+    // when nothing could be read at all. On Windows an entry whose name holds an
+    // unpaired surrogate (which has no UTF-8 form) is left out too, and Error() is
+    // EILSEQ, so the caller reports the directory as not read whole.
+    bool Read(const DirectoryHandle& directory, DirectoryContents& out);
     // The errno of the failure of the last Read (part way or at once); 0 when it read
     // the whole directory.
     int Error() const { return error_; }
@@ -117,7 +170,9 @@ private:
     unsigned masks_[4] = {};
     std::size_t maskCount_ = 0;
     int error_ = 0;
+#ifndef _WIN32
     std::unique_ptr<char[]> buffer_;
+#endif
 };
 
 } // namespace plavun::fs

@@ -1,11 +1,15 @@
 #pragma once
-// Stand-in for the Windows file-system services reached through the run-time
-// library: file attributes, directory enumeration, file-time conversion and the
-// move-file operation, built on POSIX and Linux system calls.
+// The file-system services the program was written against, reached through the
+// run-time library: file attributes, directory enumeration, file-time conversion and
+// the move-file operation. On Windows they are the Win32 calls themselves (wide
+// characters, UTF-8 inside the program); elsewhere a stand-in built on POSIX and
+// Linux system calls.
 
 #include <string>
 #include <string_view>
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 #include "core/Result.h"
 
@@ -21,10 +25,18 @@ enum : unsigned {
     faArchive = 0x20,
 };
 
-// True when the path's attributes can be read (following a symbolic link) and it is
-// a directory.
+// True when the path's attributes can be read (following a symbolic link; on Windows
+// the path taken as it stands, a junction included) and it is a directory.
 bool DirectoryExists(const std::string& path);
 
+#ifdef _WIN32
+// The attributes of an entry with the given Win32 attributes (dwFileAttributes):
+// read-only, hidden, system, archive and directory are the Win32 bits of those
+// names, except that a reparse point (a junction, a symbolic link) is never a
+// directory: it is listed like a file and never entered, as a symbolic link is on
+// POSIX systems. No entry is a volume label.
+unsigned AttributesFromWin32(unsigned long win32Attributes);
+#else
 // The attributes of an entry with the given mode (as lstat gives it, so a symbolic
 // link is itself, never its target) and name:
 // - directory: the entry is a real directory (a symbolic link never is one);
@@ -35,9 +47,10 @@ bool DirectoryExists(const std::string& path);
 // - archive: a regular file.
 // No entry is a volume label.
 unsigned AttributesOf(mode_t mode, std::string_view name);
+#endif
 
-// The attributes of the entry a path names (the link itself for a symbolic link),
-// its last component being its name; -1 when they cannot be read.
+// The attributes of the entry a path names (the link itself for a symbolic link or a
+// reparse point), its last component being its name; -1 when they cannot be read.
 int FileGetAttr(const std::string& path);
 
 // The enumeration's skipping rule: an entry is delivered for an attribute mask unless
@@ -54,7 +67,10 @@ constexpr bool Delivered(unsigned attributes, unsigned mask) {
 // newPath succeeds and changes nothing when oldPath exists. A newPath that only holds
 // what an interrupted move of this same entry left (another name of the same file, or
 // a reservation marked for it; see MoveFallback.h) does not make it fail: the move is
-// finished.
+// finished. On Windows it is MoveFileExW without MOVEFILE_REPLACE_EXISTING (nor
+// MOVEFILE_COPY_ALLOWED, so a move to another volume fails with EXDEV), which leaves
+// nothing half done; a rename that changes only the case of the name (a.txt to A.txt)
+// is allowed there, the two being one entry.
 Result<void> MoveFile(const std::string& oldPath, const std::string& newPath);
 
 } // namespace plavun::fs

@@ -1,5 +1,7 @@
-// Stand-in for the Windows file-time conversions (file time to local time, to a DOS
-// date-time, to the date-time value), on the C library's time-zone rules.
+// The file-time conversions (file time to local time, to a DOS date-time, to the
+// date-time value): the arithmetic shared by both platforms, and the stand-in for the
+// Windows conversions on the C library's time-zone rules (FileTimeWin.cpp has the
+// Windows ones).
 
 #include "fs/FileTime.h"
 
@@ -36,6 +38,7 @@ constexpr std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
     return era * 146097 + doe - 719468;
 }
 
+#ifndef _WIN32
 std::int32_t UtcOffsetAt(std::int64_t utcSeconds) {
     const std::time_t t = static_cast<std::time_t>(utcSeconds);
     std::tm tm{};
@@ -44,6 +47,7 @@ std::int32_t UtcOffsetAt(std::int64_t utcSeconds) {
     }
     return static_cast<std::int32_t>(tm.tm_gmtoff);
 }
+#endif
 
 double Compose(std::int64_t days, std::int64_t secondOfDay) {
     const double fraction = static_cast<double>(secondOfDay) / kSecondsPerDay;
@@ -99,6 +103,15 @@ double DateTimeFromCivil(const CivilTime& t) {
     return Compose(days, std::int64_t{t.Hour} * 3600 + t.Minute * 60 + t.Second);
 }
 
+double DateTimeFromLocalSeconds(std::int64_t local) {
+    // The same value as DateTimeFromDos(*DosDateTimeFromCivil(CivilFromSeconds(local)))
+    // wherever a DOS date-time holds the time, computed without taking it apart.
+    const std::int64_t days = FloorDiv(local, kSecondsPerDay);
+    const std::int64_t secondOfDay = local - days * kSecondsPerDay;
+    return Compose(days + kUnixEpochDays, secondOfDay - secondOfDay % 2);
+}
+
+#ifndef _WIN32
 LocalTimeConverter::LocalTimeConverter() {
     Reset();
 }
@@ -162,12 +175,9 @@ std::int64_t LocalTimeConverter::LocalSeconds(std::int64_t utcSeconds) {
 }
 
 double LocalTimeConverter::FileTimeToDateTime(std::int64_t utcSeconds) {
-    // The same value as DateTimeFromDos(*DosDateTimeFromCivil(CivilFromSeconds(local)))
-    // wherever a DOS date-time holds the time, computed without taking it apart.
-    const std::int64_t local = LocalSeconds(utcSeconds);
-    const std::int64_t days = FloorDiv(local, kSecondsPerDay);
-    const std::int64_t secondOfDay = local - days * kSecondsPerDay;
-    return Compose(days + kUnixEpochDays, secondOfDay - secondOfDay % 2);
+    return DateTimeFromLocalSeconds(LocalSeconds(utcSeconds));
 }
+
+#endif
 
 } // namespace plavun::fs

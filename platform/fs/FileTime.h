@@ -1,7 +1,9 @@
 #pragma once
-// Stand-in for the Windows file-time conversions: a last-write time (seconds since
-// the Unix epoch, UTC) to local time, to a DOS date-time, and from that to the
-// date-time value (days since 30 December 1899, the time of day as the fraction).
+// The file-time conversions: a last-write time to local time, to a DOS date-time, and
+// from that to the date-time value (days since 30 December 1899, the time of day as
+// the fraction). On Windows they are the system's own (FileTimeToLocalFileTime,
+// FileTimeToDosDateTime); elsewhere a stand-in for them on the C library's time-zone
+// rules, from seconds since the Unix epoch (UTC).
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +38,19 @@ double DateTimeFromDos(std::uint32_t dosDateTime);
 // away from zero, as the date-time value has it: 29 December 1899 06:00 is -1.25.
 double DateTimeFromCivil(const CivilTime& time);
 
+// The date-time value of a local time (seconds since 1970-01-01 00:00:00 of the local
+// clock) rounded down to an even second: the value of its DOS date-time wherever one
+// holds it, and the same rule without the range limit elsewhere.
+double DateTimeFromLocalSeconds(std::int64_t localSeconds);
+
+#ifdef _WIN32
+// The Time of an entry last written at `fileTime` (a FILETIME: 100 ns since 1601, UTC):
+// FileTimeToLocalFileTime, then FileTimeToDosDateTime (which rounds down to two
+// seconds), then the date-time value. A time that a DOS date-time cannot hold (local
+// time before 1980 or after 2107) is converted the same way without the range limit:
+// the local time rounded down to an even second, as a date-time value.
+double DateTimeFromFileTime(std::uint64_t fileTime);
+#else
 // Converts last-write times to date-time values. It keeps the local time zone's UTC
 // offset over whole stretches of time between two changes of the offset (found once
 // with the C library's rules: probing a day at a time, then halving to the second),
@@ -73,5 +88,6 @@ private:
     std::vector<Stretch> stretches_; // ordered by First
     std::size_t last_ = 0;           // the stretch found last
 };
+#endif
 
 } // namespace plavun::fs

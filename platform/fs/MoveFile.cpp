@@ -99,6 +99,8 @@
 #include "fs/MoveFallback.h"
 #include "fs/SysCalls.h"
 
+#include "core/SystemError.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -348,10 +350,7 @@ std::string MovingMark(ino_t oldParent, std::string_view oldName, ino_t newParen
 }
 
 Result<void> RenameFailure(int error) {
-    char buffer[256];
-    // The GNU strerror_r returns the text, which need not be in the buffer.
-    const char* text = strerror_r(error, buffer, sizeof buffer);
-    return Failure{error, text};
+    return ErrnoFailure(error);
 }
 
 Result<void> MoveByLinkAt(int oldDir, const char* oldName, int newDir, const char* newName) {

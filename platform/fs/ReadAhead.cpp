@@ -15,24 +15,37 @@
 
 #include "fs/ReadAhead.h"
 
+#include "fs/DirectoryOpen.h"
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
-#include <fcntl.h>
+#include <system_error>
+
+#ifdef _WIN32
+#include "fs/Win32.h"
+#else
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <system_error>
-#include <unistd.h>
+#endif
 
 namespace plavun::fs {
 
 unsigned DefaultReadThreads() {
+    unsigned cpus = 1;
+#ifdef _WIN32
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
+        cpus = static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+    }
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
-    unsigned cpus = 1;
     if (sched_getaffinity(0, sizeof(set), &set) == 0) {
         cpus = static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
     }
+#endif
     return std::min(cpus, kMaxUsefulReadThreads);
 }
 
@@ -51,10 +64,9 @@ struct ReadAhead::Node {
     std::string name; // in the parent
     std::size_t depth = 0;
     std::size_t index = 0; // among the parent's sub-directories
-    UniqueFd fd;
-    bool kept = false; // fd counts against the budget of kept descriptors
-    dev_t dev = 0;     // known once read, for a directory with sub-directories
-    ino_t ino = 0;
+    DirectoryHandle fd;
+    bool kept = false;          // fd counts against the budget of kept descriptors
+    DirectoryIdentity identity; // known once read, for a directory with sub-directories
     DirectoryContents contents;
     std::size_t bytes = 0;
     int error = 0;
@@ -71,43 +83,39 @@ namespace {
 // a chain of names, each checked to be the directory read before.
 struct Step {
     std::string name;
-    dev_t dev;
-    ino_t ino;
+    DirectoryIdentity identity;
 };
 
-int Reopen(int fromFd, const std::vector<Step>& chain) {
-    int fd = fromFd;
+DirectoryHandle Reopen(DirectoryHandle from, const std::vector<Step>& chain) {
+    DirectoryHandle dir = std::move(from);
     for (const Step& step : chain) {
-        const int next =
-            openat(fd, step.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int saved = errno;
-        close(fd);
-        if (next < 0) {
-            errno = saved;
-            return -1;
+        DirectoryHandle next = OpenChildDirectory(dir, step.name.c_str());
+        if (!next.Valid()) {
+            return DirectoryHandle();
         }
-        struct stat st {};
-        if (fstat(next, &st) != 0 || st.st_dev != step.dev || st.st_ino != step.ino) {
-            close(next);
+        DirectoryIdentity identity;
+        if (!IdentityOf(next, identity) || !(identity == step.identity)) {
             errno = ENOENT;
-            return -1;
+            return DirectoryHandle();
         }
-        fd = next;
+        dir = std::move(next);
     }
-    return fd;
+    return dir;
 }
 
 } // namespace
 
-ReadAhead::ReadAhead(UniqueFd root, std::initializer_list<unsigned> masks, unsigned descendMask,
-                     unsigned threads, ReadAheadLimits limits)
+ReadAhead::ReadAhead(DirectoryHandle root, std::initializer_list<unsigned> masks,
+                     unsigned descendMask, unsigned threads, ReadAheadLimits limits)
     : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_),
       threads_(threads) {
+#ifndef _WIN32
     // Leave most of the process's descriptors to others.
     rlimit files{};
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
         limits_.KeptOpen = std::min<std::size_t>(limits_.KeptOpen, files.rlim_cur / 4);
     }
+#endif
     workers_.reserve(threads); // so that starting them throws nothing but system_error
     Node* node = new Node;
     node->fd = std::move(root);
@@ -229,14 +237,15 @@ ReadAhead::Node* ReadAhead::ClaimLocked(bool forWalk) {
 // Opens (unless it is the root) and reads a claimed node, without the lock, then
 // records what was read.
 void ReadAhead::Read(Node* node, DirectoryReader& reader, std::unique_lock<std::mutex>& lock) {
-    int parentFd = -1;
-    bool ownParent = false;
+    const DirectoryHandle* parentDir = nullptr;
+    DirectoryHandle ownParent;
+    bool reopen = false;
     std::vector<Step> chain;
     int chainError = 0;
     if (!node->fd.Valid()) {
         Node* parent = node->parent;
         if (parent->fd.Valid()) {
-            parentFd = parent->fd.Get();
+            parentDir = &parent->fd;
         } else {
             // The root's descriptor is kept to the end, so an open ancestor exists.
             std::vector<Node*> path;
@@ -246,11 +255,11 @@ void ReadAhead::Read(Node* node, DirectoryReader& reader, std::unique_lock<std::
                 open = open->parent;
             }
             for (auto it = path.rbegin(); it != path.rend(); ++it) {
-                chain.push_back(Step{(*it)->name, (*it)->dev, (*it)->ino});
+                chain.push_back(Step{(*it)->name, (*it)->identity});
             }
-            parentFd = fcntl(open->fd.Get(), F_DUPFD_CLOEXEC, 0);
+            ownParent = DuplicateDirectory(open->fd);
             chainError = errno;
-            ownParent = true;
+            reopen = true;
         }
     }
     lock.unlock();
@@ -258,25 +267,26 @@ void ReadAhead::Read(Node* node, DirectoryReader& reader, std::unique_lock<std::
     std::vector<Node*> children;
     try {
         if (!node->fd.Valid()) {
-            if (ownParent && parentFd >= 0) {
-                parentFd = Reopen(parentFd, chain);
+            if (reopen && ownParent.Valid()) {
+                ownParent = Reopen(std::move(ownParent), chain);
                 chainError = errno;
             }
-            if (parentFd < 0) {
+            if (reopen) {
+                parentDir = ownParent.Valid() ? &ownParent : nullptr;
+            }
+            if (parentDir == nullptr) {
                 node->error = chainError != 0 ? chainError : ENOENT;
             } else {
-                node->fd = OpenSubdirectory(parentFd, node->name.c_str());
+                node->fd = OpenSubdirectory(*parentDir, node->name.c_str());
                 if (!node->fd.Valid()) {
                     node->error = errno;
                 }
             }
-            if (ownParent && parentFd >= 0) {
-                close(parentFd);
-            }
+            ownParent.Close();
         }
         if (node->fd.Valid()) {
             node->opened = true;
-            if (!reader.Read(node->fd.Get(), node->contents) || reader.Error() != 0) {
+            if (!reader.Read(node->fd, node->contents) || reader.Error() != 0) {
                 node->error = reader.Error();
             }
             for (std::size_t i = 0; i < node->contents.size(); ++i) {
@@ -296,11 +306,7 @@ void ReadAhead::Read(Node* node, DirectoryReader& reader, std::unique_lock<std::
                     node->fd.Close();
                 }
             } else {
-                struct stat st {};
-                if (fstat(node->fd.Get(), &st) == 0) {
-                    node->dev = st.st_dev;
-                    node->ino = st.st_ino;
-                }
+                IdentityOf(node->fd, node->identity);
             }
         }
     } catch (const std::bad_alloc&) {

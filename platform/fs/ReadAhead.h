@@ -1,6 +1,6 @@
 #pragma once
 // Ordered read-ahead for a depth-first, pre-order walk of a directory tree: worker
-// threads open (relative to the parent's descriptor, never through a link), read and
+// threads open (relative to the parent's handle, never through a link), read and
 // stat the directories the walk will enter, ahead of it and in its own order, within
 // a bounded window; the walk takes them one by one on its own thread.
 
@@ -44,7 +44,7 @@ public:
     // entries that `descendMask` delivers and that carry the directory attribute, in
     // the order read; `masks` are DirectoryReader's. `threads` workers read (the
     // walking thread also reads a directory it waits for that no worker has taken).
-    ReadAhead(UniqueFd root, std::initializer_list<unsigned> masks, unsigned descendMask,
+    ReadAhead(DirectoryHandle root, std::initializer_list<unsigned> masks, unsigned descendMask,
               unsigned threads, ReadAheadLimits limits = {});
     // Stops the workers (each finishes the directory at hand), waits for them and
     // frees everything not taken.

@@ -79,7 +79,15 @@ TEST_F(CliDryRun, ChildrenFirstPlanRenamesTheDirectoryLast) {
     EXPECT_EQ(records[P("Účty/ž.txt")]["new"], P("Účty/z.txt"));
     EXPECT_EQ(records[P("Účty/ž.txt")]["result"], "ok");
     EXPECT_EQ(records[P("Účty")]["result"], "ok");
-    EXPECT_LT(r.Out.find(P("Účty/ž.txt")), r.Out.find(std::string("\"") + P("Účty") + "\""));
+    // As JSON strings, in which a Windows path's backslashes are doubled.
+    const auto json = [](std::string path) {
+        for (std::size_t at = path.find('\\'); at != std::string::npos;
+             at = path.find('\\', at + 2)) {
+            path.insert(at, 1, '\\');
+        }
+        return "\"" + path + "\"";
+    };
+    EXPECT_LT(r.Out.find(json(P("Účty/ž.txt"))), r.Out.find(json(P("Účty"))));
 }
 
 TEST(CliDryRunClean, ExitsZeroWhenEveryRenameWouldWork) {

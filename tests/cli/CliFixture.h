@@ -3,17 +3,46 @@
 // it, the tree's state on disk, and the forms the program's output comes in.
 
 #include "CliProcess.h"
-#include "TreeSnapshot.h"
 #include "checklist/CheckListData.h"
 #include "commands/Commands.h"
+#include "core/Paths.h"
 #include "support/TempTree.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include "TreeSnapshot.h"
+#endif
+
 namespace plavun::test {
+
+// Skips a test on Windows, saying which POSIX-only thing it needs.
+#define PLAVUN_SKIP_ON_WINDOWS(reason)                                                             \
+    do {                                                                                           \
+        if constexpr (::plavun::paths::kWindows) {                                                 \
+            GTEST_SKIP() << "needs " << reason;                                                    \
+        }                                                                                          \
+    } while (false)
+
+#ifdef _WIN32
+// Every entry below root (hidden ones too), its relative path ('/' separated) to its
+// contents, or to "<dir>" for a directory; names as UTF-8.
+inline std::map<std::string, std::string> Snapshot(const std::string& root) {
+    std::map<std::string, std::string> entries;
+    const std::filesystem::path top = FsPath(root);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        std::string relative = Utf8(entry.path().lexically_relative(top));
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        entries[relative] =
+            entry.is_directory() ? std::string("<dir>") : TempTree::Read(Utf8(entry.path()));
+    }
+    return entries;
+}
+#endif
 
 // Splits text at every `separator`; each piece must be ended by one.
 inline std::vector<std::string> SplitRecords(const std::string& text, char separator) {
@@ -149,20 +178,19 @@ inline const std::string kLegacyName = "\xe8"
 
 // A tree to rename and restore: directories with diacritics holding more of them, a
 // name with a newline, legacy names (a file, and a directory with one inside), a
-// rename that fails (č.txt next to c.txt), and a plain directory.
+// rename that fails (č.txt next to c.txt), and a plain directory. On Windows, whose
+// names are UTF-16 without control characters, the same tree with letters in their
+// place: "riadok ľ.txt", "čierny.txt", "Čierne/čx".
 inline void BuildHostileTree(const TempTree& tree) {
+    const bool windows = paths::kWindows;
     tree.Dir("Účty/Ďalší");
     tree.Dir("plain");
-    tree.Dir("\xc8"
-             "ierne");
+    tree.Dir(windows ? "Čierne" : "\xc8ierne");
     tree.File("Účty/ž.txt", "1");
     tree.File("Účty/Ďalší/ň.txt", "2");
-    tree.File(kNewlineName, "3");
-    tree.File(kLegacyName, "4");
-    tree.File("\xc8"
-              "ierne/\xe8"
-              "x",
-              "5");
+    tree.File(windows ? "riadok ľ.txt" : kNewlineName, "3");
+    tree.File(windows ? "čierny.txt" : kLegacyName, "4");
+    tree.File(windows ? "Čierne/čx" : "\xc8ierne/\xe8x", "5");
     tree.File("č.txt", "6");
     tree.File("c.txt", "7");
     tree.File("plain/é.txt", "8");

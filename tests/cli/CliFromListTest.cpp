@@ -28,7 +28,10 @@ TEST_P(CliFromList, RenamesOnlyWhatItLists) {
     tree.File("data/á.txt", "1");
     tree.File("data/é.txt", "2");
     tree.File("data/í.txt", "3");
-    tree.File("data/" + kNewlineName, "4");
+    // A name no line of a list can hold; on Windows, whose names hold no newline, one
+    // that lines can.
+    const std::string special = paths::kWindows ? "riadok ľ.txt" : kNewlineName;
+    tree.File("data/" + special, "4");
     const std::string data = tree.Path("data");
 
     // The list is what the listing printed, with some entries taken out.
@@ -41,7 +44,7 @@ TEST_P(CliFromList, RenamesOnlyWhatItLists) {
     std::string list;
     const char separator = form.nul ? '\0' : '\n';
     for (const std::string& path : SplitRecords(listing.Out, separator)) {
-        const bool keep = path == data + "/á.txt" || path == data + "/" + kNewlineName;
+        const bool keep = path == tree.Path("data/á.txt") || path == tree.Path("data/" + special);
         if (keep && (form.nul || path.find('\n') == std::string::npos)) {
             list += path + separator;
         }
@@ -57,10 +60,11 @@ TEST_P(CliFromList, RenamesOnlyWhatItLists) {
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
 
-    std::map<std::string, std::string> expected = {{"a.txt", "1"},
-                                                   {"é.txt", "2"},
-                                                   {"í.txt", "3"},
-                                                   {form.nul ? "riadok l.txt" : kNewlineName, "4"}};
+    std::map<std::string, std::string> expected = {
+        {"a.txt", "1"},
+        {"é.txt", "2"},
+        {"í.txt", "3"},
+        {form.nul || paths::kWindows ? "riadok l.txt" : kNewlineName, "4"}};
     EXPECT_EQ(Snapshot(data), expected);
 }
 

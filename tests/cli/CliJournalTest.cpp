@@ -2,6 +2,7 @@
 // for byte in both orders, undoing twice, the plan of an undo, and bad journals.
 
 #include "CliFixture.h"
+#include "rename/Journal.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST(CliUndoPlan, ShowsTheRevertsLastFirstAndChangesNothing) {
     EXPECT_EQ(lines[acuteFirst ? 1 : 0], tree.Path("a.txt") + " -> " + tree.Path("á.txt"));
     EXPECT_EQ(lines[acuteFirst ? 0 : 1], tree.Path("e.txt") + " -> " + tree.Path("é.txt"));
     EXPECT_EQ(Snapshot(tree.Root()), renamed);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(state.Root()),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(FsPath(state.Root())),
                             std::filesystem::directory_iterator()),
               1);
 }
@@ -92,29 +93,36 @@ TEST(CliUndoPlan, AJournalOfARelativeDirectoryIsUndoneFromAnywhere) {
         RunCliIn(tree.Root(), {"-r", "--children-first", "--rename", "--journal", journal, "."})
             .Status,
         0);
-    EXPECT_NE(TempTree::Read(journal).find("old-base \"" + tree.Root() + "/.\""),
+    EXPECT_NE(TempTree::Read(journal).find(
+                  "old-base " + rename::QuotePath(tree.Root() + paths::kSeparator + ".")),
               std::string::npos);
     EXPECT_EQ(RunCliIn(state.Root(), {"--undo", journal, "--no-journal"}).Status, 0);
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
 
+// On Windows the place is %LOCALAPPDATA%\plavun, which the runs get set to the test's
+// own state home unless told otherwise.
 TEST(CliJournalPlace, DefaultsToTheStateHomeAndTellsWhere) {
     TempTree tree;
     TempTree home;
     tree.File("á.txt");
-    const CliResult r =
-        RunCli({"--rename", tree.Root()}, {}, {"XDG_STATE_HOME=", "HOME=" + home.Root()});
+    const std::vector<std::string> env =
+        paths::kWindows ? std::vector<std::string>{"LOCALAPPDATA=" + home.Root()}
+                        : std::vector<std::string>{"XDG_STATE_HOME=", "HOME=" + home.Root()};
+    const CliResult r = RunCli({"--rename", tree.Root()}, {}, env);
     EXPECT_EQ(r.Status, 0);
-    const std::string dir = home.Path(".local/state/plavun");
-    ASSERT_TRUE(std::filesystem::is_directory(dir)) << r.Err;
-    const std::string file = std::filesystem::directory_iterator(dir)->path().native();
+    const std::string dir = home.Path(paths::kWindows ? "plavun" : ".local/state/plavun");
+    ASSERT_TRUE(std::filesystem::is_directory(FsPath(dir))) << r.Err;
+    const std::string file = Utf8(std::filesystem::directory_iterator(FsPath(dir))->path());
     EXPECT_EQ(r.Err, "plavun-cli: denník premenovaní: " + file +
                          " (vrátiť ich: plavun-cli --undo " + file + ")\n");
     EXPECT_EQ(LinesStarting(TempTree::Read(file), "done 1"), 1u);
 
-    // XDG_STATE_HOME wins when it is set; nothing to rename writes no journal there.
+    // XDG_STATE_HOME (on Windows LOCALAPPDATA) wins when it is set; nothing to rename
+    // writes no journal there.
     tree.File("é.txt");
-    EXPECT_EQ(RunCli({"--rename", tree.Root()}).Err.find(StateHome() + "/plavun/"),
+    EXPECT_EQ(RunCli({"--rename", tree.Root()})
+                  .Err.find(StateHome() + paths::kSeparator + "plavun" + paths::kSeparator),
               std::string("plavun-cli: denník premenovaní: ").size());
     EXPECT_EQ(RunCli({"--rename", tree.Root()}).Err, "");
 }
@@ -177,8 +185,13 @@ TEST_P(CliUndoBadJournal, IsRefusedNamingTheLineAndNothingIsRenamed) {
 INSTANTIATE_TEST_SUITE_P(
     Edits, CliUndoBadJournal,
     testing::Values(EditCase{"OutcomeMistyped", "done 2", "don 2", "neznámy záznam"},
-                    EditCase{"PathOutsideTheRun", "intent 2 file \"/", "intent 2 file \"/x/..",
-                             "cesta neleží v adresári, v ktorom beh premenúval"}),
+                    // On Windows a path begins with its drive, not with '/'.
+                    paths::kWindows
+                        ? EditCase{"PathOutsideTheRun", "intent 2 file \"", "intent 2 file \"x",
+                                   "cesta neleží v adresári, v ktorom beh premenúval"}
+                        : EditCase{"PathOutsideTheRun", "intent 2 file \"/",
+                                   "intent 2 file \"/x/..",
+                                   "cesta neleží v adresári, v ktorom beh premenúval"}),
     [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
 
 TEST(CliUndoBadJournal, AFileThatIsNoJournal) {

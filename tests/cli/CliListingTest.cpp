@@ -36,8 +36,10 @@ protected:
         tree.File("Účty/Ďalší/š.txt");
         tree.Dir("plain");
         tree.File("plain/é.txt");
-        tree.File(kNewlineName);
-        tree.File(kLegacyName);
+        if constexpr (!paths::kWindows) { // names Windows cannot hold
+            tree.File(kNewlineName);
+            tree.File(kLegacyName);
+        }
     }
     TempTree tree;
 };

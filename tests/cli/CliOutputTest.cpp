@@ -11,6 +11,7 @@ namespace {
 class CliOutput : public testing::Test {
 protected:
     void SetUp() override {
+        PLAVUN_SKIP_ON_WINDOWS("names with a newline and names that are not UTF-8");
         tree.File(kNewlineName, "n");
         tree.File(kLegacyName, "l");
         tree.File("q\"\\.txt\xc3\xa1", "q"); // quote and backslash, then "á"
@@ -68,6 +69,7 @@ TEST_F(CliOutput, RenamesThemAndSaysSoInJson) {
 }
 
 TEST(CliOutputMessages, AFailureNamingANewlineStaysOnItsLine) {
+    PLAVUN_SKIP_ON_WINDOWS("names with a newline");
     TempTree tree;
     tree.File(kNewlineName);
     tree.File("riadok l.txt");

@@ -2,6 +2,12 @@
 
 #include "support/TempTree.h"
 
+#ifndef PLAVUN_CLI_PATH
+#error "PLAVUN_CLI_PATH must name the plavun-cli program"
+#endif
+
+#ifndef _WIN32
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,10 +17,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#ifndef PLAVUN_CLI_PATH
-#error "PLAVUN_CLI_PATH must name the plavun-cli program"
-#endif
 
 namespace plavun::test {
 
@@ -190,3 +192,5 @@ CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
 }
 
 } // namespace plavun::test
+
+#endif // !_WIN32

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the built plavun-cli with arguments and standard input, collecting its exit
-// status, standard output and standard error.
+// status, standard output and standard error: fork and exec with pipes on POSIX
+// systems, CreateProcessW with pipes on Windows (CliProcessWindows.cpp).
 
 #include <string>
 #include <vector>
@@ -9,14 +10,14 @@ namespace plavun::test {
 
 struct CliResult {
     int Status = -1; // the exit status, or -1 when the program did not exit normally
-    int Signal = 0;  // the signal that ended it, if one did
+    int Signal = 0;  // the signal that ended it, if one did (never on Windows)
     std::string Out;
     std::string Err;
 };
 
-// Every run gets XDG_STATE_HOME set to a directory of the test program's own (removed
-// when it ends), so default journals never reach the user's; `env` adds or overrides
-// variables ("NAME=value").
+// Every run gets XDG_STATE_HOME (on Windows LOCALAPPDATA too) set to a directory of the
+// test program's own (removed when it ends), so default journals never reach the
+// user's; `env` adds or overrides variables ("NAME=value").
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input = {},
                  const std::vector<std::string>& env = {});
 
@@ -29,9 +30,16 @@ CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
                                const std::vector<std::string>& env = {});
 
 // The same with standard input, output and error a pseudo-terminal (in Out, as the
-// terminal received it: each newline as "\r\n").
+// terminal received it: each newline as "\r\n"). POSIX systems only.
 CliResult RunCliOnTerminal(const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {});
+
+#ifdef _WIN32
+// The same with the arguments as UTF-16, which may hold what UTF-8 cannot (an
+// unpaired surrogate).
+CliResult RunCliWide(const std::vector<std::wstring>& args,
+                     const std::vector<std::string>& env = {});
+#endif
 
 // The XDG_STATE_HOME the runs get.
 const std::string& StateHome();

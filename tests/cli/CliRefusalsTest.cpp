@@ -1,14 +1,18 @@
 // What the system refuses: the dry run predicts it for the effective user and exits 1,
 // and a rename that fails says which entry, what kind, and why.
 
-#include "../fs/Unprivileged.h"
 #include "CliFixture.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include "../fs/Unprivileged.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace plavun::test {
 namespace {
@@ -54,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LongNameCase{"ArabicLigature", "\xef\xb7\xba"},  // U+FDFA, 18 letters
                     LongNameCase{"HangulSyllable", "\xeb\xae\xbb"}), // U+BBBB, "myuch"
     [](const testing::TestParamInfo<LongNameCase>& info) { return info.param.name; });
+
+#ifndef _WIN32
+// POSIX only: directories made with openat past PATH_MAX, and permissions through
+// chmod and a user without the right to bypass them.
 
 // Empties the directory open as `fd` (and closes it), however deep it goes.
 void RemoveContents(int fd) {
@@ -104,6 +112,8 @@ TEST(CliRefusals, AnEntryPastThePathLimitIsPlannedAndRenamed) {
     RemoveContents(open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY));
 }
 
+#endif // !_WIN32
+
 TEST(CliRefusals, AFailedDirectoryRenameSaysItIsADirectory) {
     TempTree tree;
     tree.Dir("č");
@@ -114,6 +124,7 @@ TEST(CliRefusals, AFailedDirectoryRenameSaysItIsADirectory) {
                          tree.Path("c") + ": cieľ už existuje (EEXIST)\n");
 }
 
+#ifndef _WIN32
 // Run as a user without the right to bypass permissions.
 TEST(CliRefusals, ADirectoryTheUserCannotWriteIsPredicted) {
     TempTree tree;
@@ -136,6 +147,7 @@ TEST(CliRefusals, ADirectoryTheUserCannotWriteIsPredicted) {
     }
     EXPECT_EQ(*code, 0);
 }
+#endif // !_WIN32
 
 } // namespace
 } // namespace plavun::test

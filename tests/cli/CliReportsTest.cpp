@@ -1,11 +1,15 @@
 // What plavun-cli tells besides its records: directories it could not read, lists it
 // will not take, and the name rules chosen on the command line.
 
-#include "../fs/Unprivileged.h"
 #include "CliFixture.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include "../fs/Unprivileged.h"
+
 #include <sys/stat.h>
+#endif
 
 namespace plavun::test {
 namespace {
@@ -21,14 +25,15 @@ void PrintTo(const UnreadableCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+class CliUnreadable : public testing::TestWithParam<UnreadableCase> {};
+
+#ifndef _WIN32 // chmod, and a user without the right to bypass permissions
 std::string AtRoot(std::string text, const TempTree& tree) {
     for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) {
         text.replace(at, 1, tree.Root());
     }
     return text;
 }
-
-class CliUnreadable : public testing::TestWithParam<UnreadableCase> {};
 
 // Like find: told on standard error, the rest done, exit 1.
 TEST_P(CliUnreadable, IsToldAndTheRestIsListed) {
@@ -55,6 +60,11 @@ TEST_P(CliUnreadable, IsToldAndTheRestIsListed) {
     }
     EXPECT_EQ(*code, 0);
 }
+#else
+TEST_P(CliUnreadable, IsToldAndTheRestIsListed) {
+    PLAVUN_SKIP_ON_WINDOWS("chmod and a user without the right to bypass permissions");
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     Directories, CliUnreadable,
@@ -65,9 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliListLimits, AListPastTheLimitIsRefusedBeforeAnything) {
     TempTree tree;
     tree.File("á.txt");
-    const CliResult zero = RunCli({"--rename", "--from-list", "/dev/zero", tree.Root()});
-    EXPECT_EQ(zero.Status, 2);
-    EXPECT_EQ(zero.Err, "plavun-cli: zoznam /dev/zero je väčší ako 64 MiB; nič sa nepremenovalo\n");
+    if constexpr (!paths::kWindows) { // no endless file to read there
+        const CliResult zero = RunCli({"--rename", "--from-list", "/dev/zero", tree.Root()});
+        EXPECT_EQ(zero.Status, 2);
+        EXPECT_EQ(zero.Err,
+                  "plavun-cli: zoznam /dev/zero je väčší ako 64 MiB; nič sa nepremenovalo\n");
+    }
 
     tree.File("list", tree.Path("á.txt") + "\n" + std::string(4096, 'x') + "\n");
     const CliResult line = RunCli({"--rename", "--from-list", tree.Path("list"), tree.Root()});
@@ -78,6 +91,7 @@ TEST(CliListLimits, AListPastTheLimitIsRefusedBeforeAnything) {
 }
 
 TEST(CliNameRules, PortableNamesInTheListingThePlanAndTheRenames) {
+    PLAVUN_SKIP_ON_WINDOWS("names with '?' and '*', which Windows refuses");
     TempTree tree;
     tree.Dir("d");
     tree.File("d/„úvod“.txt", "1");
@@ -112,6 +126,7 @@ TEST(CliNameRules, PortableNamesInTheListingThePlanAndTheRenames) {
 }
 
 TEST(CliNameRules, LegacyNamesReadInTheChosenCodePage) {
+    PLAVUN_SKIP_ON_WINDOWS("names that are not UTF-8");
     TempTree tree;
     const std::string latin2 = "Ko\xb9"
                                "ice \xbe"

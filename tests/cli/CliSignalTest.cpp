@@ -1,7 +1,10 @@
 // A rename run interrupted: SIGINT and SIGTERM finish the rename in progress, record
 // it and print it; a closed standard output stops the run the same way; SIGKILL at
 // any point leaves a journal from which --undo restores everything. The signals are
-// raised by the program's test hook at a chosen rename, never by timing.
+// raised by the program's test hook at a chosen rename, never by timing. On Windows
+// the hook delivers SIGINT and SIGBREAK as Ctrl+C and Ctrl+Break come (to the console
+// handler, on a thread of their own) and SIGKILL as TerminateProcess; Windows sends no
+// SIGTERM.
 
 #include "CliFixture.h"
 
@@ -13,6 +16,17 @@ namespace plavun::test {
 namespace {
 
 using Tree = std::map<std::string, std::string>;
+
+// SIGKILL, which Windows' C library has no name for; there the hook ends the process
+// with TerminateProcess and exit status 128 + 9.
+constexpr int kKill = 9;
+#ifdef _WIN32
+constexpr int kBreak = 21; // SIGBREAK: Ctrl+Break
+#endif
+
+bool Killed(const CliResult& r) {
+    return paths::kWindows ? r.Status == 128 + kKill : r.Signal == kKill;
+}
 
 std::string Hook(int signal, int at, const std::string& when) {
     return "PLAVUN_CLI_TEST_SIGNAL=" + std::to_string(signal) + ":" + std::to_string(at) + ":" +
@@ -31,6 +45,9 @@ class CliStopSignal : public testing::TestWithParam<StopCase> {};
 
 TEST_P(CliStopSignal, FinishesTheRenameInProgressRecordsAndPrintsIt) {
     const StopCase& c = GetParam();
+    if (c.signal == SIGTERM) {
+        PLAVUN_SKIP_ON_WINDOWS("SIGTERM, which Windows never sends");
+    }
     TempTree tree;
     TempTree state;
     BuildHostileTree(tree);
@@ -59,6 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // Each record goes out as its rename is made.
                     StopCase{"WindowOrderTerm", "--rename", SIGTERM, 4, "renamed"}),
     [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(
+    ConsoleBreak, CliStopSignal,
+    testing::Values(StopCase{"BreakRightAfterARename", "--children-first", kBreak, 3, "renamed"},
+                    StopCase{"WindowOrderBreak", "--rename", kBreak, 4, "renamed"}),
+    [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
+#endif
 
 TEST(CliClosedOutput, StopsAfterTheRenameInProgressAndSaysSo) {
     TempTree tree;
@@ -106,8 +131,8 @@ TEST_P(CliKilled, LeavesAJournalFromWhichUndoRestoresEverything) {
     const std::string journal = state.Path("j");
     std::vector<std::string> args = {"-r", "--rename", "--journal", journal, tree.Root()};
     args.insert(args.begin(), c.options.begin(), c.options.end());
-    const CliResult r = RunCli(args, {}, {Hook(SIGKILL, c.at, c.when)});
-    ASSERT_EQ(r.Signal, SIGKILL) << r.Err;
+    const CliResult r = RunCli(args, {}, {Hook(kKill, c.at, c.when)});
+    ASSERT_TRUE(Killed(r)) << r.Status << " " << r.Err;
     ASSERT_NE(Snapshot(tree.Root()), before);
 
     const CliResult undo = RunCli({"--undo", journal, "--no-journal"});

@@ -47,6 +47,7 @@ void PrintTo(const TerminalCase& c, std::ostream* os) {
 class CliTerminal : public testing::TestWithParam<TerminalCase> {};
 
 TEST_P(CliTerminal, NoControlByteOfANameReachesIt) {
+    PLAVUN_SKIP_ON_WINDOWS("a pseudo-terminal and names with control characters");
     const TerminalCase& c = GetParam();
     TempTree tree;
     for (const std::string& name : kHostileNames) {
@@ -73,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TerminalCase>& info) { return info.param.name; });
 
 TEST(CliTerminalForm, ShowsTheDisplayFormThere) {
+    PLAVUN_SKIP_ON_WINDOWS("a pseudo-terminal and names with control characters");
     TempTree tree;
     tree.File("ž\x1b[31m.txt");
     const CliResult r = RunCliOnTerminal({tree.Root()}, {"LC_ALL=C.UTF-8"});

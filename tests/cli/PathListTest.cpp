@@ -41,5 +41,22 @@ TEST(PathList, ReadsAFileAndTellsWhyItCannot) {
     EXPECT_FALSE(ReadWholeFile(tree.Root(), contents, error)); // a directory
 }
 
+// Exact bytes on every platform: on Windows no CR LF becomes LF and a ^Z is not the
+// end; the name of the list is read as UTF-8 (UTF-16 for the system there).
+TEST(PathList, ReadsEveryByteOfAFileWithLettersInItsName) {
+    plavun::test::TempTree tree;
+    const std::string bytes = "a\r\nb\x1a"
+                              "c\nž\n"s;
+    tree.File("zoznam Účty Привет", bytes);
+    std::string contents, error;
+    ASSERT_TRUE(ReadWholeFile(tree.Path("zoznam Účty Привет"), contents, error)) << error;
+    EXPECT_EQ(contents, bytes);
+    int code = 0;
+    ASSERT_EQ(ReadBoundedFile(tree.Path("zoznam Účty Привет"), 64, contents, code), ReadStatus::Ok);
+    EXPECT_EQ(contents, bytes);
+    EXPECT_EQ(ReadBoundedFile(tree.Path("zoznam Účty Привет"), 5, contents, code),
+              ReadStatus::TooLarge);
+}
+
 } // namespace
 } // namespace plavun::cli

@@ -192,12 +192,35 @@ TEST(JournalWriter, NeverTakesAnExistingFile) {
     EXPECT_EQ(TempTree::Read(t.Path("taken")), "keep");
 
     // Two runs started in the same microsecond get two files.
-    const std::timespec start{1766381777, 123456000};
+    const timespec start{1766381777, 123456000};
     auto first = JournalWriter::CreateIn(t.Path("state/plavun"), start, error);
     auto second = JournalWriter::CreateIn(t.Path("state/plavun"), start, error);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->Path(), t.Path("state/plavun/20251222T053617.123456Z.journal"));
     EXPECT_NE(first->Path(), second->Path());
+}
+
+// The folder is made with its parents, letters in their names (UTF-16 ones on
+// Windows), and the journal in it holds what was written.
+TEST(JournalWriter, MakesItsFolderWithLettersInTheNames) {
+    TempTree t;
+    const std::string folder = t.Path("stav Účty/Привет/plavun");
+    const timespec start{1766381777, 5000};
+    int error = 0;
+    auto writer = JournalWriter::CreateIn(folder, start, error);
+    ASSERT_TRUE(writer) << error;
+    EXPECT_EQ(writer->Path(), folder + paths::kSeparator + "20251222T053617.000005Z.journal");
+    ASSERT_TRUE(writer->Header({kBase, kBase, "window", UtcTimeText(start)}));
+    ASSERT_TRUE(writer->End(0, 0, ""));
+    const std::string bytes = TempTree::Read(writer->Path());
+    EXPECT_TRUE(bytes.starts_with(std::string(kJournalMagic) + "\n")) << bytes;
+    EXPECT_NE(bytes.find("started 2025-12-22T05:36:17Z\n"), std::string::npos) << bytes;
+
+    // A folder that is a file cannot hold one.
+    t.File("taken", "keep");
+    EXPECT_FALSE(JournalWriter::CreateIn(t.Path("taken"), start, error));
+    EXPECT_NE(error, 0);
+    EXPECT_EQ(TempTree::Read(t.Path("taken")), "keep");
 }
 
 } // namespace

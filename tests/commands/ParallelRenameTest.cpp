@@ -5,10 +5,11 @@
 
 #include "TreeSnapshot.h"
 #include "checklist/CheckListData.h"
-#include "fs/SysCalls.h"
+#include "core/Paths.h"
 #include "rename/Journal.h"
 #include "rename/RenameEngine.h"
 #include "support/TempTree.h"
+#include "translit/WindowsNames.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,14 @@
 #include <mutex>
 #include <random>
 #include <set>
+
+#ifdef _WIN32
+#include "fs/MoveFileWin.h"
+#else
+#include "fs/SysCalls.h"
+
 #include <sys/stat.h>
+#endif
 
 namespace plavun::rename {
 namespace {
@@ -29,16 +37,23 @@ namespace {
 using test::TempTree;
 
 // Names that meet when made plain (čaj, cáj and Čaj; caj is plain and is in the way),
-// a newline, a byte that is not UTF-8, a right-to-left override.
+// a newline, a byte that is not UTF-8, a right-to-left override. Windows has neither
+// control characters nor bytes in names: there a space and a letter stand in for them,
+// and čaj and Čaj are one name, so Čaj makes a second "caj" in another case.
 const std::vector<std::string> kNames = {
     "čaj",
     "cáj",
     "caj",
     "Čaj",
     "žaba",
+#ifdef _WIN32
+    "ľad nový",
+    "čierny",
+#else
     "ľad\nnový",
     "\xe8"
     "ierny",
+#endif
     "ďaleko",
     "\xe2\x80\xae"
     "txt",
@@ -74,16 +89,20 @@ std::vector<std::string> MakeTree(const std::string& root, const TreeShape& shap
     auto pick = [&](int most) {
         return static_cast<int>(random() % static_cast<unsigned>(most + 1));
     };
+    // Names as the file system tells them apart: on Windows without case.
+    const auto key = [](const std::string& name) {
+        return paths::kWindows ? translit::FoldCase(name) : name;
+    };
     auto fill = [&](auto& self, const std::string& dir, int level) -> void {
         std::set<std::string> used;
         const int files = pick(shape.files);
         for (int f = 0; f < files; ++f) {
             const std::string name = kNames[random() % kNames.size()] + ".txt";
-            if (used.insert(name).second) {
-                const std::string path = dir + "/" + name;
-                std::ofstream(path, std::ios::binary) << path.substr(root.size());
+            if (used.insert(key(name)).second) {
+                const std::string path = dir + paths::kSeparator + name;
+                std::ofstream(test::FsPath(path), std::ios::binary) << path.substr(root.size());
                 if (NotAscii(name)) {
-                    listed.push_back(dir + "/" + name);
+                    listed.push_back(path);
                 }
             }
         }
@@ -93,20 +112,22 @@ std::vector<std::string> MakeTree(const std::string& root, const TreeShape& shap
         const int dirs = std::max(1, pick(shape.width));
         for (int d = 0; d < dirs; ++d) {
             const std::string name = kNames[random() % kNames.size()];
-            if (!used.insert(name).second) {
+            if (!used.insert(key(name)).second) {
                 continue;
             }
-            mkdir((dir + "/" + name).c_str(), 0755);
+            const std::string path = dir + paths::kSeparator + name;
+            std::filesystem::create_directory(test::FsPath(path));
             if (NotAscii(name)) {
-                listed.push_back(dir + "/" + name);
+                listed.push_back(path);
             }
-            self(self, dir + "/" + name, level + 1);
+            self(self, path, level + 1);
         }
     };
     fill(fill, root, 0);
     for (int v = 0; v < shape.vanished && !listed.empty(); ++v) {
         const std::size_t at = random() % listed.size();
-        listed.insert(listed.begin() + static_cast<std::ptrdiff_t>(at), listed[at] + "/ňič");
+        listed.insert(listed.begin() + static_cast<std::ptrdiff_t>(at),
+                      listed[at] + paths::kSeparator + "ňič");
     }
     return listed;
 }
@@ -173,7 +194,8 @@ public:
 
 private:
     static bool Below(std::string_view path, std::string_view dir) {
-        return path.size() > dir.size() && path.starts_with(dir) && path[dir.size()] == '/';
+        return path.size() > dir.size() && path.starts_with(dir) &&
+               paths::IsSeparator(path[dir.size()]);
     }
     void End(std::string_view oldName, std::string event) {
         const std::string path(oldName);
@@ -197,37 +219,75 @@ private:
 // Holds the first renames of a run until `wanted` of them are in the kernel at once
 // (or a few seconds have passed), so that a run on several threads is seen to overlap,
 // and counts the renames that were in the kernel while another in the same directory
-// was.
+// was. On POSIX systems it stands in for renameat2 (the directory told by its device and
+// inode), on Windows it runs right before MoveFileExW (the directory told by its path).
 struct Overlap {
-    static inline std::multiset<std::pair<dev_t, ino_t>> directories;
+#ifdef _WIN32
+    using Directory = std::wstring;
+#else
+    using Directory = std::pair<dev_t, ino_t>;
+#endif
+    static inline std::multiset<Directory> directories;
     static inline int sameDirectory = 0;
     static inline std::mutex mutex;
     static inline std::condition_variable arrived;
     static inline int waiting = 0;
     static inline int wanted = 0;
     static inline int most = 0;
+
+    // Until the move is made; the caller then calls Left.
+    static void Arrived(const Directory& directory) {
+        std::unique_lock lock(mutex);
+        sameDirectory += directories.count(directory) != 0 ? 1 : 0;
+        directories.insert(directory);
+        ++waiting;
+        most = std::max(most, waiting);
+        arrived.notify_all();
+        arrived.wait_for(lock, std::chrono::seconds(5), [] { return most >= wanted; });
+    }
+    static void Left(const Directory& directory) {
+        const std::lock_guard lock(mutex);
+        directories.erase(directories.find(directory));
+        --waiting;
+    }
+
+#ifdef _WIN32
+    // Set for the length of one run.
+    struct Hook {
+        Hook() {
+            fs::win::SetBeforeMoveHook([](const std::wstring& oldPath, const std::wstring&) {
+                const Directory directory = oldPath.substr(0, oldPath.rfind(L'\\'));
+                Arrived(directory);
+                // MoveFileExW comes right after; the next move of the directory waits
+                // for it to be told, the same as on POSIX systems.
+                Left(directory);
+            });
+        }
+        ~Hook() { fs::win::SetBeforeMoveHook(nullptr); }
+    };
+#else
     static inline int (*real)(int, const char*, int, const char*, unsigned) = nullptr;
+
+    // Set for the length of one run.
+    struct Hook {
+        fs::SysCallsOverride calls;
+        Hook() {
+            real = calls.Saved().RenameAt2;
+            calls.Calls().RenameAt2 = RenameAt2;
+        }
+    };
 
     static int RenameAt2(int oldDir, const char* oldName, int newDir, const char* newName,
                          unsigned flags) {
         struct stat st {};
         fstat(oldDir, &st);
-        const std::pair<dev_t, ino_t> directory{st.st_dev, st.st_ino};
-        {
-            std::unique_lock lock(mutex);
-            sameDirectory += directories.count(directory) != 0 ? 1 : 0;
-            directories.insert(directory);
-            ++waiting;
-            most = std::max(most, waiting);
-            arrived.notify_all();
-            arrived.wait_for(lock, std::chrono::seconds(5), [] { return most >= wanted; });
-        }
+        const Directory directory{st.st_dev, st.st_ino};
+        Arrived(directory);
         const int result = real(oldDir, oldName, newDir, newName, flags);
-        const std::lock_guard lock(mutex);
-        directories.erase(directories.find(directory));
-        --waiting;
+        Left(directory);
         return result;
     }
+#endif
 };
 
 struct RunResult {
@@ -251,9 +311,10 @@ struct Fixture {
         list.CheckAll();
         plan = MakePlan(list, Order::ChildrenFirst);
         for (const PlanStep& step : plan) {
-            struct stat st {};
-            directories.push_back(lstat(std::string(list.Text(step.Item)).c_str(), &st) == 0 &&
-                                  S_ISDIR(st.st_mode));
+            std::error_code ec;
+            directories.push_back(
+                std::filesystem::symlink_status(test::FsPath(list.Text(step.Item)), ec).type() ==
+                std::filesystem::file_type::directory);
         }
     }
 
@@ -290,12 +351,10 @@ TEST_P(ParallelRename, GivesWhatOneStepAfterAnotherGives) {
     for (const unsigned threads : {2U, 8U}) {
         Fixture many(GetParam());
         Watcher watcher(many.tree.Root(), nullptr, many.directories);
-        fs::SysCallsOverride calls;
-        Overlap::real = calls.Saved().RenameAt2;
         Overlap::most = 0;
         Overlap::wanted = 2;
         Overlap::sameDirectory = 0;
-        calls.Calls().RenameAt2 = Overlap::RenameAt2;
+        const Overlap::Hook hook;
         const RunResult got = many.Run(threads, watcher);
         EXPECT_EQ(got.tree, expected.tree) << threads;
         EXPECT_EQ(got.texts, expected.texts) << threads;
@@ -356,7 +415,7 @@ TEST_P(ParallelRename, StoppedMidRunLeavesJournalListAndDiskAgreeing) {
             EXPECT_EQ(f.list.Checked(item), !done) << old;
             // On disk as the journal tells, where no directory above it was renamed since.
             const bool moved = std::any_of(outcome.begin(), outcome.end(), [&](const auto& o) {
-                return o.second == StepState::Done && old.starts_with(o.first + "/");
+                return o.second == StepState::Done && old.starts_with(o.first + paths::kSeparator);
             });
             if (done && !moved) {
                 EXPECT_TRUE(TempTree::Exists(f.plan[s].NewName)) << old;

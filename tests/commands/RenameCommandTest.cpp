@@ -87,7 +87,7 @@ TEST(RenameCommand, AVanishedEntryFailsWithItsBoxAndNothingElseChanges) {
     t.File("Káva.txt", "kava");
     CommandRig rig;
     ASSERT_TRUE(rig.Check(t.Root()));
-    std::filesystem::remove(t.Path("Čaj.txt"));
+    std::filesystem::remove(FsPath(t.Path("Čaj.txt")));
 
     EXPECT_EQ(rig.Rename(), 1u);
     EXPECT_EQ(rig.errors,
@@ -97,6 +97,9 @@ TEST(RenameCommand, AVanishedEntryFailsWithItsBoxAndNothingElseChanges) {
 }
 
 TEST(RenameCommand, ADirectorySwappedForALinkWhileABoxIsShownFailsTheRenamesBelowIt) {
+    if constexpr (paths::kWindows) {
+        GTEST_SKIP() << "a directory link on Windows needs a privilege the tests do not have";
+    }
     // The box is modal: the user may take long over it, and the directory of the next
     // renames may be swapped for a link meanwhile. Those renames must fail, the link's
     // target and the moved directory untouched.
@@ -151,6 +154,9 @@ TEST(RenameCommand, AnItemAlreadyInPlainAsciiIsUncheckedWithoutABox) {
 }
 
 TEST(RenameCommand, ALegacyNameIsRenamedFromItsExactBytesAndShownDecoded) {
+    if constexpr (paths::kWindows) {
+        GTEST_SKIP() << "names on Windows are UTF-16: a name that is not UTF-8 cannot be made";
+    }
     TempTree t;
     const std::string legacy = "\xC8"
                                "aj.txt"; // Čaj.txt written in Windows-1250

@@ -27,6 +27,71 @@ TEST(RenamePlan, NamesFollowTheRulesGiven) {
     EXPECT_EQ(MakePlan(list, Order::Window, rules)[0].NewName, "d/_");
 }
 
+translit::NameRules WindowsRules(bool portable = false) {
+    translit::NameRules rules;
+    rules.style = paths::Style::Windows;
+    rules.portable = portable;
+    return rules;
+}
+
+struct WindowsNameCase {
+    const char* name;
+    std::string path;
+    std::string childrenFirst;
+    std::string window;
+};
+
+void PrintTo(const WindowsNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RenamePlanWindowsNames : public testing::TestWithParam<WindowsNameCase> {};
+
+// Both delimiters end a name; a root is never renamed, in the portable form neither.
+TEST_P(RenamePlanWindowsNames, RenameTheNamesAfterTheRootOnly) {
+    const WindowsNameCase& c = GetParam();
+    EXPECT_EQ(ChildrenFirstName(c.path, WindowsRules()), c.childrenFirst);
+    EXPECT_EQ(PlannedName(c.path, Order::Window, WindowsRules()), c.window);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenamePlanWindowsNames,
+    testing::Values(
+        WindowsNameCase{"Drive", "C:\\d\\Účty\\Ďalší", "C:\\d\\Účty\\Dalsi", "C:\\d\\Ucty\\Dalsi"},
+        WindowsNameCase{"Slash", "C:\\Účty/Ďalší", "C:\\Účty/Dalsi", "C:\\Ucty/Dalsi"},
+        WindowsNameCase{"BelowTheDrive", "C:\\Ď", "C:\\D", "C:\\D"},
+        WindowsNameCase{"DriveRelative", "C:Ď", "C:D", "C:D"},
+        WindowsNameCase{"Unc", "\\\\Šrv\\Ščr\\Ď", "\\\\Šrv\\Ščr\\D", "\\\\Šrv\\Ščr\\D"},
+        WindowsNameCase{"LongUnc", "\\\\?\\UNC\\Šrv\\Ščr\\Ú\\Ď", "\\\\?\\UNC\\Šrv\\Ščr\\Ú\\D",
+                        "\\\\?\\UNC\\Šrv\\Ščr\\U\\D"},
+        WindowsNameCase{"RootOnly", "\\\\Šrv\\Ščr\\", "\\\\Šrv\\Ščr\\", "\\\\Šrv\\Ščr\\"}),
+    [](const testing::TestParamInfo<WindowsNameCase>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(RenamePlan, PortableNamesKeepTheDrivesColon) {
+    EXPECT_EQ(PlannedName("C:Ł?", Order::ChildrenFirst, WindowsRules(true)), "C:_");
+    EXPECT_EQ(PlannedName("C:\\Č:\\čon.txt", Order::Window, WindowsRules(true)),
+              "C:\\C_\\con_.txt");
+    // The POSIX style knows no drive: the ':' goes there.
+    translit::NameRules posix = WindowsRules(true);
+    posix.style = paths::Style::Posix;
+    EXPECT_EQ(PlannedName("C:Ł?", Order::ChildrenFirst, posix), "C_ _");
+}
+
+TEST(RenamePlan, DeepestFirstCountsBothWindowsDelimiters) {
+    checklist::CheckListData list;
+    for (const char* path : {"r\\á", "r\\Ú", "r\\Ú/ž", "r/Ú\\Ď\\ň"}) {
+        list.Add(path);
+    }
+    list.CheckAll();
+    std::vector<std::string> texts;
+    for (const PlanStep& step : MakePlan(list, Order::ChildrenFirst, WindowsRules())) {
+        texts.emplace_back(list.Text(step.Item));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"r/Ú\\Ď\\ň", "r\\Ú/ž", "r\\á", "r\\Ú"}));
+}
+
 TEST(RenamePlan, WindowOrderOrDeepestFirstOverTheCheckedItems) {
     checklist::CheckListData list;
     for (const char* path : {"r/á", "r/Ú", "r/Ú/ž", "r/Ú/Ď", "r/Ú/Ď/ň", "r/Ú/é", "r/ô", "r/í"}) {

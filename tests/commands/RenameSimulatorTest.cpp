@@ -1,19 +1,27 @@
 #include "rename/RenameSimulator.h"
 
-#include "../fs/Unprivileged.h"
 #include "TreeSnapshot.h"
 #include "support/TempTree.h"
 #include "translit/HostNames.h"
 
-#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include "../fs/Unprivileged.h"
+
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace plavun::rename {
 namespace {
@@ -98,10 +106,18 @@ INSTANTIATE_TEST_SUITE_P(
             "ThroughAFile", {"f"}, {}, {{"f/ž", "f/z", O::Missing}, {"f", "f/x", O::NoTargetDir}}},
         SimCase{"Unchanged", {"a"}, {}, {{"a", "a", O::Unchanged}}},
         SimCase{"IntoItself", {}, {"d"}, {{"d", "d/x", O::NoTargetDir}}},
-        SimCase{"DotNames", {"a"}, {"d"}, {{"a", "d/..", O::Exists}, {"a", "d/.", O::Exists}}}),
+        // On Windows ".." ends in a dot, which Windows' name rules refuse first.
+        SimCase{"DotNames",
+                {"a"},
+                {"d"},
+                {{"a", "d/..", paths::kWindows ? O::NameTooLong : O::Exists},
+                 {"a", "d/.", O::Exists}}}),
     [](const testing::TestParamInfo<SimCase>& info) { return info.param.name; });
 
 TEST(RenameSimulator, GoesThroughALinkToADirectory) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symlink(2) is POSIX; a link on Windows needs a privilege";
+#else
     plavun::test::TempTree tree;
     tree.Dir("real");
     tree.File("real/ž");
@@ -109,6 +125,7 @@ TEST(RenameSimulator, GoesThroughALinkToADirectory) {
     RenameSimulator simulator;
     EXPECT_EQ(simulator.Rename(tree.Path("link/ž"), tree.Path("link/z"), 0).Outcome, O::Ok);
     EXPECT_EQ(simulator.Rename(tree.Path("link/z"), tree.Path("real/q"), 1).Outcome, O::Ok);
+#endif
 }
 
 TEST(RenameSimulator, RelativePaths) {
@@ -116,14 +133,13 @@ TEST(RenameSimulator, RelativePaths) {
     tree.File("č");
     tree.File("c");
     tree.File("ž");
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(tree.Root().c_str()), 0);
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(plavun::test::FsPath(tree.Root()));
     RenameSimulator simulator;
     const O first = simulator.Rename("č", "c", 0).Outcome;
     const O second = simulator.Rename("./ž", "./z", 1).Outcome;
     const O third = simulator.Rename("z", "y", 2).Outcome;
-    ASSERT_EQ(chdir(cwd), 0);
+    std::filesystem::current_path(cwd);
     EXPECT_EQ(first, O::Exists);
     EXPECT_EQ(second, O::Ok);
     EXPECT_EQ(third, O::Ok);
@@ -161,6 +177,9 @@ class RenameSimulatorPermissions : public testing::TestWithParam<PermissionCase>
 // not searched; run without the right to bypass
 // permissions.
 TEST_P(RenameSimulatorPermissions, ArePredictedForTheEffectiveUser) {
+#ifdef _WIN32
+    GTEST_SKIP() << "chmod(2) and fork(2) are POSIX; on Windows rights are access control lists";
+#else
     const PermissionCase& c = GetParam();
     plavun::test::TempTree tree;
     tree.Dir("locked");
@@ -183,6 +202,7 @@ TEST_P(RenameSimulatorPermissions, ArePredictedForTheEffectiveUser) {
         GTEST_SKIP() << "cannot run without the right to bypass permissions";
     }
     EXPECT_EQ(*code, static_cast<int>(c.outcome));
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -193,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PermissionCase{"BothWritable", "open/ž", "open/z", O::Ok}),
     [](const testing::TestParamInfo<PermissionCase>& info) { return info.param.name; });
 
+#ifndef _WIN32
 // Runs body() in a child with a mount namespace of its own, where it may mount; empty
 // when mounting is refused here.
 std::optional<int> InOwnMountNamespace(const std::function<int()>& body) {
@@ -252,6 +273,220 @@ TEST(RenameSimulatorRefusals, AReadOnlyMountAnotherFileSystemAndAMountPoint) {
         GTEST_SKIP() << "cannot mount a tmpfs here (no mount namespace of our own)";
     }
     EXPECT_EQ(*code, 0);
+}
+#endif // the mounts are Linux's
+
+// Windows' name rules, played with the Windows style: on Windows itself, and on any other
+// system as well (the disk is then looked at the host's way). Each step has what the
+// POSIX style gives and what the Windows style gives.
+struct Expect {
+    O outcome;
+    std::size_t conflict = kNoStep;
+    translit::NameFault fault = translit::NameFault::None;
+};
+
+struct RuleStep {
+    std::string from, to;
+    Expect posix, windows;
+};
+
+struct RuleCase {
+    std::string name;
+    std::vector<std::string> files, dirs;
+    std::vector<RuleStep> steps;
+};
+
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RenameSimulatorWindowsRules : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(RenameSimulatorWindowsRules, AreKeptByTheWindowsStyleOnly) {
+    const RuleCase& c = GetParam();
+    plavun::test::TempTree tree;
+    for (const std::string& d : c.dirs) {
+        tree.Dir(d);
+    }
+    for (const std::string& f : c.files) {
+        tree.File(f, f);
+    }
+    const auto before = plavun::test::Snapshot(tree.Root());
+    std::vector<paths::Style> styles = {paths::Style::Windows};
+    if constexpr (!paths::kWindows) {
+        styles.push_back(paths::Style::Posix); // the POSIX style is no Windows' file system's
+    }
+    for (const paths::Style style : styles) {
+        const bool windows = style == paths::Style::Windows;
+        SCOPED_TRACE(windows ? "Windows style" : "POSIX style");
+        RenameSimulator simulator(style);
+        for (std::size_t s = 0; s < c.steps.size(); ++s) {
+            const RuleStep& step = c.steps[s];
+            const Expect& expect = windows ? step.windows : step.posix;
+            const SimResult result = simulator.Rename(tree.Path(step.from), tree.Path(step.to), s);
+            EXPECT_EQ(result.Outcome, expect.outcome) << "step " << s << ": " << step.to;
+            EXPECT_EQ(result.Conflict, expect.conflict) << "step " << s << ": " << step.to;
+            EXPECT_EQ(result.Fault, expect.fault) << "step " << s << ": " << step.to;
+        }
+    }
+    EXPECT_EQ(plavun::test::Snapshot(tree.Root()), before);
+}
+
+using F = translit::NameFault;
+
+// A step whose new name Windows refuses: fine for POSIX.
+RuleStep RefusedStep(const std::string& from, const std::string& to, F fault) {
+    return {from, to, {O::Ok}, {O::NameTooLong, kNoStep, fault}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenameSimulatorWindowsRules,
+    testing::Values(
+        RuleCase{"TwoNewNamesEqualButForCase",
+                 {"účty", "Úcty"},
+                 {},
+                 {{"účty", "ucty", {O::Ok}, {O::Ok}}, {"Úcty", "Ucty", {O::Ok}, {O::Clash, 0}}}},
+        // A case-only change of the entry itself is a rename, and the entry keeps its place
+        // under any spelling.
+        RuleCase{"TheEntrysOwnCaseOnlyChange",
+                 {"Ucty", "ž"},
+                 {},
+                 {{"Ucty", "ucty", {O::Ok}, {O::Ok}},
+                  {"ž", "UCTY", {O::Ok}, {O::Clash, 0}},
+                  {"Ucty", "x", {O::Missing, 0}, {O::Ok}}}},
+        RuleCase{"UnchangedInAnotherSpelling",
+                 {"Ú/ž"},
+                 {"Ú"},
+                 {{"Ú/ž", "Ú\\ž", {O::Ok}, {O::Unchanged}}}},
+        RuleCase{"BothDelimiters",
+                 {"Ú/ž"},
+                 {"Ú"},
+                 {{"Ú\\ž", "Ú/z", {O::Missing}, {O::Ok}}, {"Ú/z", "Ú\\y", {O::Missing}, {O::Ok}}}},
+        RuleCase{"TrailingSpaceOrDot",
+                 {"ž1", "ž2", "ž3"},
+                 {},
+                 {RefusedStep("ž1", "z.", F::TrailingSpaceOrDot),
+                  RefusedStep("ž2", "z ", F::TrailingSpaceOrDot),
+                  RefusedStep("ž3", "z. .", F::TrailingSpaceOrDot)}},
+        RuleCase{"ReservedDevices",
+                 {"ž1", "ž2", "ž3", "ž4", "ž5", "ž6", "ž7", "ž8"},
+                 {},
+                 {RefusedStep("ž1", "CON", F::ReservedDevice),
+                  RefusedStep("ž2", "nul.txt", F::ReservedDevice),
+                  RefusedStep("ž3", "Com1.tar.gz", F::ReservedDevice),
+                  RefusedStep("ž4", "lpt9", F::ReservedDevice),
+                  RefusedStep("ž5", "aUx.c", F::ReservedDevice),
+                  RefusedStep("ž6", "prn", F::ReservedDevice),
+                  {"ž7", "CONSOLE.txt", {O::Ok}, {O::Ok}},
+                  {"ž8", "COM10", {O::Ok}, {O::Ok}}}},
+        RuleCase{"RefusedCharacters",
+                 {"ž1", "ž2", "ž3", "ž4", "ž5", "ž6", "ž7", "ž8", "ž9"},
+                 {},
+                 {RefusedStep("ž1", "\"Sprava\"", F::RefusedCharacter),
+                  RefusedStep("ž2", "a<b", F::RefusedCharacter),
+                  RefusedStep("ž3", "a>b", F::RefusedCharacter),
+                  RefusedStep("ž4", "a:b", F::RefusedCharacter),
+                  RefusedStep("ž5", "a|b", F::RefusedCharacter),
+                  RefusedStep("ž6", "a?", F::RefusedCharacter),
+                  RefusedStep("ž7", "*", F::RefusedCharacter),
+                  RefusedStep("ž8", "a\x01", F::RefusedCharacter),
+                  RefusedStep("ž9", "a\x1F", F::RefusedCharacter)}}),
+    [](const testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
+
+// Windows finds an entry under any case of its name; a POSIX file system does not, so this
+// holds where the disk itself compares names without case (on Windows, and under Wine).
+TEST(RenameSimulatorWindowsDisk, ANewNameEqualToAnExistingEntryButForCaseExists) {
+    if constexpr (!paths::kWindows) {
+        GTEST_SKIP() << "needs a file system that finds names in any case, as Windows does";
+    }
+    plavun::test::TempTree tree;
+    tree.File("UCTY");
+    tree.File("účty");
+    tree.File("Ucty.txt");
+    RenameSimulator simulator;
+    EXPECT_EQ(simulator.Rename(tree.Path("účty"), tree.Path("ucty"), 0).Outcome, O::Exists);
+    // The entry's own case-only change is no clash with itself.
+    EXPECT_EQ(simulator.Rename(tree.Path("Ucty.txt"), tree.Path("UCTY.TXT"), 1).Outcome, O::Ok);
+}
+
+// A path past MAX_PATH on Windows (the dry run gives it the long-path prefix), past
+// PATH_MAX elsewhere (followed piece by piece).
+TEST(RenameSimulator, APathLongerThanTheSystemsLimit) {
+    plavun::test::TempTree tree;
+    const std::string name(paths::kWindows ? 40 : 250, 'd');
+    std::string relative = name;
+    for (int i = 0; i < (paths::kWindows ? 8 : 20); ++i) {
+        relative += "/" + name;
+    }
+    const std::string deep = tree.Path(relative);
+    ASSERT_GT(deep.size(), paths::kWindows ? 300U : 4200U);
+    if constexpr (paths::kWindows) {
+        // Made with the long-path prefix, past which the system takes no limit.
+        const std::string made = "\\\\?\\" + deep;
+        std::filesystem::create_directories(plavun::test::FsPath(made));
+        std::ofstream(plavun::test::FsPath(made + paths::kSeparator + "ž")) << "z";
+    } else {
+        // Made one directory at a time from the one above it.
+        const std::filesystem::path cwd = std::filesystem::current_path();
+        std::filesystem::current_path(plavun::test::FsPath(tree.Root()));
+        for (int i = 0; i < 21; ++i) {
+            std::filesystem::create_directory(name);
+            std::filesystem::current_path(name);
+        }
+        std::ofstream(plavun::test::FsPath("ž")) << "z";
+        std::filesystem::current_path(cwd);
+    }
+    RenameSimulator simulator;
+    const std::string sep(1, paths::kSeparator);
+    EXPECT_EQ(simulator.Rename(deep + sep + "ž", deep + sep + "z", 0).Outcome, O::Ok);
+    EXPECT_EQ(simulator.Rename(deep + sep + "x", deep + sep + "y", 1).Outcome, O::Missing);
+    if constexpr (paths::kWindows) {
+        // The fixture's own removal keeps to MAX_PATH.
+        std::error_code ec;
+        std::filesystem::remove_all(plavun::test::FsPath("\\\\?\\" + tree.Path(name)), ec);
+    }
+}
+
+// On Windows the read-only attribute of a directory keeps nothing from being made in it
+// (Explorer marks special folders with it): the dry run does not take it for a refusal.
+TEST(RenameSimulatorWindowsDisk, ADirectorysReadOnlyAttributeRefusesNothing) {
+#ifndef _WIN32
+    GTEST_SKIP() << "the read-only attribute is Windows'";
+#else
+    plavun::test::TempTree tree;
+    tree.Dir("Ú");
+    tree.File("Ú/ž");
+    const std::wstring dir = plavun::test::FsPath(tree.Path("Ú")).wstring();
+    ASSERT_TRUE(SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_READONLY));
+    RenameSimulator simulator;
+    const O outcome = simulator.Rename(tree.Path("Ú/ž"), tree.Path("Ú/z"), 0).Outcome;
+    SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(outcome, O::Ok);
+#endif
+}
+
+// The roots Windows has: the fixture's drive, and the same paths with the long-path
+// prefix.
+TEST(RenameSimulatorWindowsDisk, DriveAndLongPathRoots) {
+    if constexpr (!paths::kWindows) {
+        GTEST_SKIP() << "drive roots exist on Windows only";
+    }
+    plavun::test::TempTree tree;
+    tree.File("ž");
+    tree.File("č");
+    ASSERT_EQ(paths::RootLength(tree.Root()), 3U) << tree.Root();
+    RenameSimulator simulator;
+    EXPECT_EQ(simulator.Rename(tree.Path("ž"), tree.Path("z"), 0).Outcome, O::Ok);
+    const std::string prefixed = "\\\\?\\" + tree.Root() + "\\";
+    EXPECT_EQ(simulator.Rename(prefixed + "č", prefixed + "c", 1).Outcome, O::Ok);
+    EXPECT_EQ(simulator.Rename(prefixed + "z", prefixed + "y", 2).Outcome, O::Ok);
+    // Every spelling of the drive is the one root: "č" went at step 1.
+    std::string other = tree.Root();
+    other[0] = static_cast<char>(other[0] ^ 0x20); // the letter in the other case
+    other[2] = '/';
+    const SimResult gone = simulator.Rename(other + "/č", other + "/x", 3);
+    EXPECT_EQ(gone.Outcome, O::Missing);
+    EXPECT_EQ(gone.Conflict, 1U);
 }
 
 } // namespace

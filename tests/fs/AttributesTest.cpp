@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 using namespace plavun::fs;
 using plavun::test::TempTree;
+
+#ifndef _WIN32
+// POSIX-only: the attributes from modes, symbolic links and FIFOs
+// (WindowsAttributesTest has them from the Win32 bits).
 
 class FsTree : public ::testing::Test {
 protected:
@@ -76,6 +82,8 @@ TEST(Attributes, DevicesAndSocketsAreSystemAndNothingIsAVolume) {
         EXPECT_EQ(AttributesOf(type | 0644, ".x") & faVolumeID, 0u);
     }
 }
+
+#endif
 
 TEST(Attributes, SkippingRuleOfTheEnumeration) {
     constexpr unsigned files = faReadOnly | faHidden | faSysFile | faArchive;

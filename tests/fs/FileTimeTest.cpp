@@ -13,6 +13,10 @@ using namespace plavun::fs;
 
 constexpr double kSecond = 1.0 / 86400;
 
+#ifndef _WIN32
+// POSIX-only: the stand-in's own time-zone rules, under time zones set with
+// setenv("TZ") (WindowsAttributesTest has the Windows conversion).
+
 // Sets TZ for one test and puts the old value back.
 class TimeZone {
 public:
@@ -78,6 +82,8 @@ TEST(FileTime, FarTimesDoNotOverflow) {
     EXPECT_LT(clock.FileTimeToDateTime(INT64_MIN), -1e10);
 }
 
+#endif
+
 TEST(FileTime, DosDateTimePacking) {
     EXPECT_EQ(DosDateTimeFromCivil({1980, 1, 1, 0, 0, 0}), 0x00210000u);
     EXPECT_EQ(DosDateTimeFromCivil({2107, 12, 31, 23, 59, 59}), 0xFF9FBF7Du);
@@ -97,6 +103,7 @@ TEST(FileTime, CivilFromSeconds) {
     EXPECT_EQ(CivilFromSeconds(951782400), (CivilTime{2000, 2, 29, 0, 0, 0}));
 }
 
+#ifndef _WIN32
 // The kept offsets give what the C library gives, around daylight-saving switches on
 // the hour (Central Europe) and off it (a half-hour zone switching at 15:30 UTC), and
 // for times scattered over two centuries, one converter for them all.
@@ -207,5 +214,7 @@ TEST(FileTime, ResetReadsTheTimeZoneAgain) {
     clock.Reset();
     EXPECT_EQ(clock.LocalSeconds(1704106800), 1704106800 + 5 * 3600);
 }
+
+#endif
 
 } // namespace

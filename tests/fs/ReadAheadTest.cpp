@@ -8,14 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sched.h>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+#ifdef _WIN32
+#include "support/Win32Fixture.h"
+#else
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -38,7 +42,7 @@ std::string Line(const std::string& path, const DirectoryContents& contents, int
 
 // The single-thread walk: each directory, then what is below each of its
 // sub-directories in the order read.
-void Reference(int fd, const std::string& path, std::vector<std::string>& out) {
+void Reference(const DirectoryHandle& fd, const std::string& path, std::vector<std::string>& out) {
     DirectoryReader reader({kFiles, faDirectory});
     DirectoryContents contents;
     reader.Read(fd, contents);
@@ -47,9 +51,9 @@ void Reference(int fd, const std::string& path, std::vector<std::string>& out) {
     for (std::size_t i = 0; i < contents.size(); ++i) {
         if (Entered(contents[i])) {
             const std::string sub = path + "/" + std::string(contents.Name(contents[i]));
-            const UniqueFd child = OpenSubdirectory(fd, contents.NameZ(contents[i]));
+            const DirectoryHandle child = OpenSubdirectory(fd, contents.NameZ(contents[i]));
             if (child.Valid()) {
-                Reference(child.Get(), sub, out);
+                Reference(child, sub, out);
             } else {
                 out.push_back(Line(sub, DirectoryContents(), errno));
             }
@@ -124,8 +128,8 @@ TEST_P(ReadAheadOrder, IsThePreOrderOfTheSingleThreadWalk) {
     tree.Dir(chain);
     std::vector<std::string> expected;
     {
-        const UniqueFd fd = OpenDirectory(tree.Root());
-        Reference(fd.Get(), "", expected);
+        const DirectoryHandle fd = OpenDirectory(tree.Root());
+        Reference(fd, "", expected);
     }
     ASSERT_GT(expected.size(), 700u);
     for (int round = 0; round < 3; ++round) {
@@ -155,7 +159,8 @@ TEST(ReadAheadReopen, FindsADirectorySwappedUnderItsNameGone) {
     ASSERT_TRUE(ahead.Next(read)); // the root
     ASSERT_TRUE(ahead.Next(read)); // a, whose descriptor is not kept
     ASSERT_EQ(read.Error, 0);
-    ASSERT_EQ(std::rename(tree.Path("a").c_str(), tree.Path("a.old").c_str()), 0);
+    std::filesystem::rename(plavun::test::FsPath(tree.Path("a")),
+                            plavun::test::FsPath(tree.Path("a.old")));
     tree.Dir("a/x");
     tree.File("a/x/intruder");
     ASSERT_TRUE(ahead.Next(read)); // a/x
@@ -166,10 +171,17 @@ TEST(ReadAheadReopen, FindsADirectorySwappedUnderItsNameGone) {
 }
 
 TEST(ReadAheadThreads, DefaultIsTheAffinityMaskCapped) {
+#ifdef _WIN32
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+    const unsigned cpus = static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
     const unsigned cpus = static_cast<unsigned>(CPU_COUNT(&set));
+#endif
     EXPECT_EQ(DefaultReadThreads(), std::min(cpus, kMaxUsefulReadThreads));
     EXPECT_EQ(EffectiveReadThreads(0), DefaultReadThreads());
     EXPECT_EQ(EffectiveReadThreads(1), 1u);

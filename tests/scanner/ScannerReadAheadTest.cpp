@@ -197,33 +197,35 @@ void Touch(int dirFd, const std::string& name) {
 class Hook {
 public:
     Hook() {
-        plavun::fs::SetOpenSubdirectoryHook([](int parentFd, const char* name) {
-            const std::string n = name;
-            if (n.rfind("locked", 0) == 0) {
-                return EACCES;
-            }
-            if (n.rfind("vanish", 0) == 0 || n.rfind("swapped", 0) == 0) {
-                const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-                if (fd >= 0) {
-                    DIR* dir = fdopendir(fd);
-                    std::vector<std::string> names;
-                    while (dirent* d = readdir(dir)) {
-                        if (d->d_type != DT_DIR) {
-                            names.push_back(d->d_name);
+        plavun::fs::SetOpenSubdirectoryHook(
+            [](const plavun::fs::DirectoryHandle& parent, const char* name) {
+                const int parentFd = parent.Fd();
+                const std::string n = name;
+                if (n.rfind("locked", 0) == 0) {
+                    return EACCES;
+                }
+                if (n.rfind("vanish", 0) == 0 || n.rfind("swapped", 0) == 0) {
+                    const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+                    if (fd >= 0) {
+                        DIR* dir = fdopendir(fd);
+                        std::vector<std::string> names;
+                        while (dirent* d = readdir(dir)) {
+                            if (d->d_type != DT_DIR) {
+                                names.push_back(d->d_name);
+                            }
                         }
+                        for (const std::string& f : names) {
+                            unlinkat(dirfd(dir), f.c_str(), 0);
+                        }
+                        closedir(dir);
+                        unlinkat(parentFd, name, AT_REMOVEDIR);
                     }
-                    for (const std::string& f : names) {
-                        unlinkat(dirfd(dir), f.c_str(), 0);
+                    if (n.rfind("swapped", 0) == 0) {
+                        symlinkat(".", parentFd, name);
                     }
-                    closedir(dir);
-                    unlinkat(parentFd, name, AT_REMOVEDIR);
                 }
-                if (n.rfind("swapped", 0) == 0) {
-                    symlinkat(".", parentFd, name);
-                }
-            }
-            return 0;
-        });
+                return 0;
+            });
     }
     ~Hook() { plavun::fs::SetOpenSubdirectoryHook(nullptr); }
     Hook(const Hook&) = delete;

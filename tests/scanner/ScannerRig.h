@@ -4,6 +4,7 @@
 // sub-directories.
 
 #include "Zarn_DirScanner/ZarnDirScanner.h"
+#include "core/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -87,15 +88,15 @@ private:
 };
 
 // Checks that `finds` (file and dir events below `root`, which is written with its
-// trailing '/') come in the walk's order.
+// trailing separator) come in the walk's order.
 inline void ExpectWalkOrder(const std::string& root, const std::vector<Event>& finds) {
     struct Open {
-        std::string path; // with its trailing '/'
+        std::string path; // with its trailing separator
         bool subdirSeen = false;
     };
     std::vector<Open> stack{{root}};
     for (const Event& e : finds) {
-        const std::string parent = e.name.substr(0, e.name.rfind('/') + 1);
+        const std::string parent = e.name.substr(0, e.name.rfind(plavun::paths::kSeparator) + 1);
         while (!stack.empty() && stack.back().path != parent) {
             stack.pop_back();
         }
@@ -104,7 +105,7 @@ inline void ExpectWalkOrder(const std::string& root, const std::vector<Event>& f
             ASSERT_FALSE(stack.back().subdirSeen) << e << " comes after a sub-directory";
         } else {
             stack.back().subdirSeen = true;
-            stack.push_back({e.name + "/"});
+            stack.push_back({e.name + plavun::paths::kSeparator});
         }
     }
 }

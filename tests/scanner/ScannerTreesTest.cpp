@@ -1,5 +1,4 @@
 #include "ScannerRig.h"
-#include "Unprivileged.h"
 #include "fs/FileSystem.h"
 #include "support/TempTree.h"
 
@@ -8,14 +7,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
 #include <filesystem>
 #include <set>
+
+#ifdef _WIN32
+#include "support/Win32Fixture.h"
+#else
+#include "Unprivileged.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
+using plavun::paths::kSeparator;
 using plavun::test::Event;
 using plavun::test::ExpectWalkOrder;
 using plavun::test::ScannerRig;
@@ -40,6 +47,12 @@ protected:
                               "c/z/9", ".git/HEAD", ".git/o/obj"}) {
             tree.File(f);
         }
+#ifdef _WIN32
+        // Hidden by the attribute there, not by the leading dot.
+        for (const char* hidden : {".git", ".rc"}) {
+            ASSERT_TRUE(plavun::test::SetAttributes(tree.Path(hidden), FILE_ATTRIBUTE_HIDDEN));
+        }
+#endif
     }
     std::set<std::string> Expected(std::initializer_list<const char*> entries) const {
         std::set<std::string> names;
@@ -55,7 +68,7 @@ protected:
 TEST_F(Bushy, RecursiveScanIsPreOrderWithFilesFirst) {
     ScannerRig rig;
     ASSERT_TRUE(rig.Scan(tree.Root(), true));
-    ExpectWalkOrder(tree.Root() + "/", rig.Finds());
+    ExpectWalkOrder(tree.Root() + kSeparator, rig.Finds());
     EXPECT_EQ(Names(rig.Finds()),
               Expected({"file:1", "file:2", "file:.rc", "dir:a", "file:a/3", "file:a/4", "dir:a/x",
                         "file:a/x/5", "dir:a/x/deep", "file:a/x/deep/6", "dir:a/y", "file:a/y/7",
@@ -65,7 +78,7 @@ TEST_F(Bushy, RecursiveScanIsPreOrderWithFilesFirst) {
 TEST_F(Bushy, WithoutRecursiveOnlyTheDirectoryItself) {
     ScannerRig rig;
     ASSERT_TRUE(rig.Scan(tree.Root(), false));
-    ExpectWalkOrder(tree.Root() + "/", rig.Finds());
+    ExpectWalkOrder(tree.Root() + kSeparator, rig.Finds());
     EXPECT_EQ(Names(rig.Finds()),
               Expected({"file:1", "file:2", "file:.rc", "dir:a", "dir:b", "dir:c"}));
 }
@@ -73,36 +86,31 @@ TEST_F(Bushy, WithoutRecursiveOnlyTheDirectoryItself) {
 TEST_F(Bushy, ATrailingSlashGivesTheSameResults) {
     ScannerRig plain, slash;
     ASSERT_TRUE(plain.Scan(tree.Root(), true));
-    ASSERT_TRUE(slash.Scan(tree.Root() + "/", true));
+    ASSERT_TRUE(slash.Scan(tree.Root() + kSeparator, true));
     EXPECT_EQ(plain.events, slash.events);
-    // Only one is dropped; the path then ends in '/', and no second one is added.
+    // Only one is dropped; the path then ends in a separator, and no second one is
+    // added.
     ScannerRig twice;
-    ASSERT_TRUE(twice.Scan(tree.Root() + "//", true));
+    ASSERT_TRUE(twice.Scan(tree.Root() + kSeparator + kSeparator, true));
     EXPECT_EQ(plain.events, twice.events);
+    if constexpr (plavun::paths::kWindows) {
+        // '/' separates there too.
+        ScannerRig forward;
+        ASSERT_TRUE(forward.Scan(tree.Root() + "/", true));
+        EXPECT_EQ(plain.events, forward.events);
+    }
 }
 
 TEST_F(Bushy, ARelativeDirectoryGivesRelativePaths) {
-    const std::string cwd = std::filesystem::current_path().string();
-    ASSERT_EQ(chdir(tree.Root().c_str()), 0);
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(plavun::test::FsPath(tree.Root()));
     ScannerRig rig;
     const bool ok = rig.Scan("a", false);
-    ASSERT_EQ(chdir(cwd.c_str()), 0);
+    std::filesystem::current_path(cwd);
     ASSERT_TRUE(ok);
-    const std::set<std::string> expected = {"file:a/3", "file:a/4", "dir:a/x", "dir:a/y"};
-    EXPECT_EQ(Names(rig.Finds()), expected);
-}
-
-TEST(ScannerTrees, ALinkNamedAsTheDirectoryIsFollowedThereOnly) {
-    TempTree tree;
-    tree.Dir("real/sub");
-    tree.File("real/f");
-    ASSERT_EQ(symlink("real", tree.Path("link").c_str()), 0);
-    ASSERT_EQ(symlink("..", tree.Path("real/up").c_str()), 0); // a loop, if it were followed
-    ScannerRig rig;
-    ASSERT_TRUE(rig.Scan(tree.Path("link"), true));
-    const std::set<std::string> expected = {"file:" + tree.Path("link/f"),
-                                            "file:" + tree.Path("link/up"),
-                                            "dir:" + tree.Path("link/sub")};
+    const std::string a = std::string("a") + kSeparator;
+    const std::set<std::string> expected = {"file:" + a + "3", "file:" + a + "4", "dir:" + a + "x",
+                                            "dir:" + a + "y"};
     EXPECT_EQ(Names(rig.Finds()), expected);
 }
 
@@ -120,6 +128,26 @@ TEST(ScannerTrees, ADeterministicChainInExactOrder) {
                                          {"dir", tree.Path("d1/d2")},
                                          {"file", tree.Path("d1/d2/f2")}};
     EXPECT_EQ(rig.Finds(), expected);
+}
+
+#ifndef _WIN32
+// POSIX-only from here to the end: symbolic links made with symlink(2), the root "/",
+// fork to drop the right to bypass permissions, and openat chains below the path
+// limit (ScannerWindowsTest has the Windows counterparts: junctions, a drive's root, a
+// tree past MAX_PATH).
+
+TEST(ScannerTrees, ALinkNamedAsTheDirectoryIsFollowedThereOnly) {
+    TempTree tree;
+    tree.Dir("real/sub");
+    tree.File("real/f");
+    ASSERT_EQ(symlink("real", tree.Path("link").c_str()), 0);
+    ASSERT_EQ(symlink("..", tree.Path("real/up").c_str()), 0); // a loop, if it were followed
+    ScannerRig rig;
+    ASSERT_TRUE(rig.Scan(tree.Path("link"), true));
+    const std::set<std::string> expected = {"file:" + tree.Path("link/f"),
+                                            "file:" + tree.Path("link/up"),
+                                            "dir:" + tree.Path("link/sub")};
+    EXPECT_EQ(Names(rig.Finds()), expected);
 }
 
 TEST(ScannerTrees, TheRootDirectoryGivesSinglySlashedPaths) {
@@ -252,5 +280,7 @@ TEST(ScannerTrees, ATreeDeeperThanThePathLimit) {
 
     RemoveChain(tree.Root(), step, kDepth);
 }
+
+#endif
 
 } // namespace

@@ -13,8 +13,17 @@
 
 namespace {
 
+using plavun::paths::Style;
 using plavun::translit::HostRemoveDiacritics;
 using plavun::translit::HostRemoveDiacriticsComponent;
+using plavun::translit::NameRules;
+
+NameRules Rules(Style style, bool portable = false) {
+    NameRules rules;
+    rules.style = style;
+    rules.portable = portable;
+    return rules;
+}
 
 struct Case {
     const char* name;
@@ -28,9 +37,10 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 class HostRemoveDiacriticsCases : public testing::TestWithParam<Case> {};
 
+// Paths as POSIX systems spell them, on every platform.
 TEST_P(HostRemoveDiacriticsCases, GivesThePlainAsciiForm) {
     const Case& c = GetParam();
-    const std::string result = HostRemoveDiacritics(c.input);
+    const std::string result = HostRemoveDiacritics(c.input, Rules(Style::Posix));
     EXPECT_EQ(result, c.expected);
     EXPECT_TRUE(IsAsciiName(result));
     EXPECT_EQ(std::count(result.begin(), result.end(), '/'),
@@ -100,6 +110,76 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"AsciiNameNotRenamed", "riadok1\nriadok2.txt", "riadok1\nriadok2.txt"},
                     Case{"AsciiDirectoryKept", "/a\nb/č\n", "/a\nb/c "}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Paths as Windows spells them: '\' and '/' both delimit names and stay as they are, and
+// a root (a drive, a UNC share, a long-path prefix) is never renamed, in the portable
+// form neither, so the ':' of "C:" survives.
+struct WindowsCase {
+    const char* name;
+    std::string input;
+    std::string plain;
+    std::string portable;
+};
+
+void PrintTo(const WindowsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WindowsPathCases : public testing::TestWithParam<WindowsCase> {};
+
+TEST_P(WindowsPathCases, KeepRootsAndBothDelimiters) {
+    const WindowsCase& c = GetParam();
+    EXPECT_EQ(HostRemoveDiacritics(c.input, Rules(Style::Windows)), c.plain);
+    EXPECT_EQ(HostRemoveDiacritics(c.input, Rules(Style::Windows, true)), c.portable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostNames, WindowsPathCases,
+    testing::Values(
+        WindowsCase{"Drive", "C:\\Účty\\Ďalší.txt", "C:\\Ucty\\Dalsi.txt", "C:\\Ucty\\Dalsi.txt"},
+        WindowsCase{"DriveWithSlashes", "C:/Účty/ž", "C:/Ucty/z", "C:/Ucty/z"},
+        WindowsCase{"MixedDelimiters", "C:\\a/Účty\\ž/", "C:\\a/Ucty\\z/", "C:\\a/Ucty\\z/"},
+        WindowsCase{"DriveRelative", "C:Účty\\ž", "C:Ucty\\z", "C:Ucty\\z"},
+        WindowsCase{"DriveRelativeQuestion", "d:Ł?", "d: ?", "d:_"},
+        WindowsCase{"CurrentDriveRoot", "\\Účty", "\\Ucty", "\\Ucty"},
+        WindowsCase{"Unc", "\\\\sérver\\šhare\\Účty\\ž", "\\\\sérver\\šhare\\Ucty\\z",
+                    "\\\\sérver\\šhare\\Ucty\\z"},
+        WindowsCase{"UncWithSlashes", "//sérver/šhare/ž", "//sérver/šhare/z", "//sérver/šhare/z"},
+        WindowsCase{"UncShareOnly", "\\\\sérver\\šhare", "\\\\sérver\\šhare", "\\\\sérver\\šhare"},
+        WindowsCase{"LongDrive", "\\\\?\\C:\\Účty", "\\\\?\\C:\\Ucty", "\\\\?\\C:\\Ucty"},
+        WindowsCase{"LongUnc", "\\\\?\\UNC\\sérver\\šhare\\Účty", "\\\\?\\UNC\\sérver\\šhare\\Ucty",
+                    "\\\\?\\UNC\\sérver\\šhare\\Ucty"},
+        WindowsCase{"Device", "\\\\.\\ž\\č", "\\\\.\\ž\\c", "\\\\.\\ž\\c"},
+        WindowsCase{"Relative", "Účty\\Ďalší", "Ucty\\Dalsi", "Ucty\\Dalsi"},
+        // A reverse solidus that a transliteration makes would split the name.
+        WindowsCase{"FullwidthReverseSolidus", "a＼b", "a b", "a b"},
+        WindowsCase{"PortableAfterTheRoot", "C:\\Č:ž\\čon.txt", "C:\\C:z\\con.txt",
+                    "C:\\C_z\\con_.txt"}),
+    [](const testing::TestParamInfo<WindowsCase>& info) { return std::string(info.param.name); });
+
+TEST(HostRemoveDiacritics, PosixPathsKeepEveryReverseSolidus) {
+    EXPECT_EQ(HostRemoveDiacritics("C:\\Účty\\ž", Rules(Style::Posix)), "C:\\Ucty\\z");
+    EXPECT_EQ(HostRemoveDiacritics("a＼b", Rules(Style::Posix)), "a\\b");
+    EXPECT_EQ(HostRemoveDiacriticsComponent("a＼b", Rules(Style::Windows)), "a b");
+}
+
+TEST(ForEachPathName, SplitsAtTheSeparatorsOfTheStyle) {
+    const auto names = [](std::string_view path, Style style) {
+        std::vector<std::string> out;
+        plavun::translit::ForEachPathName(
+            path,
+            [&out](std::string_view name) {
+                out.emplace_back(name);
+                return true;
+            },
+            style);
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names("a\\b/c", Style::Windows), (Names{"a", "b", "c"}));
+    EXPECT_EQ(names("a\\b/c", Style::Posix), (Names{"a\\b", "c"}));
+    EXPECT_EQ(names("\\a//", Style::Windows), (Names{"", "a", "", ""}));
+}
 
 TEST(HostRemoveDiacritics, DecomposedAndComposedGiveTheSameName) {
     const std::pair<const char*, const char*> pairs[] = {

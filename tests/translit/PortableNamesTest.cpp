@@ -27,9 +27,11 @@ std::string Repeat(const std::string& part, std::size_t times) {
     return s;
 }
 
+// Portable names of POSIX paths, on every platform (Windows paths: HostNamesTest).
 NameRules Portable() {
     NameRules rules;
     rules.portable = true;
+    rules.style = plavun::paths::Style::Posix;
     return rules;
 }
 
