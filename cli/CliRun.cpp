@@ -325,6 +325,7 @@ private:
             Record record =
                 MakeRecord(step.Item, list_.Text(step.Item), step.NewName, RecordResult::Planned);
             record.Outcome = step.Result.Outcome;
+            record.Fault = step.Result.Fault;
             if (step.Result.Conflict != rename::kNoStep) {
                 record.Conflict = list_.Text(plan[step.Result.Conflict].Item);
             }
@@ -532,11 +533,11 @@ private:
         }
         progress_.Failed();
         const bool directory = kinds_[step.Item] == EntryKind::Directory;
-        Err(RenameFailedLine(oldName, step.NewName, directory, result.Error().Code,
+        const std::string reason = RenameFailureReason(result.Error().Code, step.NewName);
+        Err(RenameFailedLine(oldName, step.NewName, directory, result.Error().Code, reason,
                              rules_.charset));
         Record record = MakeRecord(step.Item, oldName, step.NewName, RecordResult::RenameFailed);
         record.Error = result.Error().Code;
-        const std::string reason = SlovakReason(result.Error().Code);
         record.Reason = reason;
         Print(record);
         if (changed) {

@@ -2,8 +2,10 @@
 
 #include "cli/Reasons.h"
 #include "commands/Commands.h"
+#include "core/Paths.h"
 #include "rename/Journal.h"
 #include "translit/HostNames.h"
+#include "translit/WindowsNames.h"
 
 namespace plavun::cli {
 
@@ -156,11 +158,23 @@ std::string WriteFailedMessage(std::string_view reason) {
 }
 
 std::string RenameFailedLine(std::string_view oldName, std::string_view newName, bool directory,
-                             int error, const translit::LegacyCharset& charset) {
+                             int error, std::string_view reason,
+                             const translit::LegacyCharset& charset) {
     return std::string(kProgramName) + ": nemôžem premenovať " +
            (directory ? "adresár " : "súbor ") + translit::DisplayUtf8(oldName, charset) + " na " +
-           translit::DisplayUtf8(newName, charset) + ": " + SlovakReason(error) + " (" +
+           translit::DisplayUtf8(newName, charset) + ": " + std::string(reason) + " (" +
            rename::ErrnoName(error) + ")\n";
+}
+
+std::string RenameFailureReason(int error, std::string_view newName) {
+    if constexpr (paths::kWindows) {
+        // The engine refuses these before any move, in the dry run's words.
+        const translit::NameFault fault = translit::WindowsNameFault(paths::LastName(newName));
+        if (fault != translit::NameFault::None) {
+            return std::string(translit::NameFaultText(fault));
+        }
+    }
+    return SlovakReason(error);
 }
 
 std::string JournalWrittenMessage(std::string_view path) {

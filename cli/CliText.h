@@ -47,9 +47,15 @@ std::string UnknownCharsetMessage(std::string_view what);
 std::string WriteFailedMessage(std::string_view reason);
 
 // A failed rename on standard error, on one line: both paths, whether the entry is a
-// file or a directory, and the reason in Slovak with errno's name.
+// file or a directory, and the reason (RenameFailureReason) with errno's name.
 std::string RenameFailedLine(std::string_view oldName, std::string_view newName, bool directory,
-                             int error, const translit::LegacyCharset& charset);
+                             int error, std::string_view reason,
+                             const translit::LegacyCharset& charset);
+
+// Why a rename to newName failed with errno value `error`, in Slovak: on Windows a new
+// name that Windows' name rules refuse says which rule, as the dry run does; otherwise
+// the errno's text.
+std::string RenameFailureReason(int error, std::string_view newName);
 
 // The journal a rename run wrote, and how to undo it.
 std::string JournalWrittenMessage(std::string_view path);

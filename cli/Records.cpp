@@ -32,6 +32,8 @@ std::string_view OutcomeCode(SimOutcome outcome) {
         return "cross-device";
     case SimOutcome::NameTooLong:
         return "name-too-long";
+    case SimOutcome::RefusedName:
+        return "refused-name";
     case SimOutcome::PathTooLong:
         return "path-too-long";
     case SimOutcome::MountPoint:
@@ -41,7 +43,7 @@ std::string_view OutcomeCode(SimOutcome outcome) {
 }
 
 // What the plan's text shows after a step that would not rename its entry.
-std::string OutcomeNote(SimOutcome outcome, std::string_view conflict) {
+std::string OutcomeNote(SimOutcome outcome, std::string_view conflict, translit::NameFault fault) {
     switch (outcome) {
     case SimOutcome::Ok:
         return {};
@@ -65,6 +67,8 @@ std::string OutcomeNote(SimOutcome outcome, std::string_view conflict) {
         return "zlyhá: cieľový adresár je na inom súborovom systéme";
     case SimOutcome::NameTooLong:
         return "zlyhá: nový názov je dlhší, ako súborový systém dovolí";
+    case SimOutcome::RefusedName:
+        return "zlyhá: " + std::string(translit::NameFaultText(fault));
     case SimOutcome::PathTooLong:
         return "zlyhá: cesta je dlhšia, ako systém dovolí";
     case SimOutcome::MountPoint:
@@ -121,7 +125,7 @@ std::string TextRecord(const Record& record, const TextForm& form) {
     case RecordResult::Planned: {
         text += " -> ";
         text += name(record.New);
-        const std::string note = OutcomeNote(record.Outcome, name(record.Conflict));
+        const std::string note = OutcomeNote(record.Outcome, name(record.Conflict), record.Fault);
         if (!note.empty()) {
             text += "  [" + note + "]";
         }

@@ -43,9 +43,10 @@ struct Record {
     EntryKind Kind = EntryKind::File;
     RecordResult Result = RecordResult::Listed;
     rename::SimOutcome Outcome = rename::SimOutcome::Ok;
-    std::string_view Conflict; // empty when there is none
-    int Error = 0;             // errno of a failed rename
-    std::string_view Reason;   // the Slovak text for it
+    translit::NameFault Fault = translit::NameFault::None; // for a RefusedName outcome
+    std::string_view Conflict;                             // empty when there is none
+    int Error = 0;                                         // errno of a failed rename
+    std::string_view Reason;                               // the Slovak text for it
 };
 
 // How text records show names.

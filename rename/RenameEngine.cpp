@@ -2,6 +2,7 @@
 
 #include "checklist/CheckListData.h"
 #include "core/SystemError.h"
+#include "core/Utf16.h"
 #include "translit/HostNames.h"
 #include "translit/WindowsNames.h"
 
@@ -55,15 +56,25 @@ bool LiesBelow(std::string_view base, std::string_view path, paths::Style style)
         [](std::string_view name) { return !name.empty() && name != "." && name != ".."; }, style);
 }
 
+// The longest name, in UTF-16 units, that NTFS, FAT's long names and exFAT take.
+constexpr std::size_t kWindowsNameMax = 255;
+
 Result<void> CheckNewName(std::string_view newPath, paths::Style style) {
     if (style != paths::Style::Windows) {
         return {};
     }
-    const translit::NameFault fault = translit::WindowsNameFault(paths::LastName(newPath, style));
-    if (fault == translit::NameFault::None) {
-        return {};
+    const std::string_view name = paths::LastName(newPath, style);
+    const translit::NameFault fault = translit::WindowsNameFault(name);
+    if (fault != translit::NameFault::None) {
+        return Failure{EINVAL, std::string(translit::NameFaultText(fault))};
     }
-    return Failure{EINVAL, std::string(translit::NameFaultText(fault))};
+    // Windows' file systems take names of up to 255 UTF-16 units; past that a move fails
+    // with whatever the system makes of it (Wine: path not found), not a length error.
+    const std::optional<std::u16string> units = utf16::FromUtf8(name);
+    if (units && units->size() > kWindowsNameMax) {
+        return ErrnoFailure(ENAMETOOLONG);
+    }
+    return {};
 }
 
 namespace {

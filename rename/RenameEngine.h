@@ -70,7 +70,8 @@ struct RunSummary {
 // Whether a rename to `newPath` may be asked of the system: with the Windows style a new
 // last name that Windows would refuse, or would create as another name (a trailing dot
 // or space stripped), fails here with EINVAL and translit::NameFaultText, the words of
-// the dry run, before anything is moved. Always succeeds with the POSIX style.
+// the dry run, before anything is moved; a last name longer than 255 UTF-16 units fails
+// with ENAMETOOLONG. Always succeeds with the POSIX style.
 Result<void> CheckNewName(std::string_view newPath, paths::Style style = paths::kNativeStyle);
 
 // A step whose new name is its old one renames nothing: it succeeds when the entry

@@ -453,7 +453,7 @@ SimResult RenameSimulator::Rename(std::string_view oldPath, std::string_view new
     if (style_ == paths::Style::Windows) {
         if (const translit::NameFault fault = translit::WindowsNameFault(newName);
             fault != translit::NameFault::None) {
-            return {SimOutcome::NameTooLong, kNoStep, fault};
+            return {SimOutcome::RefusedName, kNoStep, fault};
         }
     }
     const bool caseOnly = target == entry && newName != entry->name;

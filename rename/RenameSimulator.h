@@ -12,8 +12,9 @@
 // compared without regard to case (a new name that differs from an existing entry or
 // an earlier new name of its directory only in case clashes with it; changing only the
 // case of the entry's own name is a rename), and a new name Windows would refuse or
-// change (translit::WindowsNameFault) fails as NameTooLong with the fault. Those rules need no
-// disk, so they hold with the Windows style on any system; the disk is looked at the host's way.
+// change (translit::WindowsNameFault) fails as RefusedName with the fault. Those rules need
+// no disk, so they hold with the Windows style on any system; the disk is looked at the
+// host's way.
 
 #include "core/Paths.h"
 #include "translit/WindowsNames.h"
@@ -40,8 +41,9 @@ enum class SimOutcome {
     ReadOnly,     // the source's or the target's directory is on a read-only mount
     CrossDevice,  // the target's directory is on another file system
     NameTooLong,  // the target's file system does not take the new name: it is longer
-                  // than the name limit, or (Fault set, the Windows style) Windows
-                  // would refuse it or create it as another name
+                  // than the name limit
+    RefusedName,  // (the Windows style) Windows would refuse the new name or create it
+                  // as another name; Fault says why
     PathTooLong,  // the system refuses a path of the rename as too long
     MountPoint,   // a file system is mounted on the entry (EBUSY)
 };
@@ -51,8 +53,8 @@ inline constexpr std::size_t kNoStep = static_cast<std::size_t>(-1);
 struct SimResult {
     SimOutcome Outcome = SimOutcome::Ok;
     std::size_t Conflict = kNoStep; // the earlier step a Clash or BelowRenamed comes from
-    // What Windows' name rules find wrong with the new name, for a NameTooLong that comes
-    // from them (translit::NameFaultText words it); None for every other result.
+    // What Windows' name rules find wrong with the new name, for a RefusedName
+    // (translit::NameFaultText words it); None for every other result.
     translit::NameFault Fault = translit::NameFault::None;
 };
 

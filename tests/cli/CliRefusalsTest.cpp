@@ -88,6 +88,51 @@ void RemoveContents(int fd) {
 
 // Deeper than PATH_MAX: the engine follows such a path piece by piece and renames the
 // entry, so the plan must not call it missing.
+// A plain name that Windows would refuse or create as another name: the dry run says
+// which rule, and the rename refuses it in the same words before anything is moved.
+struct WindowsRuleCase {
+    std::string name;    // the test's name
+    std::string entry;   // an entry Windows holds
+    std::string newName; // its plain form
+    std::string reason;  // the rule's words
+};
+
+void PrintTo(const WindowsRuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliWindowsRules : public testing::TestWithParam<WindowsRuleCase> {};
+
+TEST_P(CliWindowsRules, AreForeseenAndRefused) {
+    if constexpr (!paths::kWindows) {
+        GTEST_SKIP() << "Windows' name rules hold where the names are Windows names";
+    }
+    const WindowsRuleCase& c = GetParam();
+    TempTree tree;
+    tree.File(c.entry, "kept");
+    const CliResult plan = RunCli({"-n", "--json", tree.Root()});
+    EXPECT_EQ(plan.Status, 1);
+    auto records = JsonByOld(plan.Out);
+    EXPECT_EQ(records[tree.Path(c.entry)]["result"], "refused-name");
+    EXPECT_NE(RunCli({"-n", tree.Root()}).Out.find("[zlyhá: " + c.reason + "]"), std::string::npos);
+
+    const CliResult r = RunCli({"--rename", "--no-journal", tree.Root()});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "plavun-cli: nemôžem premenovať súbor " + tree.Path(c.entry) + " na " +
+                         tree.Path(c.newName) + ": " + c.reason + " (EINVAL)\n");
+    EXPECT_EQ(TempTree::Read(tree.Path(c.entry)), "kept");
+    EXPECT_FALSE(TempTree::Exists(tree.Path(c.newName)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CliWindowsRules,
+    testing::Values(WindowsRuleCase{"ReservedDevice", "NÚL.txt", "NUL.txt",
+                                    "nový názov je vo Windows vyhradený pre zariadenie"},
+                    // U+2039 and U+203A become '<' and '>'.
+                    WindowsRuleCase{"RefusedCharacter", "‹č›.txt", "<c>.txt",
+                                    "nový názov obsahuje znak, ktorý Windows v názve nedovolí"}),
+    [](const testing::TestParamInfo<WindowsRuleCase>& info) { return info.param.name; });
+
 TEST(CliRefusals, AnEntryPastThePathLimitIsPlannedAndRenamed) {
     TempTree tree;
     std::string deep;

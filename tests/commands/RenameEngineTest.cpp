@@ -233,6 +233,22 @@ TEST_P(RenameEngineNewNames, AreCheckedByTheWindowsRules) {
     EXPECT_TRUE(CheckNewName(c.newPath, paths::Style::Posix).Ok());
 }
 
+// Names are counted in UTF-16 units, as Windows counts them: 255 of them at most.
+TEST(RenameEngineNewNames, AreRefusedPast255Utf16UnitsOnWindows) {
+    std::string longest(255, 'a');
+    EXPECT_TRUE(CheckNewName("C:\\d\\" + longest, kWindows).Ok());
+    EXPECT_EQ(CheckNewName("C:\\d\\" + longest + "a", kWindows).Error().Code, ENAMETOOLONG);
+    std::string ligatures; // 85 characters in 255 bytes, one unit each
+    std::string faces;     // 128 characters, each a surrogate pair: 256 units
+    for (int i = 0; i < 128; ++i) {
+        ligatures += i < 85 ? "\xef\xb7\xba" : "";
+        faces += "\xf0\x9f\x98\x80";
+    }
+    EXPECT_TRUE(CheckNewName("C:\\d\\" + ligatures, kWindows).Ok());
+    EXPECT_EQ(CheckNewName("C:\\d\\" + faces, kWindows).Error().Code, ENAMETOOLONG);
+    EXPECT_TRUE(CheckNewName("/d/" + longest + "a", paths::Style::Posix).Ok());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenameEngineNewNames,
     testing::Values(

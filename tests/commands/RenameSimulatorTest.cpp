@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         SimCase{"DotNames",
                 {"a"},
                 {"d"},
-                {{"a", "d/..", paths::kWindows ? O::NameTooLong : O::Exists},
+                {{"a", "d/..", paths::kWindows ? O::RefusedName : O::Exists},
                  {"a", "d/.", O::Exists}}}),
     [](const testing::TestParamInfo<SimCase>& info) { return info.param.name; });
 
@@ -336,7 +336,7 @@ using F = translit::NameFault;
 
 // A step whose new name Windows refuses: fine for POSIX.
 RuleStep RefusedStep(const std::string& from, const std::string& to, F fault) {
-    return {from, to, {O::Ok}, {O::NameTooLong, kNoStep, fault}};
+    return {from, to, {O::Ok}, {O::RefusedName, kNoStep, fault}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
