@@ -123,8 +123,9 @@ public:
     void Add(std::string_view name, unsigned attributes, std::uint64_t size,
              std::int64_t writeSeconds);
 #ifdef _WIN32
-    void Add(std::string_view name, unsigned attributes, std::uint64_t size,
-             std::uint64_t writeFileTime);
+    // The same with the last write as a FILETIME (WriteSeconds follows from it).
+    void AddWithFileTime(std::string_view name, unsigned attributes, std::uint64_t size,
+                         std::uint64_t writeFileTime);
 #endif
     // Bytes held for the entries and their names.
     std::size_t Bytes() const {

@@ -82,6 +82,23 @@ TEST(WindowsMoveFile, FailsWhenTheSourceOrTheTargetDirectoryIsMissing) {
     EXPECT_FALSE(TempTree::Exists(tree.Path("other")));
 }
 
+// Without MOVEFILE_COPY_ALLOWED a move to another volume fails instead of copying.
+// Under Wine every drive may lie on one host file system, where the move would just
+// succeed; its Z:\dev\shm is another one (a tmpfs), when there is one.
+TEST(WindowsMoveFile, FailsAcrossVolumes) {
+    const std::string other = "Z:\\dev\\shm";
+    if (!plavun::test::UnderWine() || !DirectoryExists(other)) {
+        GTEST_SKIP() << "no second volume known here";
+    }
+    TempTree tree;
+    tree.File("a", "data");
+    const std::string target = other + "\\plavun-move-" + std::to_string(GetCurrentProcessId());
+    const plavun::Result<void> r = MoveFile(tree.Path("a"), target);
+    ExpectFailure(r, EXDEV);
+    EXPECT_EQ(TempTree::Read(tree.Path("a")), "data");
+    EXPECT_FALSE(TempTree::Exists(target));
+}
+
 TEST(WindowsMoveFile, SamePathSucceedsAndChangesNothing) {
     TempTree tree;
     tree.File("č.txt", "data");

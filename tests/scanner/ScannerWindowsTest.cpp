@@ -70,7 +70,6 @@ TEST(ScannerWindows, AttributesComeFromTheWin32Bits) {
     ASSERT_TRUE(SetAttributes(tree.Path("bare"), 0, FILE_ATTRIBUTE_ARCHIVE));
     ASSERT_TRUE(SetAttributes(tree.Path("hiddendir"), FILE_ATTRIBUTE_HIDDEN));
     ASSERT_TRUE(SetAttributes(tree.Path("systemdir"), FILE_ATTRIBUTE_SYSTEM));
-    const bool junction = plavun::test::MakeJunction(tree.Path("junction"), tree.Path("dir"));
 
     for (const unsigned threads : {1u, 4u}) {
         ScannerRig rig(threads);
@@ -93,20 +92,33 @@ TEST(ScannerWindows, AttributesComeFromTheWin32Bits) {
             EXPECT_EQ(it->second.SysFile, flags.sysFile) << name;
             EXPECT_EQ(it->second.Archive, flags.archive) << name;
         }
-        // A junction is a file entry, never entered.
-        EXPECT_EQ(found.size(), files.size() + (junction ? 1 : 0));
-        if (junction) {
-            EXPECT_EQ(found.count(tree.Path("junction")), 1u);
-        }
-        EXPECT_EQ(found.count(tree.Path("junction/inside")), 0u);
+        EXPECT_EQ(found.size(), files.size());
         EXPECT_EQ(found.count(tree.Path("hiddendir/secret")), 0u);
         EXPECT_EQ(found.count(tree.Path("systemdir/secret")), 0u);
         const auto dirs = ByName(rig.dirs);
         ASSERT_EQ(dirs.size(), 1u);
         EXPECT_EQ(dirs.count(tree.Path("dir")), 1u);
     }
-    if (!junction) {
-        GTEST_SKIP() << plavun::test::kNoJunction << "; the rest was checked";
+}
+
+TEST(ScannerWindows, AJunctionIsAFileEntryAndNeverEntered) {
+    TempTree tree;
+    tree.Dir("dir");
+    tree.File("dir/inside");
+    if (!plavun::test::MakeJunction(tree.Path("junction"), tree.Path("dir"))) {
+        GTEST_SKIP() << plavun::test::kNoJunction;
+    }
+    for (const unsigned threads : {1u, 4u}) {
+        ScannerRig rig(threads);
+        ASSERT_TRUE(rig.Scan(tree.Root(), true));
+        const std::set<std::string> expected = {"file:" + tree.Path("junction"),
+                                                "dir:" + tree.Path("dir"),
+                                                "file:" + tree.Path("dir/inside")};
+        EXPECT_EQ(Names(rig.Finds()), expected) << threads;
+        // Chosen as the directory to scan, it is taken as it stands.
+        ASSERT_TRUE(rig.Scan(tree.Path("junction"), true));
+        const std::set<std::string> through = {"file:" + tree.Path("junction/inside")};
+        EXPECT_EQ(Names(rig.Finds()), through) << threads;
     }
 }
 
