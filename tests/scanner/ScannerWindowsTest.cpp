@@ -270,4 +270,28 @@ TEST(ScannerWindows, DirectoriesThatGoOrChangeRightBeforeTheyOpen) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+// The walk holds each directory it reads open without FILE_SHARE_DELETE, so that
+// nothing can rename or replace it while the walk goes on below it; once the scan is
+// over nothing is held, and the rename that follows a scan is free to rename any of
+// them. (Wine enforces no share mode on a rename, so there the second half only shows
+// that nothing breaks.)
+TEST(ScannerWindows, HoldsNothingOnceTheScanIsOver) {
+    TempTree tree;
+    tree.Dir("Účty/Ďalšie");
+    tree.File("Účty/Ďalšie/f");
+    for (const unsigned threads : {1u, 4u}) {
+        ScannerRig rig(threads);
+        ASSERT_TRUE(rig.Scan(tree.Root(), true));
+        ASSERT_EQ(rig.files.size(), 1u);
+        const plavun::Result<void> inner =
+            plavun::fs::MoveFile(tree.Path("Účty/Ďalšie"), tree.Path("Účty/Dalsie"));
+        EXPECT_TRUE(inner.Ok()) << inner.Error().Reason;
+        const plavun::Result<void> outer =
+            plavun::fs::MoveFile(tree.Path("Účty"), tree.Path("Ucty"));
+        EXPECT_TRUE(outer.Ok()) << outer.Error().Reason;
+        ASSERT_TRUE(plavun::fs::MoveFile(tree.Path("Ucty"), tree.Path("Účty")).Ok());
+        ASSERT_TRUE(plavun::fs::MoveFile(tree.Path("Účty/Dalsie"), tree.Path("Účty/Ďalšie")).Ok());
+    }
+}
+
 } // namespace
