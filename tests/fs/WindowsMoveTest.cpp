@@ -119,6 +119,33 @@ TEST(WindowsMoveFile, ADirectoryCannotMoveIntoItself) {
     EXPECT_FALSE(TempTree::Exists(tree.Path("d/e")));
 }
 
+// Names that the usual path rules would change (a trailing dot or space is dropped,
+// "con" names a device) are taken as they are, since every path goes by "\\?\".
+TEST(WindowsMoveFile, NamesAreNeverChangedOnTheWay) {
+    TempTree tree;
+    tree.Dir("r");
+    for (const char* name : {"dot.", "space ", "con.txt"}) {
+        ASSERT_TRUE(plavun::test::MakeFile(Long(tree.Path(std::string("r/") + name)))) << name;
+    }
+    BeneathMover mover(tree.Path("r"), tree.Path("r"));
+    const plavun::Result<void> dot = MoveFile(tree.Path("r/dot."), tree.Path("r/dot"));
+    EXPECT_TRUE(dot.Ok()) << dot.Error().Reason;
+    const plavun::Result<void> space = mover.Move(tree.Path("r/space "), tree.Path("r/space"));
+    EXPECT_TRUE(space.Ok()) << space.Error().Reason;
+    const plavun::Result<void> con = mover.Move(tree.Path("r/con.txt"), tree.Path("r/čon.txt"));
+    EXPECT_TRUE(con.Ok()) << con.Error().Reason;
+    for (const char* name : {"dot", "space", "čon.txt"}) {
+        EXPECT_NE(plavun::test::Attributes(tree.Path(std::string("r/") + name)),
+                  INVALID_FILE_ATTRIBUTES)
+            << name;
+    }
+    for (const char* name : {"dot.", "space ", "con.txt"}) {
+        EXPECT_EQ(plavun::test::Attributes(tree.Path(std::string("r/") + name)),
+                  INVALID_FILE_ATTRIBUTES)
+            << name;
+    }
+}
+
 TEST(WindowsMoveFile, ACaseOnlyRenameIsAllowed) {
     TempTree tree;
     tree.File("a.txt", "data");
