@@ -270,6 +270,39 @@ TEST(ScannerWindows, DirectoriesThatGoOrChangeRightBeforeTheyOpen) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+// While the walk is below a directory, through the seam right before a sub-directory
+// opens: the directory the walk is in cannot be renamed away (and so cannot be replaced
+// by a junction to somewhere else), so what is opened is what was read.
+TEST(ScannerWindows, TheDirectoryBeingReadCannotBeRenamedAway) {
+    TempTree tree;
+    tree.Dir("outer/inner");
+    tree.File("outer/inner/f");
+    bool renamed = false;
+    DWORD refusal = 0;
+    plavun::fs::SetOpenSubdirectoryHook([&](const plavun::fs::DirectoryHandle&, const char* name) {
+        if (std::string(name) == "inner" && !renamed) {
+            renamed = MoveFileExW(Long(tree.Path("outer")).c_str(),
+                                  Long(tree.Path("elsewhere")).c_str(), 0) != 0;
+            refusal = GetLastError();
+        }
+        return 0;
+    });
+    ScannerRig rig(1);
+    const bool scanned = rig.Scan(tree.Root(), true);
+    plavun::fs::SetOpenSubdirectoryHook(nullptr);
+    ASSERT_TRUE(scanned);
+    if (renamed && plavun::test::UnderWine()) {
+        GTEST_SKIP() << "Wine does not enforce the share mode on a renamed directory "
+                        "(Windows refuses with ERROR_SHARING_VIOLATION)";
+    }
+    EXPECT_FALSE(renamed);
+    EXPECT_EQ(refusal, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    const std::vector<Event> expected = {{"dir", tree.Path("outer")},
+                                         {"dir", tree.Path("outer/inner")},
+                                         {"file", tree.Path("outer/inner/f")}};
+    EXPECT_EQ(rig.Finds(), expected);
+}
+
 // The walk holds each directory it reads open without FILE_SHARE_DELETE, so that
 // nothing can rename or replace it while the walk goes on below it; once the scan is
 // over nothing is held, and the rename that follows a scan is free to rename any of
