@@ -11,6 +11,10 @@
 // stay on the thread that runs Scan and are exactly those of the single-thread walk.
 // The lists are filled only when a handler that receives them is assigned as the
 // walk begins.
+//
+// On Windows a handle is a directory held open without FILE_SHARE_DELETE
+// (DirectoryReader.h): while the walk is below a directory nobody can rename or
+// replace it, and once the scan is over nothing is held.
 
 #include "Zarn_DirScanner/ZarnDirScanner.h"
 

@@ -5,7 +5,10 @@
 // (the new base) are taken as they stand, symbolic links and all; every component
 // below them is resolved without following a link, so a directory swapped for a link
 // after the scan makes the rename fail instead of reaching outside. Nothing existing
-// is ever replaced.
+// is ever replaced. On Windows a junction or a directory symbolic link (a reparse
+// point) below a base counts as such a link, separators are '\' or '/', and the
+// directories a move goes through are held against being renamed or replaced until
+// the move is done (BeneathMoverWin.cpp).
 
 #include "fs/FileSystem.h"
 
@@ -25,15 +28,16 @@ public:
     BeneathMover(const BeneathMover&) = delete;
     BeneathMover& operator=(const BeneathMover&) = delete;
 
-    // Renames oldPath to newPath. oldPath must be the old base, a '/', and a relative
-    // path below it; newPath the same below the new base. Fails (without touching
+    // Renames oldPath to newPath. oldPath must be the old base, a separator, and a
+    // relative path below it; newPath the same below the new base. Fails (without touching
     // anything) when a path does not lie below its base, when a component below a
     // base is a symbolic link or missing, when newPath exists, or as MoveFile does.
     Result<void> Move(std::string_view oldPath, std::string_view newPath);
 
     // Closes the directory descriptors kept from earlier moves, so that the next move
     // resolves its paths as they stand then (for a caller that pauses between moves,
-    // as the window does while it shows a failure).
+    // as the window does while it shows a failure). On Windows nothing is kept between
+    // moves, so each move resolves its paths as they stand then anyway.
     void ForgetDirectories();
 
 private:

@@ -48,8 +48,8 @@ void DirectoryContents::Add(std::string_view name, unsigned attributes, std::uin
 }
 
 #ifdef _WIN32
-void DirectoryContents::Add(std::string_view name, unsigned attributes, std::uint64_t size,
-                            std::uint64_t writeFileTime) {
+void DirectoryContents::AddWithFileTime(std::string_view name, unsigned attributes,
+                                        std::uint64_t size, std::uint64_t writeFileTime) {
     // 100 ns ticks from 1601-01-01 to 1970-01-01.
     constexpr std::int64_t kUnixEpoch = 116444736000000000;
     constexpr std::int64_t kTicksPerSecond = 10000000;

@@ -21,13 +21,19 @@ namespace plavun::fs {
 // An open directory, owned, given back when it goes. On POSIX systems it is a file
 // descriptor (opened relative to its parent, never through a symbolic link); on
 // Windows the directory's full path in UTF-16 ("\\?\"-prefixed, so no length limit
-// applies), each component checked to be a directory and not a reparse point when it
-// was opened, and enumerated as "path\*".
+// applies), enumerated as "path\*", and a handle that holds the directory open
+// without FILE_SHARE_DELETE: the handle was checked to be a directory and no reparse
+// point, and while it is held neither the directory nor any directory above it can be
+// renamed, removed or replaced, so the path leads to the directory that was checked.
 class DirectoryHandle {
 public:
     DirectoryHandle() = default;
 #ifdef _WIN32
+    // A directory known by its path alone (nothing held).
     explicit DirectoryHandle(std::wstring path) : path_(std::move(path)), valid_(true) {}
+    // A directory held open by `handle` (a Win32 HANDLE, closed when this goes).
+    DirectoryHandle(std::wstring path, void* handle)
+        : path_(std::move(path)), handle_(handle), valid_(true) {}
 #else
     explicit DirectoryHandle(int fd) : fd_(fd) {}
 #endif
@@ -46,6 +52,11 @@ public:
     const std::wstring& WidePath() const {
         return path_;
     }
+    // The Win32 HANDLE the directory is held by; null when it is known by its path
+    // alone.
+    void* NativeHandle() const {
+        return handle_;
+    }
 #else
     int Fd() const {
         return fd_;
@@ -60,6 +71,7 @@ public:
 private:
 #ifdef _WIN32
     std::wstring path_;
+    void* handle_ = nullptr;
     bool valid_ = false;
 #else
     int fd_ = -1;
@@ -123,8 +135,9 @@ public:
     void Add(std::string_view name, unsigned attributes, std::uint64_t size,
              std::int64_t writeSeconds);
 #ifdef _WIN32
-    void Add(std::string_view name, unsigned attributes, std::uint64_t size,
-             std::uint64_t writeFileTime);
+    // The same with the last write as a FILETIME (WriteSeconds follows from it).
+    void AddWithFileTime(std::string_view name, unsigned attributes, std::uint64_t size,
+                         std::uint64_t writeFileTime);
 #endif
     // Bytes held for the entries and their names.
     std::size_t Bytes() const {

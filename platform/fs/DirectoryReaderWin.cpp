@@ -16,9 +16,12 @@ namespace plavun::fs {
 
 DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
     if (this != &other) {
+        Close();
         path_ = std::move(other.path_);
+        handle_ = other.handle_;
         valid_ = other.valid_;
         other.path_.clear();
+        other.handle_ = nullptr;
         other.valid_ = false;
     }
     return *this;
@@ -29,6 +32,10 @@ bool DirectoryHandle::Valid() const {
 }
 
 void DirectoryHandle::Close() {
+    if (handle_ != nullptr) {
+        CloseHandle(handle_);
+        handle_ = nullptr;
+    }
     path_.clear();
     path_.shrink_to_fit();
     valid_ = false;
@@ -36,20 +43,51 @@ void DirectoryHandle::Close() {
 
 namespace {
 
-// The handle of a directory at `path`, checked with GetFileAttributesW; when
-// `noReparse` is set a reparse point counts as no directory.
-DirectoryHandle Checked(std::wstring path, bool noReparse) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+// Opens the directory at `path` and holds it (FILE_SHARE_DELETE left out, see
+// DirectoryReader.h). With `asItself` a reparse point is opened as itself and refused
+// (ENOTDIR, as a symbolic link is by openat with O_DIRECTORY | O_NOFOLLOW); without,
+// a junction or a directory symbolic link is followed.
+DirectoryHandle Held(std::wstring path, bool asItself) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (asItself ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const HANDLE handle =
+        CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
         errno = win::LastErrno();
         return DirectoryHandle();
     }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-        (noReparse && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) {
+        errno = win::LastErrno();
+        CloseHandle(handle);
+        return DirectoryHandle();
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+        (asItself && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)) {
+        CloseHandle(handle);
         errno = ENOTDIR;
         return DirectoryHandle();
     }
-    return DirectoryHandle(std::move(path));
+    return DirectoryHandle(std::move(path), handle);
+}
+
+// The path a handle leads to, with links resolved ("\\?\C:\..."); empty when the
+// system cannot tell.
+std::wstring FinalPath(HANDLE handle) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length + 1);
+    }
 }
 
 } // namespace
@@ -59,7 +97,22 @@ DirectoryHandle OpenDirectory(const std::string& path) {
     if (!wide) {
         return DirectoryHandle();
     }
-    return Checked(std::move(*wide), false);
+    DirectoryHandle root = Held(std::move(*wide), false);
+    if (!root.Valid()) {
+        return root;
+    }
+    // Below the chosen directory, paths go from where its links lead now, so that the
+    // link itself changing later leads nowhere else.
+    std::wstring final = FinalPath(root.NativeHandle());
+    if (final.rfind(L"\\\\?\\", 0) != 0) {
+        return root;
+    }
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), root.NativeHandle(), GetCurrentProcess(), &copy, 0,
+                         FALSE, DUPLICATE_SAME_ACCESS)) {
+        return root;
+    }
+    return DirectoryHandle(std::move(final), copy);
 }
 
 DirectoryHandle OpenChildDirectory(const DirectoryHandle& parent, const char* name) {
@@ -73,7 +126,7 @@ DirectoryHandle OpenChildDirectory(const DirectoryHandle& parent, const char* na
         errno = EINVAL;
         return DirectoryHandle();
     }
-    return Checked(win::Join(parent.WidePath(), *wide), true);
+    return Held(win::Join(parent.WidePath(), *wide), true);
 }
 
 DirectoryHandle DuplicateDirectory(const DirectoryHandle& directory) {
@@ -81,21 +134,36 @@ DirectoryHandle DuplicateDirectory(const DirectoryHandle& directory) {
         errno = EBADF;
         return DirectoryHandle();
     }
-    return DirectoryHandle(std::wstring(directory.WidePath()));
+    if (directory.NativeHandle() == nullptr) {
+        return DirectoryHandle(std::wstring(directory.WidePath()));
+    }
+    HANDLE copy = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), directory.NativeHandle(), GetCurrentProcess(), &copy,
+                         0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        errno = win::LastErrno();
+        return DirectoryHandle();
+    }
+    return DirectoryHandle(std::wstring(directory.WidePath()), copy);
 }
 
 bool IdentityOf(const DirectoryHandle& directory, DirectoryIdentity& identity) {
-    const HANDLE handle =
-        CreateFileW(directory.WidePath().c_str(), FILE_READ_ATTRIBUTES,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        errno = win::LastErrno();
-        return false;
+    HANDLE handle = directory.NativeHandle();
+    const bool own = handle == nullptr;
+    if (own) {
+        handle = CreateFileW(directory.WidePath().c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            errno = win::LastErrno();
+            return false;
+        }
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool ok = GetFileInformationByHandle(handle, &info) != 0;
-    CloseHandle(handle);
+    if (own) {
+        CloseHandle(handle);
+    }
     if (!ok) {
         return false;
     }
@@ -138,7 +206,7 @@ bool DirectoryReader::Read(const DirectoryHandle& directory, DirectoryContents& 
                     const std::uint64_t written =
                         (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
                         data.ftLastWriteTime.dwLowDateTime;
-                    out.Add(*utf8, attributes, size, written);
+                    out.AddWithFileTime(*utf8, attributes, size, written);
                 } else {
                     // No UTF-8 form: never mangled into one; the directory is reported
                     // as not read whole.

@@ -3,6 +3,7 @@
 // descriptors; and a directory opened again from above must be the one read.
 
 #include "fs/ReadAhead.h"
+#include "core/Paths.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -120,8 +121,12 @@ TEST_P(ReadAheadOrder, IsThePreOrderOfTheSingleThreadWalk) {
             tree.File(d + "/f" + std::to_string(b));
         }
     }
+    // Under Wine every open below a deep path costs far more than a Linux openat (and
+    // the case without kept descriptors opens each level again from the root), so the
+    // chain is shorter there; it still reaches past MAX_PATH.
+    constexpr int kChain = plavun::paths::kWindows ? 120 : 300;
     std::string chain = "deep";
-    for (int level = 0; level < 300; ++level) {
+    for (int level = 0; level < kChain; ++level) {
         tree.Dir(chain + "/leaf");
         chain += "/s";
     }
@@ -131,7 +136,7 @@ TEST_P(ReadAheadOrder, IsThePreOrderOfTheSingleThreadWalk) {
         const DirectoryHandle fd = OpenDirectory(tree.Root());
         Reference(fd, "", expected);
     }
-    ASSERT_GT(expected.size(), 700u);
+    ASSERT_GT(expected.size(), 150u + 2 * kChain);
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(Ahead(tree.Root(), GetParam().threads, GetParam().limits), expected);
     }

@@ -97,7 +97,7 @@ TEST_F(WindowsTree, FileGetAttrReadsTheWin32Attributes) {
     EXPECT_EQ(FileGetAttr(tree.Path("dir") + "/"), faDirectory);
 }
 
-TEST_F(WindowsTree, DirectoryExistsTakesAJunctionAsItStands) {
+TEST_F(WindowsTree, DirectoryExistsNeedsADirectory) {
     const struct {
         std::string path;
         bool exists;
@@ -110,6 +110,9 @@ TEST_F(WindowsTree, DirectoryExistsTakesAJunctionAsItStands) {
     for (const auto& c : cases) {
         EXPECT_EQ(DirectoryExists(c.path), c.exists) << c.path;
     }
+}
+
+TEST_F(WindowsTree, DirectoryExistsTakesAJunctionAsItStands) {
     if (!junction) {
         GTEST_SKIP() << plavun::test::kNoJunction;
     }
@@ -124,7 +127,7 @@ std::map<std::string, unsigned> Names(const DirectoryContents& contents, unsigne
     return names;
 }
 
-TEST_F(WindowsTree, TheEnumerationListsAJunctionAsAFileAndNeverOpensIt) {
+TEST_F(WindowsTree, TheEnumerationTakesTheWin32Attributes) {
     const DirectoryHandle root = OpenDirectory(tree.Root());
     ASSERT_TRUE(root.Valid());
     DirectoryReader reader({kFiles, faDirectory});
@@ -142,9 +145,17 @@ TEST_F(WindowsTree, TheEnumerationListsAJunctionAsAFileAndNeverOpensIt) {
     const DirectoryHandle file = OpenSubdirectory(root, "plain");
     EXPECT_FALSE(file.Valid());
     EXPECT_EQ(errno, ENOTDIR);
+}
+
+TEST_F(WindowsTree, TheEnumerationListsAJunctionAsAFileAndNeverOpensIt) {
     if (!junction) {
         GTEST_SKIP() << plavun::test::kNoJunction;
     }
+    const DirectoryHandle root = OpenDirectory(tree.Root());
+    ASSERT_TRUE(root.Valid());
+    DirectoryReader reader({kFiles, faDirectory});
+    DirectoryContents contents;
+    ASSERT_TRUE(reader.Read(root, contents));
     EXPECT_EQ(Names(contents, kFiles).count("junction"), 1u);
     EXPECT_EQ(Names(contents, kFiles).at("junction") & faDirectory, 0u);
     const DirectoryHandle through = OpenSubdirectory(root, "junction");

@@ -82,6 +82,23 @@ TEST(WindowsMoveFile, FailsWhenTheSourceOrTheTargetDirectoryIsMissing) {
     EXPECT_FALSE(TempTree::Exists(tree.Path("other")));
 }
 
+// Without MOVEFILE_COPY_ALLOWED a move to another volume fails instead of copying.
+// Under Wine every drive may lie on one host file system, where the move would just
+// succeed; its Z:\dev\shm is another one (a tmpfs), when there is one.
+TEST(WindowsMoveFile, FailsAcrossVolumes) {
+    const std::string other = "Z:\\dev\\shm";
+    if (!plavun::test::UnderWine() || !DirectoryExists(other)) {
+        GTEST_SKIP() << "no second volume known here";
+    }
+    TempTree tree;
+    tree.File("a", "data");
+    const std::string target = other + "\\plavun-move-" + std::to_string(GetCurrentProcessId());
+    const plavun::Result<void> r = MoveFile(tree.Path("a"), target);
+    ExpectFailure(r, EXDEV);
+    EXPECT_EQ(TempTree::Read(tree.Path("a")), "data");
+    EXPECT_FALSE(TempTree::Exists(target));
+}
+
 TEST(WindowsMoveFile, SamePathSucceedsAndChangesNothing) {
     TempTree tree;
     tree.File("č.txt", "data");
@@ -100,6 +117,33 @@ TEST(WindowsMoveFile, ADirectoryCannotMoveIntoItself) {
     EXPECT_NE(r.Error().Code, 0);
     EXPECT_TRUE(TempTree::Exists(tree.Path("d")));
     EXPECT_FALSE(TempTree::Exists(tree.Path("d/e")));
+}
+
+// Names that the usual path rules would change (a trailing dot or space is dropped,
+// "con" names a device) are taken as they are, since every path goes by "\\?\".
+TEST(WindowsMoveFile, NamesAreNeverChangedOnTheWay) {
+    TempTree tree;
+    tree.Dir("r");
+    for (const char* name : {"dot.", "space ", "con.txt"}) {
+        ASSERT_TRUE(plavun::test::MakeFile(Long(tree.Path(std::string("r/") + name)))) << name;
+    }
+    BeneathMover mover(tree.Path("r"), tree.Path("r"));
+    const plavun::Result<void> dot = MoveFile(tree.Path("r/dot."), tree.Path("r/dot"));
+    EXPECT_TRUE(dot.Ok()) << dot.Error().Reason;
+    const plavun::Result<void> space = mover.Move(tree.Path("r/space "), tree.Path("r/space"));
+    EXPECT_TRUE(space.Ok()) << space.Error().Reason;
+    const plavun::Result<void> con = mover.Move(tree.Path("r/con.txt"), tree.Path("r/čon.txt"));
+    EXPECT_TRUE(con.Ok()) << con.Error().Reason;
+    for (const char* name : {"dot", "space", "čon.txt"}) {
+        EXPECT_NE(plavun::test::Attributes(tree.Path(std::string("r/") + name)),
+                  INVALID_FILE_ATTRIBUTES)
+            << name;
+    }
+    for (const char* name : {"dot.", "space ", "con.txt"}) {
+        EXPECT_EQ(plavun::test::Attributes(tree.Path(std::string("r/") + name)),
+                  INVALID_FILE_ATTRIBUTES)
+            << name;
+    }
 }
 
 TEST(WindowsMoveFile, ACaseOnlyRenameIsAllowed) {

@@ -70,7 +70,6 @@ TEST(ScannerWindows, AttributesComeFromTheWin32Bits) {
     ASSERT_TRUE(SetAttributes(tree.Path("bare"), 0, FILE_ATTRIBUTE_ARCHIVE));
     ASSERT_TRUE(SetAttributes(tree.Path("hiddendir"), FILE_ATTRIBUTE_HIDDEN));
     ASSERT_TRUE(SetAttributes(tree.Path("systemdir"), FILE_ATTRIBUTE_SYSTEM));
-    const bool junction = plavun::test::MakeJunction(tree.Path("junction"), tree.Path("dir"));
 
     for (const unsigned threads : {1u, 4u}) {
         ScannerRig rig(threads);
@@ -93,20 +92,33 @@ TEST(ScannerWindows, AttributesComeFromTheWin32Bits) {
             EXPECT_EQ(it->second.SysFile, flags.sysFile) << name;
             EXPECT_EQ(it->second.Archive, flags.archive) << name;
         }
-        // A junction is a file entry, never entered.
-        EXPECT_EQ(found.size(), files.size() + (junction ? 1 : 0));
-        if (junction) {
-            EXPECT_EQ(found.count(tree.Path("junction")), 1u);
-        }
-        EXPECT_EQ(found.count(tree.Path("junction/inside")), 0u);
+        EXPECT_EQ(found.size(), files.size());
         EXPECT_EQ(found.count(tree.Path("hiddendir/secret")), 0u);
         EXPECT_EQ(found.count(tree.Path("systemdir/secret")), 0u);
         const auto dirs = ByName(rig.dirs);
         ASSERT_EQ(dirs.size(), 1u);
         EXPECT_EQ(dirs.count(tree.Path("dir")), 1u);
     }
-    if (!junction) {
-        GTEST_SKIP() << plavun::test::kNoJunction << "; the rest was checked";
+}
+
+TEST(ScannerWindows, AJunctionIsAFileEntryAndNeverEntered) {
+    TempTree tree;
+    tree.Dir("dir");
+    tree.File("dir/inside");
+    if (!plavun::test::MakeJunction(tree.Path("junction"), tree.Path("dir"))) {
+        GTEST_SKIP() << plavun::test::kNoJunction;
+    }
+    for (const unsigned threads : {1u, 4u}) {
+        ScannerRig rig(threads);
+        ASSERT_TRUE(rig.Scan(tree.Root(), true));
+        const std::set<std::string> expected = {"file:" + tree.Path("junction"),
+                                                "dir:" + tree.Path("dir"),
+                                                "file:" + tree.Path("dir/inside")};
+        EXPECT_EQ(Names(rig.Finds()), expected) << threads;
+        // Chosen as the directory to scan, it is taken as it stands.
+        ASSERT_TRUE(rig.Scan(tree.Path("junction"), true));
+        const std::set<std::string> through = {"file:" + tree.Path("junction/inside")};
+        EXPECT_EQ(Names(rig.Finds()), through) << threads;
     }
 }
 
@@ -256,6 +268,63 @@ TEST(ScannerWindows, DirectoriesThatGoOrChangeRightBeforeTheyOpen) {
     }
     plavun::fs::SetOpenSubdirectoryHook(nullptr);
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+// While the walk is below a directory, through the seam right before a sub-directory
+// opens: the directory the walk is in cannot be renamed away (and so cannot be replaced
+// by a junction to somewhere else), so what is opened is what was read.
+TEST(ScannerWindows, TheDirectoryBeingReadCannotBeRenamedAway) {
+    TempTree tree;
+    tree.Dir("outer/inner");
+    tree.File("outer/inner/f");
+    bool renamed = false;
+    DWORD refusal = 0;
+    plavun::fs::SetOpenSubdirectoryHook([&](const plavun::fs::DirectoryHandle&, const char* name) {
+        if (std::string(name) == "inner" && !renamed) {
+            renamed = MoveFileExW(Long(tree.Path("outer")).c_str(),
+                                  Long(tree.Path("elsewhere")).c_str(), 0) != 0;
+            refusal = GetLastError();
+        }
+        return 0;
+    });
+    ScannerRig rig(1);
+    const bool scanned = rig.Scan(tree.Root(), true);
+    plavun::fs::SetOpenSubdirectoryHook(nullptr);
+    ASSERT_TRUE(scanned);
+    if (renamed && plavun::test::UnderWine()) {
+        GTEST_SKIP() << "Wine does not enforce the share mode on a renamed directory "
+                        "(Windows refuses with ERROR_SHARING_VIOLATION)";
+    }
+    EXPECT_FALSE(renamed);
+    EXPECT_EQ(refusal, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    const std::vector<Event> expected = {{"dir", tree.Path("outer")},
+                                         {"dir", tree.Path("outer/inner")},
+                                         {"file", tree.Path("outer/inner/f")}};
+    EXPECT_EQ(rig.Finds(), expected);
+}
+
+// The walk holds each directory it reads open without FILE_SHARE_DELETE, so that
+// nothing can rename or replace it while the walk goes on below it; once the scan is
+// over nothing is held, and the rename that follows a scan is free to rename any of
+// them. (Wine enforces no share mode on a rename, so there the second half only shows
+// that nothing breaks.)
+TEST(ScannerWindows, HoldsNothingOnceTheScanIsOver) {
+    TempTree tree;
+    tree.Dir("Účty/Ďalšie");
+    tree.File("Účty/Ďalšie/f");
+    for (const unsigned threads : {1u, 4u}) {
+        ScannerRig rig(threads);
+        ASSERT_TRUE(rig.Scan(tree.Root(), true));
+        ASSERT_EQ(rig.files.size(), 1u);
+        const plavun::Result<void> inner =
+            plavun::fs::MoveFile(tree.Path("Účty/Ďalšie"), tree.Path("Účty/Dalsie"));
+        EXPECT_TRUE(inner.Ok()) << inner.Error().Reason;
+        const plavun::Result<void> outer =
+            plavun::fs::MoveFile(tree.Path("Účty"), tree.Path("Ucty"));
+        EXPECT_TRUE(outer.Ok()) << outer.Error().Reason;
+        ASSERT_TRUE(plavun::fs::MoveFile(tree.Path("Ucty"), tree.Path("Účty")).Ok());
+        ASSERT_TRUE(plavun::fs::MoveFile(tree.Path("Účty/Dalsie"), tree.Path("Účty/Ďalšie")).Ok());
+    }
 }
 
 } // namespace

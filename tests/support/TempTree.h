@@ -16,6 +16,12 @@
 
 namespace plavun::test {
 
+#ifdef _WIN32
+// Removes the tree at an absolute UTF-8 path with everything in it, never entering a
+// reparse point (TempTreeWin.cpp).
+void RemoveTree(const std::string& root);
+#endif
+
 // A UTF-8 path as std::filesystem takes it, on every platform.
 inline std::filesystem::path FsPath(std::string_view utf8) {
     return std::filesystem::path(
@@ -55,6 +61,11 @@ public:
 #endif
     }
     ~TempTree() {
+#ifdef _WIN32
+        // With the Win32 calls, by "\\?\" paths (std::filesystem here neither reaches
+        // past MAX_PATH nor removes what is read-only, hidden or a system file).
+        RemoveTree(root_);
+#else
         std::error_code ec;
         // Give back the rights a test may have taken away, so everything goes.
         for (auto it = std::filesystem::recursive_directory_iterator(
@@ -66,6 +77,7 @@ public:
             }
         }
         std::filesystem::remove_all(FsPath(root_), ec);
+#endif
     }
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;

@@ -1,0 +1,13 @@
+// TempTree's removal on Windows, kept out of the header so that <windows.h> reaches
+// no test that includes TempTree.h.
+
+#include "support/TempTree.h"
+#include "support/Win32Fixture.h"
+
+namespace plavun::test {
+
+void RemoveTree(const std::string& root) {
+    RemoveTree(Long(root));
+}
+
+} // namespace plavun::test
