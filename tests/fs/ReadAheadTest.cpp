@@ -112,7 +112,7 @@ class ReadAheadOrder : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(ReadAheadOrder, IsThePreOrderOfTheSingleThreadWalk) {
     TempTree tree;
-    // Wide and bushy at the top, a chain of 300 below with a leaf beside each step.
+    // Wide and bushy at the top, a long chain below with a leaf beside each step.
     for (int a = 0; a < 12; ++a) {
         for (int b = 0; b < 6; ++b) {
             const std::string d = "a" + std::to_string(a) + "/b" + std::to_string(b);
@@ -121,14 +121,16 @@ TEST_P(ReadAheadOrder, IsThePreOrderOfTheSingleThreadWalk) {
             tree.File(d + "/f" + std::to_string(b));
         }
     }
-    // Under Wine every open below a deep path costs far more than a Linux openat (and
-    // the case without kept descriptors opens each level again from the root), so the
-    // chain is shorter there; it still reaches past MAX_PATH.
-    constexpr int kChain = plavun::paths::kWindows ? 120 : 300;
+    // Under Wine every open below a deep path costs far more than a Linux openat, and
+    // more the deeper it is (the case without kept descriptors opens each level again
+    // from the root), so the chain is shorter there, of longer names: it still reaches
+    // past MAX_PATH.
+    constexpr int kChain = plavun::paths::kWindows ? 50 : 300;
+    const std::string step = plavun::paths::kWindows ? "/level" : "/s";
     std::string chain = "deep";
     for (int level = 0; level < kChain; ++level) {
         tree.Dir(chain + "/leaf");
-        chain += "/s";
+        chain += step;
     }
     tree.Dir(chain);
     std::vector<std::string> expected;
