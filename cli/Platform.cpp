@@ -10,12 +10,11 @@
 #include "core/SystemError.h"
 #include "core/Utf16.h"
 
+#include "core/Win32.h"
 #include <algorithm>
 #include <io.h>
 #include <optional>
 #include <thread>
-#include <windows.h>
-#undef MoveFile // plavun::fs::MoveFile is the program's own
 #else
 #include <cstring>
 #include <sys/stat.h>

@@ -14,10 +14,9 @@
 #ifdef _WIN32
 #include "core/Utf16.h"
 
+#include "core/Win32.h"
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
-#undef MoveFile // plavun::fs::MoveFile is the program's own
 #else
 #include <langinfo.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 #ifdef _WIN32
 #include "core/Utf16.h"
 
-#include <windows.h>
+#include "core/Win32.h"
 #endif
 
 namespace plavun {

@@ -10,10 +10,9 @@
 #ifdef _WIN32
 #include "core/Utf16.h"
 
+#include "core/Win32.h"
 #include <algorithm>
 #include <optional>
-#include <windows.h>
-#undef MoveFile // plavun::fs::MoveFile is the program's own
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -20,16 +20,9 @@
 #include <unordered_map>
 
 #ifdef _WIN32
-#include "rename/WindowsPath.h"
+#include "fs/WidePath.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#undef MoveFile // the file-system layer's own name
+#include "core/Win32.h"
 #else
 #include <sched.h>
 #include <sys/stat.h>
@@ -81,7 +74,7 @@ namespace {
 
 Result<void> Unchanged(const std::string& path) {
 #ifdef _WIN32
-    const std::optional<std::wstring> wide = windows::WidePath(path);
+    const std::optional<std::wstring> wide = fs::win::ExtendedPath(path);
     if (!wide) {
         return ErrnoFailure(EINVAL);
     }

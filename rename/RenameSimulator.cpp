@@ -10,16 +10,9 @@
 
 #ifdef _WIN32
 #include "core/SystemError.h"
-#include "rename/WindowsPath.h"
+#include "fs/WidePath.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#undef MoveFile // the file-system layer's own name
+#include "core/Win32.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,7 +75,7 @@ int LastErrno() {
 // point, sharing it with everyone; 0 when the system grants it, else an errno. This is
 // the access check the rename itself goes through.
 int OpenFor(const std::string& path, DWORD access) {
-    const std::optional<std::wstring> wide = windows::WidePath(path);
+    const std::optional<std::wstring> wide = fs::win::ExtendedPath(path);
     if (!wide) {
         return EINVAL;
     }
@@ -229,7 +222,7 @@ void RenameSimulator::Resolve(Node& node) {
     // directory) carries the directory attribute of what it stands for, and paths go
     // through it as through a POSIX link to a directory. A volume mounted on a folder
     // is not told apart: MountPoint is never predicted on Windows.
-    const std::optional<std::wstring> wide = windows::WidePath(path);
+    const std::optional<std::wstring> wide = fs::win::ExtendedPath(path);
     const DWORD attributes = wide ? GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
     node.error = !wide ? EINVAL : attributes == INVALID_FILE_ATTRIBUTES ? LastErrno() : 0;
     node.exists = node.error == 0;
@@ -259,7 +252,7 @@ void RenameSimulator::Learn(Node& directory) {
     directory.learnt = true;
 #ifdef _WIN32
     const std::string path = Origin(directory);
-    const std::optional<std::wstring> wide = windows::WidePath(path);
+    const std::optional<std::wstring> wide = fs::win::ExtendedPath(path);
     if (!wide) {
         directory.writeError = EINVAL;
         return;

@@ -9,13 +9,12 @@
 #include "core/Utf16.h"
 #include "support/TempTree.h"
 
+#include "core/Win32.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cwctype>
 #include <map>
 #include <thread>
-#include <windows.h>
-#undef MoveFile // plavun::fs::MoveFile is the program's own
 
 #ifndef PLAVUN_CLI_PATH
 #error "PLAVUN_CLI_PATH must name the plavun-cli program"

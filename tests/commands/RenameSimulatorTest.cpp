@@ -11,7 +11,7 @@
 #include <optional>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "core/Win32.h"
 #else
 #include "../fs/Unprivileged.h"
 

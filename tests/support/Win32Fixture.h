@@ -8,15 +8,8 @@
 #error "Win32Fixture.h is for the Windows build only"
 #endif
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "core/Win32.h"
 #include <winioctl.h>
-#undef MoveFile
 
 #include "core/Utf16.h"
 
