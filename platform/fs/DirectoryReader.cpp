@@ -35,10 +35,14 @@ DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept {
 }
 
 void DirectoryContents::Add(std::string_view name, unsigned attributes, std::uint64_t size,
-                            std::int64_t writeSeconds) {
+                            WriteTime written) {
     DirEntry e;
     e.Size = size;
-    e.WriteSeconds = writeSeconds;
+#ifdef _WIN32
+    e.WriteFileTime = written;
+#else
+    e.WriteSeconds = written;
+#endif
     e.NameOffset = names_.size();
     e.NameLength = static_cast<std::uint16_t>(name.size());
     e.Attributes = static_cast<std::uint8_t>(attributes);
@@ -47,21 +51,13 @@ void DirectoryContents::Add(std::string_view name, unsigned attributes, std::uin
     entries_.push_back(e);
 }
 
-#ifdef _WIN32
-void DirectoryContents::AddWithFileTime(std::string_view name, unsigned attributes,
-                                        std::uint64_t size, std::uint64_t writeFileTime) {
-    // 100 ns ticks from 1601-01-01 to 1970-01-01.
-    constexpr std::int64_t kUnixEpoch = 116444736000000000;
-    constexpr std::int64_t kTicksPerSecond = 10000000;
-    const std::int64_t ticks = static_cast<std::int64_t>(writeFileTime) - kUnixEpoch;
-    std::int64_t seconds = ticks / kTicksPerSecond;
-    if (ticks % kTicksPerSecond < 0) {
-        --seconds;
+DirectoryReader::DirectoryReader(const std::vector<unsigned>& masks) {
+    for (const unsigned mask : masks) {
+        if (maskCount_ < std::size(masks_)) {
+            masks_[maskCount_++] = mask;
+        }
     }
-    Add(name, attributes, size, seconds);
-    entries_.back().WriteFileTime = writeFileTime;
 }
-#endif
 
 DirectoryReader::DirectoryReader(std::initializer_list<unsigned> masks)
     : DirectoryReader(std::vector<unsigned>(masks)) {}

@@ -104,13 +104,23 @@ struct DirectoryIdentity {
 // The identity of an open directory; false when it cannot be had.
 bool IdentityOf(const DirectoryHandle& directory, DirectoryIdentity& identity);
 
+// A last-write time as the platform's enumeration gives it, UTC: on POSIX systems
+// seconds since the epoch (st_mtim.tv_sec), on Windows a FILETIME (ftLastWriteTime,
+// 100 ns since 1601).
+#ifdef _WIN32
+using WriteTime = std::uint64_t;
+#else
+using WriteTime = std::int64_t;
+#endif
+
 // One entry as the enumeration delivers it.
 struct DirEntry {
-    std::uint64_t Size = 0;        // st_size (for a symbolic link the length of its target);
-                                   // on Windows nFileSizeHigh and nFileSizeLow
-    std::int64_t WriteSeconds = 0; // last write, seconds since the epoch (UTC)
+    std::uint64_t Size = 0; // st_size (for a symbolic link the length of its target);
+                            // on Windows nFileSizeHigh and nFileSizeLow
 #ifdef _WIN32
-    std::uint64_t WriteFileTime = 0; // last write, ftLastWriteTime (100 ns since 1601, UTC)
+    WriteTime WriteFileTime = 0;
+#else
+    WriteTime WriteSeconds = 0;
 #endif
     std::size_t NameOffset = 0;
     std::uint16_t NameLength = 0;
@@ -132,17 +142,9 @@ public:
         entries_.clear();
         names_.clear();
     }
-    void Add(std::string_view name, unsigned attributes, std::uint64_t size,
-             std::int64_t writeSeconds);
-#ifdef _WIN32
-    // The same with the last write as a FILETIME (WriteSeconds follows from it).
-    void AddWithFileTime(std::string_view name, unsigned attributes, std::uint64_t size,
-                         std::uint64_t writeFileTime);
-#endif
+    void Add(std::string_view name, unsigned attributes, std::uint64_t size, WriteTime written);
     // Bytes held for the entries and their names.
-    std::size_t Bytes() const {
-        return entries_.capacity() * sizeof(DirEntry) + names_.capacity();
-    }
+    std::size_t Bytes() const { return entries_.capacity() * sizeof(DirEntry) + names_.capacity(); }
 
     // Calls f(entry) for every entry that `mask` delivers, in order.
     template <class F> void Enumerate(unsigned mask, F&& f) const {
@@ -184,7 +186,7 @@ private:
     std::size_t maskCount_ = 0;
     int error_ = 0;
 #ifndef _WIN32
-    std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> buffer_; // for getdents64, made by the first Read
 #endif
 };
 

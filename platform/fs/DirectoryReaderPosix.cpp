@@ -95,19 +95,13 @@ bool IdentityOf(const DirectoryHandle& directory, DirectoryIdentity& identity) {
     return true;
 }
 
-DirectoryReader::DirectoryReader(const std::vector<unsigned>& masks)
-    : buffer_(new char[kBufferSize]) {
-    for (const unsigned mask : masks) {
-        if (maskCount_ < std::size(masks_)) {
-            masks_[maskCount_++] = mask;
-        }
-    }
-}
-
 bool DirectoryReader::Read(const DirectoryHandle& directory, DirectoryContents& out) {
     out.clear();
     error_ = 0;
     const int dirFd = directory.Fd();
+    if (!buffer_) {
+        buffer_.reset(new char[kBufferSize]);
+    }
     bool readSome = false;
     for (;;) {
         const ssize_t got = getdents64(dirFd, buffer_.get(), kBufferSize);

@@ -53,12 +53,12 @@ DirectoryHandle Held(std::wstring path, bool asItself) {
         CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        errno = win::LastErrno();
+        errno = LastWin32Errno();
         return DirectoryHandle();
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) {
-        errno = win::LastErrno();
+        errno = LastWin32Errno();
         CloseHandle(handle);
         return DirectoryHandle();
     }
@@ -140,7 +140,7 @@ DirectoryHandle DuplicateDirectory(const DirectoryHandle& directory) {
     HANDLE copy = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), directory.NativeHandle(), GetCurrentProcess(), &copy,
                          0, FALSE, DUPLICATE_SAME_ACCESS)) {
-        errno = win::LastErrno();
+        errno = LastWin32Errno();
         return DirectoryHandle();
     }
     return DirectoryHandle(std::wstring(directory.WidePath()), copy);
@@ -155,7 +155,7 @@ bool IdentityOf(const DirectoryHandle& directory, DirectoryIdentity& identity) {
                              OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
-            errno = win::LastErrno();
+            errno = LastWin32Errno();
             return false;
         }
     }
@@ -170,14 +170,6 @@ bool IdentityOf(const DirectoryHandle& directory, DirectoryIdentity& identity) {
     identity.Volume = info.dwVolumeSerialNumber;
     identity.File = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     return true;
-}
-
-DirectoryReader::DirectoryReader(const std::vector<unsigned>& masks) {
-    for (const unsigned mask : masks) {
-        if (maskCount_ < std::size(masks_)) {
-            masks_[maskCount_++] = mask;
-        }
-    }
 }
 
 bool DirectoryReader::Read(const DirectoryHandle& directory, DirectoryContents& out) {
@@ -206,7 +198,7 @@ bool DirectoryReader::Read(const DirectoryHandle& directory, DirectoryContents& 
                     const std::uint64_t written =
                         (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
                         data.ftLastWriteTime.dwLowDateTime;
-                    out.AddWithFileTime(*utf8, attributes, size, written);
+                    out.Add(*utf8, attributes, size, written);
                 } else {
                     // No UTF-8 form: never mangled into one; the directory is reported
                     // as not read whole.

@@ -210,7 +210,6 @@ TEST(WindowsEnumeration, SizesAreSixtyFourBitsAndTimesTheLastWrite) {
     ASSERT_EQ(contents.size(), 1u);
     EXPECT_EQ(contents[0].Size, static_cast<std::uint64_t>(size));
     EXPECT_EQ(contents[0].WriteFileTime, ticks);
-    EXPECT_EQ(contents[0].WriteSeconds, 1709214331);
 }
 
 // The Time of an entry: the local time as FileTimeToLocalFileTime gives it, rounded
