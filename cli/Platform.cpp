@@ -246,7 +246,7 @@ PathKind KindOf(const std::string& path) {
     }
     DWORD attributes = GetFileAttributesW(wide->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return {ErrnoFromWin32(GetLastError()), false};
+        return {LastWin32Errno(), false};
     }
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         // A link or junction: what it leads to.
@@ -254,7 +254,7 @@ PathKind KindOf(const std::string& path) {
             CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (target == INVALID_HANDLE_VALUE) {
-            return {ErrnoFromWin32(GetLastError()), false};
+            return {LastWin32Errno(), false};
         }
         BY_HANDLE_FILE_INFORMATION info{};
         const BOOL got = GetFileInformationByHandle(target, &info);
@@ -308,7 +308,7 @@ int WriteStream(std::FILE* file, bool console, std::string_view text) {
             DWORD written = 0;
             if (WriteConsoleW(handle, wide.data() + done, ask, &written, nullptr) == 0 ||
                 written == 0) {
-                return ErrnoFromWin32(GetLastError());
+                return LastWin32Errno();
             }
             done += written;
         }

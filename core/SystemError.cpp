@@ -26,6 +26,10 @@ Failure ErrnoFailure(int error) {
 }
 
 #ifdef _WIN32
+int LastWin32Errno() {
+    return ErrnoFromWin32(GetLastError());
+}
+
 int ErrnoFromWin32(unsigned long code) {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:

@@ -14,6 +14,8 @@ Failure ErrnoFailure(int error);
 #ifdef _WIN32
 // The errno value for Win32 error code `code` (EIO for a code with no closer one).
 int ErrnoFromWin32(unsigned long code);
+// The errno value of the calling thread's last Win32 error (GetLastError()).
+int LastWin32Errno();
 // The failure for Win32 error code `code`: its errno value and the system's text.
 Failure Win32Failure(unsigned long code);
 #endif

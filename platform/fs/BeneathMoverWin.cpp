@@ -114,12 +114,12 @@ public:
             CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
                         nullptr, OPEN_EXISTING, flags, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
-            return win::LastErrno();
+            return LastWin32Errno();
         }
         handles_.push_back(handle);
         BY_HANDLE_FILE_INFORMATION info{};
         if (!GetFileInformationByHandle(handle, &info)) {
-            return win::LastErrno();
+            return LastWin32Errno();
         }
         if (asItself && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
             return ELOOP;

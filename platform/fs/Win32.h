@@ -1,6 +1,6 @@
 #pragma once
 // What the Windows implementation of the file-system layer shares: the Win32 headers
-// (core/Win32.h), the wide paths (fs/WidePath.h) and two small helpers. Private to the
+// (core/Win32.h), the wide paths (fs/WidePath.h) and a helper. Private to the
 // layer.
 
 #ifndef _WIN32
@@ -18,8 +18,5 @@ namespace plavun::fs::win {
 
 // `parent` (a path as ExtendedPath gives it) with one more component.
 std::wstring Join(const std::wstring& parent, std::wstring_view name);
-
-// The errno value of GetLastError() right now.
-int LastErrno();
 
 } // namespace plavun::fs::win

@@ -26,7 +26,7 @@ std::optional<std::wstring> CurrentDirectory(std::wstring_view drive) {
         const DWORD length = GetFullPathNameW(query.c_str(), static_cast<DWORD>(buffer.size()),
                                               buffer.data(), nullptr);
         if (length == 0) {
-            errno = LastErrno();
+            errno = LastWin32Errno();
             return std::nullopt;
         }
         if (length < buffer.size()) {
@@ -37,10 +37,6 @@ std::optional<std::wstring> CurrentDirectory(std::wstring_view drive) {
 }
 
 } // namespace
-
-int LastErrno() {
-    return ErrnoFromWin32(GetLastError());
-}
 
 std::optional<std::wstring> ExtendedPath(std::string_view utf8) {
     std::optional<std::wstring> converted = utf16::WideFromUtf8(utf8);
