@@ -41,6 +41,16 @@ std::optional<std::string> ToUtf8(std::u16string_view utf16) {
     return out;
 }
 
+std::size_t Units(std::string_view utf8) {
+    std::size_t units = 0;
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        units += (b & 0xC0) != 0x80 ? 1 : 0; // each character's first byte
+        units += b >= 0xF0 ? 1 : 0;          // beyond U+FFFF: a surrogate pair
+    }
+    return units;
+}
+
 #ifdef _WIN32
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 

@@ -1,16 +1,15 @@
 #include "rename/RenameEngine.h"
 
 #include "checklist/CheckListData.h"
+#include "core/Cpus.h"
 #include "core/SystemError.h"
 #include "core/Utf16.h"
 #include "translit/HostNames.h"
 #include "translit/WindowsNames.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -24,7 +23,6 @@
 
 #include "core/Win32.h"
 #else
-#include <sched.h>
 #include <sys/stat.h>
 #endif
 
@@ -63,8 +61,7 @@ Result<void> CheckNewName(std::string_view newPath, paths::Style style) {
     }
     // Windows' file systems take names of up to 255 UTF-16 units; past that a move fails
     // with whatever the system makes of it (Wine: path not found), not a length error.
-    const std::optional<std::u16string> units = utf16::FromUtf8(name);
-    if (units && units->size() > kWindowsNameMax) {
+    if (utf16::Units(name) > kWindowsNameMax) {
         return ErrnoFailure(ENAMETOOLONG);
     }
     return {};
@@ -154,20 +151,7 @@ RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& 
 }
 
 unsigned DefaultRenameThreads() {
-    unsigned cpus = 0;
-#ifdef _WIN32
-    DWORD_PTR process = 0;
-    DWORD_PTR system = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) {
-        cpus = static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
-    }
-#else
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        cpus = static_cast<unsigned>(CPU_COUNT(&set));
-    }
-#endif
+    unsigned cpus = UsableCpus();
     if (cpus == 0) {
         cpus = std::thread::hardware_concurrency();
     }

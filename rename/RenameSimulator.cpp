@@ -1,5 +1,6 @@
 #include "rename/RenameSimulator.h"
 
+#include "core/Utf16.h"
 #include "translit/HostNames.h"
 
 #include <algorithm>
@@ -66,11 +67,6 @@ template <typename Use> int AtPath(const std::string& path, Use&& use) {
     return error;
 }
 #else
-// The errno of the last Win32 call's failure.
-int LastErrno() {
-    return ErrnoFromWin32(GetLastError());
-}
-
 // Opens `path` (a directory, or any entry) for `access` without following a reparse
 // point, sharing it with everyone; 0 when the system grants it, else an errno. This is
 // the access check the rename itself goes through.
@@ -83,7 +79,7 @@ int OpenFor(const std::string& path, DWORD access) {
         wide->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        return LastErrno();
+        return LastWin32Errno();
     }
     CloseHandle(handle);
     return 0;
@@ -106,16 +102,10 @@ SimOutcome Unreachable(int error) {
 // The length of a name as the file system counts it against its limit: bytes on POSIX
 // systems, UTF-16 units on Windows.
 std::size_t NameLength(std::string_view name) {
-    if constexpr (!paths::kWindows) {
-        return name.size();
+    if constexpr (paths::kWindows) {
+        return utf16::Units(name);
     }
-    std::size_t units = 0;
-    for (const char c : name) {
-        const auto b = static_cast<unsigned char>(c);
-        units += (b & 0xC0) != 0x80 ? 1 : 0; // each character's first byte
-        units += b >= 0xF0 ? 1 : 0;          // beyond U+FFFF: a surrogate pair
-    }
-    return units;
+    return name.size();
 }
 
 } // namespace
@@ -224,7 +214,7 @@ void RenameSimulator::Resolve(Node& node) {
     // is not told apart: MountPoint is never predicted on Windows.
     const std::optional<std::wstring> wide = fs::win::ExtendedPath(path);
     const DWORD attributes = wide ? GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
-    node.error = !wide ? EINVAL : attributes == INVALID_FILE_ATTRIBUTES ? LastErrno() : 0;
+    node.error = !wide ? EINVAL : attributes == INVALID_FILE_ATTRIBUTES ? LastWin32Errno() : 0;
     node.exists = node.error == 0;
     node.directory = node.exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 #else

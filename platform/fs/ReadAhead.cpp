@@ -17,36 +17,20 @@
 
 #include "fs/DirectoryOpen.h"
 
+#include "core/Cpus.h"
+
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <system_error>
 
-#ifdef _WIN32
-#include "fs/Win32.h"
-#else
-#include <sched.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #endif
 
 namespace plavun::fs {
 
 unsigned DefaultReadThreads() {
-    unsigned cpus = 1;
-#ifdef _WIN32
-    DWORD_PTR process = 0;
-    DWORD_PTR system = 0;
-    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process != 0) {
-        cpus = static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
-    }
-#else
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-        cpus = static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-    }
-#endif
-    return std::min(cpus, kMaxUsefulReadThreads);
+    return std::min(std::max(UsableCpus(), 1U), kMaxUsefulReadThreads);
 }
 
 unsigned EffectiveReadThreads(unsigned setting) {

@@ -15,6 +15,9 @@ TEST(Utf16, RoundTripsTextOutsideTheBasicPlane) {
     EXPECT_EQ(*units, u"\u017Dlt\u00FD k\u00F4\u0148 \u20AC \U0001F600");
     EXPECT_EQ(ToUtf8(*units), text);
     EXPECT_EQ(FromUtf8(""), std::u16string());
+    // Counted without converting, as many units as the conversion gives.
+    EXPECT_EQ(Units(text), units->size());
+    EXPECT_EQ(Units(""), 0u);
 }
 
 TEST(Utf16, RefusesWhatHasNoFaithfulImage) {
