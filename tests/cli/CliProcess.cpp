@@ -18,6 +18,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "../fs/Unprivileged.h"
+
 namespace plavun::test {
 
 namespace {
@@ -189,6 +191,12 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args,
 CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
                                const std::vector<std::string>& env) {
     return Run(args, {}, env, true, {});
+}
+
+bool CliRunsUnprivileged() {
+    const std::optional<int> code =
+        RunUnprivileged([] { return access(PLAVUN_CLI_PATH, X_OK) == 0 ? 0 : 1; });
+    return code == 0;
 }
 
 } // namespace plavun::test

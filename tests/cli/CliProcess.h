@@ -34,6 +34,13 @@ CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
 CliResult RunCliOnTerminal(const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {});
 
+#ifndef _WIN32
+// Whether the unprivileged user of RunUnprivileged (tests/fs/Unprivileged.h) may start
+// the built plavun-cli: not when a folder above the build tree lets only its owner in,
+// as a checkout in a folder made by mktemp -d does.
+bool CliRunsUnprivileged();
+#endif
+
 #ifdef _WIN32
 // The same with the arguments as UTF-16, which may hold what UTF-8 cannot (an
 // unpaired surrogate).

@@ -172,6 +172,9 @@ TEST(CliRefusals, AFailedDirectoryRenameSaysItIsADirectory) {
 #ifndef _WIN32
 // Run as a user without the right to bypass permissions.
 TEST(CliRefusals, ADirectoryTheUserCannotWriteIsPredicted) {
+    if (!CliRunsUnprivileged()) {
+        GTEST_SKIP() << "the unprivileged user cannot reach plavun-cli in this build tree";
+    }
     TempTree tree;
     tree.Dir("locked");
     tree.File("locked/ž.txt");

@@ -37,6 +37,9 @@ std::string AtRoot(std::string text, const TempTree& tree) {
 
 // Like find: told on standard error, the rest done, exit 1.
 TEST_P(CliUnreadable, IsToldAndTheRestIsListed) {
+    if (!CliRunsUnprivileged()) {
+        GTEST_SKIP() << "the unprivileged user cannot reach plavun-cli in this build tree";
+    }
     const UnreadableCase& c = GetParam();
     TempTree tree;
     tree.Dir("open");
