@@ -126,15 +126,15 @@ if checker desktop-file-validate; then
 fi
 if checker appstreamcli; then
     # --no-net: the screenshot's address is where the project publishes
-    # docs/screenshot.png, not something this build can fetch (see the README's
-    # packaging notes).
+    # docs/screenshot.png, not something this build can fetch (see docs/packaging.md,
+    # AppStream).
     appstreamcli validate --no-net --pedantic --strict \
         "$root/usr/share/metainfo/org.example.plavun.metainfo.xml" ||
         fail "appstreamcli validate rejects the metainfo"
 fi
 if checker lintian; then
     # No error and no warning; the info and pedantic tags below are the ones the
-    # README's packaging notes explain. Any other tag fails the check.
+    # packaging notes in docs/packaging.md explain. Any other tag fails the check.
     allowed=(
         "hardening-no-fortify-functions [usr/bin/plavun-cli]"
         "package-contains-documentation-outside-usr-share-doc [usr/share/plavun/plavun.html]"
@@ -150,7 +150,7 @@ if checker lintian; then
         for a in "${allowed[@]}"; do
             [ "$hint" != "$a" ] || known=1
         done
-        [ $known = 1 ] || fail "lintian: $severity $hint is not explained in the README"
+        [ $known = 1 ] || fail "lintian: $severity $hint is not explained in docs/packaging.md"
     done < "$build/check-deb-lintian.log"
 fi
 
