@@ -81,9 +81,7 @@ private:
 
     TZarnDirScanner& scanner_;
     DirectoryReader reader_;
-#ifndef _WIN32
-    LocalTimeConverter clock_;
-#endif
+    WriteTimeClock clock_;
     std::unique_ptr<ReadAhead> ahead_;
     bool keepFiles_;
     bool keepDirs_;
@@ -273,11 +271,7 @@ void TZarnDirScanner::Walk::ReportFiles(std::size_t index) {
 
 TFileDirInfo TZarnDirScanner::Walk::Info(const DirEntry& e) {
     return TFileDirInfo{
-#ifdef _WIN32
-        DateTimeFromFileTime(e.WriteFileTime),
-#else
-        clock_.FileTimeToDateTime(e.WriteSeconds),
-#endif
+        clock_.DateTime(e.Written),
         static_cast<std::int32_t>(static_cast<std::uint32_t>(e.Size)),
         (e.Attributes & faReadOnly) != 0,
         (e.Attributes & faHidden) != 0,

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 
 #ifdef _WIN32
-#include "core/Utf16.h"
+#include "win32/Wide.h"
 
 #include <io.h>
 #else

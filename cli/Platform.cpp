@@ -10,7 +10,9 @@
 #include "core/SystemError.h"
 #include "core/Utf16.h"
 
-#include "core/Win32.h"
+#include "win32/Errors.h"
+#include "win32/Wide.h"
+#include "win32/Win32.h"
 #include <algorithm>
 #include <io.h>
 #include <optional>

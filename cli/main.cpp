@@ -14,7 +14,9 @@
 #ifdef _WIN32
 #include "core/Utf16.h"
 
-#include "core/Win32.h"
+#include "win32/Errors.h"
+#include "win32/Wide.h"
+#include "win32/Win32.h"
 #include <fcntl.h>
 #include <io.h>
 #else

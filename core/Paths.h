@@ -7,19 +7,14 @@
 // ("\\?\C:\", "\\?\UNC\server\share\", "\\.\"), or a lone separator (the current
 // drive's root).
 
+#include "core/NativeStyle.h"
+
 #include <cstddef>
 #include <string_view>
 
 namespace plavun::paths {
 
-// The two ways of spelling paths; every function takes the platform's own unless told.
-enum class Style { Posix, Windows };
-
-#ifdef _WIN32
-inline constexpr Style kNativeStyle = Style::Windows;
-#else
-inline constexpr Style kNativeStyle = Style::Posix;
-#endif
+// Every function takes the platform's own style (kNativeStyle) unless told.
 inline constexpr bool kWindows = kNativeStyle == Style::Windows;
 
 // The separator the program writes.
@@ -152,6 +147,29 @@ constexpr std::string_view LastName(std::string_view path, Style style = kNative
     const std::size_t last = LastSeparator(path, style);
     return last == std::string_view::npos ? path.substr(RootLength(path, style))
                                           : path.substr(last + 1);
+}
+
+// Calls onName with each name of a path delimited by the style's separators ('/'; on
+// Windows '\' and '/'), first to last, empty names included ("/a//b" gives "", "a", "",
+// "b"), until onName returns false. Returns whether it went through the whole path.
+// The path is taken as it is: a caller that keeps roots apart passes what follows the
+// root (RootLength). The one way the program takes a path apart into its names.
+template <typename OnName>
+constexpr bool ForEachPathName(std::string_view path, OnName&& onName, Style style = kNativeStyle) {
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end], style)) {
+            ++end;
+        }
+        if (end == path.size()) {
+            return onName(path.substr(start));
+        }
+        if (!onName(path.substr(start, end - start))) {
+            return false;
+        }
+        start = end + 1;
+    }
 }
 
 // True when the path ends in a separator that is not part of its root.

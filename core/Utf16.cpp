@@ -1,38 +1,35 @@
 #include "core/Utf16.h"
 
 #include <climits>
-#include <unicode/char16ptr.h>
 #include <unicode/ustring.h>
 #include <unicode/utypes.h>
 
 namespace plavun::utf16 {
 
-namespace {
-
-// UTF-8 into a string of 16-bit units (std::u16string, or std::wstring on Windows,
-// written in place through ICU's pointer wrapper); empty when the text is not UTF-8.
-template <class Units> std::optional<Units> Convert(std::string_view utf8) {
+std::optional<std::size_t> FromUtf8Into(std::string_view utf8, char16_t* out) {
     if (utf8.size() > static_cast<std::size_t>(INT32_MAX)) {
         return std::nullopt;
     }
-    // One UTF-16 unit per byte at most.
-    Units out(utf8.size(), 0);
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     // Without a substitution character ICU fails on bytes that are not UTF-8.
-    u_strFromUTF8(icu::Char16Ptr(out.data()), static_cast<int32_t>(out.size()), &length,
-                  utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+    u_strFromUTF8(out, static_cast<int32_t>(utf8.size()), &length, utf8.data(),
+                  static_cast<int32_t>(utf8.size()), &status);
     if (U_FAILURE(status)) {
         return std::nullopt;
     }
-    out.resize(static_cast<std::size_t>(length));
-    return out;
+    return static_cast<std::size_t>(length);
 }
 
-} // namespace
-
 std::optional<std::u16string> FromUtf8(std::string_view utf8) {
-    return Convert<std::u16string>(utf8);
+    // One UTF-16 unit per byte at most.
+    std::u16string out(utf8.size(), u'\0');
+    const std::optional<std::size_t> length = FromUtf8Into(utf8, out.data());
+    if (!length) {
+        return std::nullopt;
+    }
+    out.resize(*length);
+    return out;
 }
 
 std::optional<std::string> ToUtf8(std::u16string_view utf16) {
@@ -61,18 +58,5 @@ std::size_t Units(std::string_view utf8) {
     }
     return units;
 }
-
-#ifdef _WIN32
-static_assert(sizeof(wchar_t) == sizeof(char16_t));
-
-std::optional<std::wstring> WideFromUtf8(std::string_view utf8) {
-    return Convert<std::wstring>(utf8);
-}
-
-std::optional<std::string> Utf8FromWide(std::wstring_view wide) {
-    // The same 16-bit units, seen as char16_t through ICU's wrapper, not copied.
-    return ToUtf8(std::u16string_view(icu::ConstChar16Ptr(wide.data()), wide.size()));
-}
-#endif
 
 } // namespace plavun::utf16

@@ -1,9 +1,9 @@
 #include "rename/RenameEngine.h"
 
 #include "checklist/CheckListData.h"
-#include "core/Cpus.h"
 #include "core/SystemError.h"
 #include "core/Utf16.h"
+#include "process/Cpus.h"
 #include "translit/HostNames.h"
 #include "translit/WindowsNames.h"
 
@@ -21,7 +21,9 @@
 #ifdef _WIN32
 #include "fs/WidePath.h"
 
-#include "core/Win32.h"
+#include "win32/Errors.h"
+#include "win32/Wide.h"
+#include "win32/Win32.h"
 #else
 #include <sys/stat.h>
 #endif
@@ -42,7 +44,7 @@ bool LiesBelow(std::string_view base, std::string_view path, paths::Style style)
         !paths::IsSeparator(path[base.size()], style)) {
         return false;
     }
-    return translit::ForEachPathName(
+    return paths::ForEachPathName(
         path.substr(base.size() + 1),
         [](std::string_view name) { return !name.empty() && name != "." && name != ".."; }, style);
 }
@@ -151,7 +153,7 @@ RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& 
 }
 
 unsigned DefaultRenameThreads() {
-    unsigned cpus = UsableCpus();
+    unsigned cpus = process::UsableCpus();
     if (cpus == 0) {
         cpus = std::thread::hardware_concurrency();
     }

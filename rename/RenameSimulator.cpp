@@ -13,7 +13,9 @@
 #include "core/SystemError.h"
 #include "fs/WidePath.h"
 
-#include "core/Win32.h"
+#include "win32/Errors.h"
+#include "win32/Wide.h"
+#include "win32/Win32.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -376,7 +378,7 @@ RenameSimulator::Node* RenameSimulator::Walk(std::string_view path, const Node* 
     Node* current = root > 0 ? Root(path.substr(0, root)) : relativeRoot_.get();
     *blocker = nullptr;
     *parent = nullptr;
-    const bool reached = translit::ForEachPathName(
+    const bool reached = paths::ForEachPathName(
         path.substr(root),
         [&](std::string_view name) {
             if (name.empty() || name == ".") {

@@ -432,7 +432,7 @@ std::string MapComponents(std::string_view path, paths::Style style, Root root, 
     out.append(path.substr(0, kept));
     const std::string_view rest = path.substr(kept);
     std::size_t at = 0;
-    ForEachPathName(
+    paths::ForEachPathName(
         rest,
         [&](std::string_view component) {
             append(component, out);

@@ -14,30 +14,6 @@
 
 namespace plavun::translit {
 
-// Calls onName with each name of a path delimited by the style's separators ('/'; on
-// Windows '\' and '/'), first to last, empty names included ("/a//b" gives "", "a", "",
-// "b"), until onName returns false. Returns whether it went through the whole path.
-// The path is taken as it is: a caller that keeps roots apart passes what follows the
-// root (paths::RootLength).
-template <typename OnName>
-bool ForEachPathName(std::string_view path, OnName&& onName,
-                     paths::Style style = paths::kNativeStyle) {
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = start;
-        while (end < path.size() && !paths::IsSeparator(path[end], style)) {
-            ++end;
-        }
-        if (end == path.size()) {
-            return onName(path.substr(start));
-        }
-        if (!onName(path.substr(start, end - start))) {
-            return false;
-        }
-        start = end + 1;
-    }
-}
-
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 

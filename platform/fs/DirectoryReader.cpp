@@ -38,11 +38,7 @@ void DirectoryContents::Add(std::string_view name, unsigned attributes, std::uin
                             WriteTime written) {
     DirEntry e;
     e.Size = size;
-#ifdef _WIN32
-    e.WriteFileTime = written;
-#else
-    e.WriteSeconds = written;
-#endif
+    e.Written = written;
     e.NameOffset = names_.size();
     e.NameLength = static_cast<std::uint16_t>(name.size());
     e.Attributes = static_cast<std::uint8_t>(attributes);

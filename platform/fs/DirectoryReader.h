@@ -6,6 +6,7 @@
 // enumerated with any attribute mask and the enumeration's skipping rule.
 
 #include "fs/FileSystem.h"
+#include "fs/FileTime.h"
 
 #include <cstdint>
 #include <functional>
@@ -104,24 +105,11 @@ struct DirectoryIdentity {
 // The identity of an open directory; false when it cannot be had.
 bool IdentityOf(const DirectoryHandle& directory, DirectoryIdentity& identity);
 
-// A last-write time as the platform's enumeration gives it, UTC: on POSIX systems
-// seconds since the epoch (st_mtim.tv_sec), on Windows a FILETIME (ftLastWriteTime,
-// 100 ns since 1601).
-#ifdef _WIN32
-using WriteTime = std::uint64_t;
-#else
-using WriteTime = std::int64_t;
-#endif
-
 // One entry as the enumeration delivers it.
 struct DirEntry {
     std::uint64_t Size = 0; // st_size (for a symbolic link the length of its target);
                             // on Windows nFileSizeHigh and nFileSizeLow
-#ifdef _WIN32
-    WriteTime WriteFileTime = 0;
-#else
-    WriteTime WriteSeconds = 0;
-#endif
+    WriteTime Written = 0;  // the last write (WriteTimeClock makes it a date-time)
     std::size_t NameOffset = 0;
     std::uint16_t NameLength = 0;
     std::uint8_t Attributes = 0;

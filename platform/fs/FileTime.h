@@ -11,6 +11,15 @@
 
 namespace plavun::fs {
 
+// A last-write time as the platform's enumeration gives it, UTC: on POSIX systems
+// seconds since the epoch (st_mtim.tv_sec), on Windows a FILETIME (ftLastWriteTime,
+// 100 ns since 1601).
+#ifdef _WIN32
+using WriteTime = std::uint64_t;
+#else
+using WriteTime = std::int64_t;
+#endif
+
 // A broken-down local time.
 struct CivilTime {
     std::int64_t Year = 1970;
@@ -89,5 +98,24 @@ private:
     std::size_t last_ = 0;           // the stretch found last
 };
 #endif
+
+// Last-write times as the enumeration gives them to date-time values, the platform's
+// way: DateTimeFromFileTime on Windows, a LocalTimeConverter (made with the clock, so
+// read the time zone then) elsewhere.
+class WriteTimeClock {
+public:
+    double DateTime(WriteTime written) {
+#ifdef _WIN32
+        return DateTimeFromFileTime(written);
+#else
+        return local_.FileTimeToDateTime(written);
+#endif
+    }
+
+private:
+#ifndef _WIN32
+    LocalTimeConverter local_;
+#endif
+};
 
 } // namespace plavun::fs

@@ -17,7 +17,7 @@
 
 #include "fs/DirectoryOpen.h"
 
-#include "core/Cpus.h"
+#include "process/Cpus.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,7 +30,7 @@
 namespace plavun::fs {
 
 unsigned DefaultReadThreads() {
-    return std::min(std::max(UsableCpus(), 1U), kMaxUsefulReadThreads);
+    return std::min(std::max(process::UsableCpus(), 1U), kMaxUsefulReadThreads);
 }
 
 unsigned EffectiveReadThreads(unsigned setting) {

@@ -1,14 +1,12 @@
 #pragma once
-// What the Windows implementation of the file-system layer shares: the Win32 headers
-// (core/Win32.h), the wide paths (fs/WidePath.h) and a helper. Private to the
-// layer.
+// What the Windows implementation of the file-system layer shares: the Win32 headers,
+// errors and wide strings (win32/), the wide paths (fs/WidePath.h) and a helper.
+// Private to the layer.
 
-#ifndef _WIN32
-#error "Win32.h is for the Windows build only"
-#endif
-
-#include "core/Win32.h"
 #include "fs/WidePath.h"
+#include "win32/Errors.h"
+#include "win32/Wide.h"
+#include "win32/Win32.h"
 
 #include <optional>
 #include <string>

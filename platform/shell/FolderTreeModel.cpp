@@ -33,7 +33,7 @@ std::string JoinPath(const std::string& parent, std::string_view name) {
 // back the name before it.
 std::vector<std::string> PathNames(std::string_view path) {
     std::vector<std::string> names;
-    translit::ForEachPathName(path, [&](std::string_view name) {
+    paths::ForEachPathName(path, [&](std::string_view name) {
         if (name == "..") {
             if (!names.empty()) {
                 names.pop_back();

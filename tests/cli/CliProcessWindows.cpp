@@ -6,10 +6,10 @@
 
 #include "CliProcess.h"
 
-#include "core/Utf16.h"
 #include "support/TempTree.h"
+#include "win32/Wide.h"
 
-#include "core/Win32.h"
+#include "win32/Win32.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cwctype>

@@ -8,8 +8,8 @@
 #ifdef _WIN32
 
 #include "CliFixture.h"
-#include "core/Utf16.h"
 #include "rename/Journal.h"
+#include "win32/Wide.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #ifdef _WIN32
-#include "core/Win32.h"
+#include "win32/Win32.h"
 #else
 #include "../fs/Unprivileged.h"
 

@@ -1,7 +1,5 @@
 #include "core/Utf16.h"
-#include "core/SystemError.h"
 
-#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace plavun::utf16 {
@@ -31,17 +29,6 @@ TEST(Utf16, RefusesWhatHasNoFaithfulImage) {
     const char16_t low[] = {0xDC00};
     EXPECT_FALSE(ToUtf8({high, 3}).has_value());
     EXPECT_FALSE(ToUtf8({low, 1}).has_value());
-}
-
-TEST(SystemError, CarriesTheErrnoAndAText) {
-    const Failure failure = ErrnoFailure(EEXIST);
-    EXPECT_EQ(failure.Code, EEXIST);
-    EXPECT_FALSE(failure.Reason.empty());
-#ifdef _WIN32
-    EXPECT_EQ(Win32Failure(183 /* ERROR_ALREADY_EXISTS */).Code, EEXIST);
-    EXPECT_EQ(Win32Failure(5 /* ERROR_ACCESS_DENIED */).Code, EACCES);
-    EXPECT_FALSE(Win32Failure(2 /* ERROR_FILE_NOT_FOUND */).Reason.empty());
-#endif
 }
 
 } // namespace

@@ -115,9 +115,9 @@ TEST_F(Reader, DeliversSizeTimeAndNulTerminatedNames) {
             seen = true;
             EXPECT_EQ(e.Size, 5u);
 #ifdef _WIN32
-            EXPECT_EQ(e.WriteFileTime, (946684801ULL + 11644473600ULL) * 10000000ULL);
+            EXPECT_EQ(e.Written, (946684801ULL + 11644473600ULL) * 10000000ULL);
 #else
-            EXPECT_EQ(e.WriteSeconds, 946684801);
+            EXPECT_EQ(e.Written, 946684801);
 #endif
             EXPECT_STREQ(contents.NameZ(e), "file");
         }

@@ -209,7 +209,7 @@ TEST(WindowsEnumeration, SizesAreSixtyFourBitsAndTimesTheLastWrite) {
     ASSERT_TRUE(reader.Read(OpenDirectory(tree.Root()), contents));
     ASSERT_EQ(contents.size(), 1u);
     EXPECT_EQ(contents[0].Size, static_cast<std::uint64_t>(size));
-    EXPECT_EQ(contents[0].WriteFileTime, ticks);
+    EXPECT_EQ(contents[0].Written, ticks);
 }
 
 // The Time of an entry: the local time as FileTimeToLocalFileTime gives it, rounded

@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             rules.portable = portable;
             std::string joined;
             bool first = true;
-            plavun::translit::ForEachPathName(path, [&](std::string_view component) {
+            plavun::paths::ForEachPathName(path, [&](std::string_view component) {
                 CheckNewName(component, rules);
                 if (!first) {
                     joined.push_back('/');

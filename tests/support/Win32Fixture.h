@@ -8,10 +8,10 @@
 #error "Win32Fixture.h is for the Windows build only"
 #endif
 
-#include "core/Win32.h"
+#include "win32/Win32.h"
 #include <winioctl.h>
 
-#include "core/Utf16.h"
+#include "win32/Wide.h"
 
 #include <cstring>
 #include <string>

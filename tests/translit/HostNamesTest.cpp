@@ -166,7 +166,7 @@ TEST(HostRemoveDiacritics, PosixPathsKeepEveryReverseSolidus) {
 TEST(ForEachPathName, SplitsAtTheSeparatorsOfTheStyle) {
     const auto names = [](std::string_view path, Style style) {
         std::vector<std::string> out;
-        plavun::translit::ForEachPathName(
+        plavun::paths::ForEachPathName(
             path,
             [&out](std::string_view name) {
                 out.emplace_back(name);

@@ -4,8 +4,8 @@
 // them as the Slovak text they are. The test runs in a process whose ANSI code page is
 // 1250, as on a Slovak Windows (under Wine: a Slovak locale).
 
-#include "core/Utf16.h"
 #include "support/TempTree.h"
+#include "win32/Wide.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Win32.h"
+#include "win32/Win32.h"
 
 namespace plavun::test {
 namespace {
