@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "cli/OptionTable.h"
+
 #include <cstddef>
 #include <string_view>
 
@@ -7,9 +9,22 @@ namespace plavun::cli {
 
 namespace {
 
-// Typographic quotes as Slovak text uses them.
-std::string Quoted(std::string_view text) {
-    return "„" + std::string(text) + "“";
+const OptionSpec* FindLong(std::string_view name) {
+    for (const OptionSpec& option : OptionTable()) {
+        if (option.Long == name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+const OptionSpec* FindShort(char name) {
+    for (const OptionSpec& option : OptionTable()) {
+        if (option.Short != '\0' && option.Short == name) {
+            return &option;
+        }
+    }
+    return nullptr;
 }
 
 struct Parser {
@@ -33,126 +48,60 @@ struct Parser {
         return true;
     }
 
-    // A long option; `value` is what followed '=' if there was one. `i` moves past a
-    // value taken from the next argument.
-    // The thread count of -j and --jobs: 1..kMaxThreads.
-    bool Jobs(std::string_view option, const std::optional<std::string>& value) {
-        if (!value) {
-            return Fail("voľba " + Quoted(option) + " potrebuje počet vlákien");
-        }
-        unsigned long n = 0;
-        bool digits = !value->empty() && value->size() <= 4;
-        for (const char c : *value) {
-            digits = digits && c >= '0' && c <= '9';
-            n = n * 10 + static_cast<unsigned long>(c - '0');
-        }
-        if (!digits || n < 1 || n > kMaxThreads) {
-            return Fail("voľba " + Quoted(option) + " chce počet vlákien od 1 do " +
-                        std::to_string(kMaxThreads) + ", nie " + Quoted(*value));
-        }
-        result.Options.Threads = static_cast<unsigned>(n);
-        return true;
-    }
-
-    // The value of an option that takes one: after '=', or the next argument.
-    std::optional<std::string> Value(const std::optional<std::string>& value, std::size_t& i) {
-        if (value) {
-            return value;
-        }
-        if (i + 1 < args.size()) {
-            return args[++i];
-        }
-        return std::nullopt;
-    }
-
-    bool Long(std::string_view name, const std::optional<std::string>& value, std::size_t& i) {
-        CliOptions& o = result.Options;
-        if (name == "from-list" || name == "undo" || name == "journal") {
-            std::optional<std::string>& field =
-                name == "from-list" ? o.FromList : (name == "undo" ? o.Undo : o.Journal);
-            if (value) {
-                field = *value;
-            } else if (i + 1 < args.size()) {
-                field = args[++i];
-            } else {
-                return Fail("voľba " + Quoted("--" + std::string(name)) +
-                            " potrebuje názov súboru");
+    // Applies `option`, spelled so by the user, with its value: `attached` (after '=' or
+    // the rest of a group of short options) if there is one, else the next argument
+    // (`i` moves past it).
+    bool Apply(const OptionSpec& option, std::string_view spelled,
+               const std::optional<std::string>& attached, std::size_t& i) {
+        std::string value;
+        if (option.Kind == ValueKind::None) {
+            if (attached) {
+                return Fail("voľba " + Quoted(spelled) + " neberie hodnotu");
             }
-            return true;
-        }
-        if (name == "jobs") {
-            return Jobs("--jobs", Value(value, i));
-        }
-        if (name == "legacy-charset") {
-            o.LegacyCharset = Value(value, i);
-            if (!o.LegacyCharset) {
-                return Fail("voľba " + Quoted("--legacy-charset") + " potrebuje názov kódovania");
-            }
-            return true;
-        }
-        if (value) {
-            return Fail("voľba " + Quoted("--" + std::string(name)) + " neberie hodnotu");
-        }
-        if (name == "help") {
-            o.Action = CliAction::Help;
-        } else if (name == "version") {
-            if (o.Action != CliAction::Help) {
-                o.Action = CliAction::Version;
-            }
-        } else if (name == "recursive") {
-            o.Recursive = true;
-        } else if (name == "no-files") {
-            o.CheckFiles = false;
-        } else if (name == "no-dirs") {
-            o.CheckDirs = false;
-        } else if (name == "null") {
-            o.Null = true;
-        } else if (name == "dry-run") {
-            o.DryRun = true;
-        } else if (name == "rename") {
-            o.Rename = true;
-        } else if (name == "children-first") {
-            o.ChildrenFirst = true;
-        } else if (name == "json") {
-            o.Json = true;
-        } else if (name == "no-journal") {
-            o.NoJournal = true;
-        } else if (name == "portable") {
-            o.Portable = true;
+        } else if (attached) {
+            value = *attached;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
         } else {
-            return Fail("neznáma voľba " + Quoted("--" + std::string(name)));
+            return Fail("voľba " + Quoted(spelled) + " potrebuje " +
+                        std::string(Translated(option.Needs)));
         }
-        return true;
+        const std::string error = option.Set(result.Options, spelled, value);
+        return error.empty() || Fail(error);
     }
 
+    // "--name" or "--name=value".
+    bool Long(const std::string& arg, std::size_t& i) {
+        const std::size_t eq = arg.find('=');
+        const std::string spelled = arg.substr(0, eq);
+        const OptionSpec* option = FindLong(std::string_view(spelled).substr(2));
+        if (option == nullptr) {
+            return Fail("neznáma voľba " + Quoted(spelled));
+        }
+        std::optional<std::string> value;
+        if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        }
+        return Apply(*option, spelled, value, i);
+    }
+
+    // "-x", or a group of them ("-rn"); an option that takes a value takes the rest of
+    // the group, or the next argument.
     bool Short(const std::string& arg, std::size_t& i) {
-        CliOptions& o = result.Options;
         for (std::size_t k = 1; k < arg.size(); ++k) {
-            switch (arg[k]) {
-            case 'h':
-                o.Action = CliAction::Help;
-                break;
-            case 'V':
-                if (o.Action != CliAction::Help) {
-                    o.Action = CliAction::Version;
-                }
-                break;
-            case 'r':
-                o.Recursive = true;
-                break;
-            case '0':
-                o.Null = true;
-                break;
-            case 'n':
-                o.DryRun = true;
-                break;
-            case 'j':
-                return Jobs("-j",
-                            Value(k + 1 < arg.size() ? std::optional<std::string>(arg.substr(k + 1))
-                                                     : std::nullopt,
-                                  i));
-            default:
-                return Fail("neznáma voľba " + Quoted(std::string("-") + arg[k]));
+            const std::string spelled{'-', arg[k]};
+            const OptionSpec* option = FindShort(arg[k]);
+            if (option == nullptr) {
+                return Fail("neznáma voľba " + Quoted(spelled));
+            }
+            if (option->Kind != ValueKind::None) {
+                return Apply(*option, spelled,
+                             k + 1 < arg.size() ? std::optional<std::string>(arg.substr(k + 1))
+                                                : std::nullopt,
+                             i);
+            }
+            if (!Apply(*option, spelled, std::nullopt, i)) {
+                return false;
             }
         }
         return true;
@@ -167,13 +116,7 @@ struct Parser {
             } else if (arg == "--") {
                 optionsEnded = true;
             } else if (arg.starts_with("--")) {
-                const std::size_t eq = arg.find('=');
-                std::optional<std::string> value;
-                if (eq != std::string::npos) {
-                    value = arg.substr(eq + 1);
-                }
-                Long(std::string_view(arg).substr(2, eq == std::string::npos ? eq : eq - 2), value,
-                     i);
+                Long(arg, i);
             } else {
                 Short(arg, i);
             }
@@ -182,18 +125,20 @@ struct Parser {
         if (!result.Error.empty() || o.Action != CliAction::Run) {
             return;
         }
+        const std::string operand(OperandWord());
         if (o.Undo) {
             if (haveDirectory) {
-                Fail("voľba " + Quoted("--undo") + " neberie ADRESÁR");
+                Fail("voľba " + Quoted(Spelled(OptionId::Undo)) + " neberie " + operand);
             } else if (o.Rename || o.ChildrenFirst || o.FromList) {
-                Fail("voľbu " + Quoted("--undo") + " nemožno spojiť s " +
-                     Quoted(o.FromList ? "--from-list" : "--rename"));
+                Fail("voľbu " + Quoted(Spelled(OptionId::Undo)) + " nemožno spojiť s " +
+                     Quoted(Spelled(o.FromList ? OptionId::FromList : OptionId::Rename)));
             }
         } else if (!haveDirectory) {
-            Fail("chýba ADRESÁR");
+            Fail("chýba " + operand);
         }
         if (o.Journal && o.NoJournal) {
-            Fail("voľby " + Quoted("--journal") + " a " + Quoted("--no-journal") + " sa vylučujú");
+            Fail("voľby " + Quoted(Spelled(OptionId::Journal)) + " a " +
+                 Quoted(Spelled(OptionId::NoJournal)) + " sa vylučujú");
         }
     }
 };

@@ -29,6 +29,8 @@ struct CliOptions {
     // Threads (-j) of the scan's read-ahead and of children-first renames; 0: the
     // defaults, 1: everything on one thread.
     unsigned Threads = 0;
+
+    bool operator==(const CliOptions&) const = default;
 };
 
 inline constexpr unsigned kMaxThreads = 256;

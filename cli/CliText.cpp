@@ -1,5 +1,6 @@
 #include "cli/CliText.h"
 
+#include "cli/OptionTable.h"
 #include "cli/Reasons.h"
 #include "commands/Commands.h"
 #include "core/Paths.h"
@@ -29,66 +30,36 @@ constexpr const char* kStopped = "130 alebo 143 po prerušení (SIGINT, SIGTERM)
 
 } // namespace
 
+std::string DefaultJournalPlace() {
+    return kJournalPlace;
+}
+
+// The options the help's closing paragraphs name.
+constexpr OptionRef kTrailerRefs[] = {ShortOf(OptionId::Null), LongOf(OptionId::Json),
+                                      LongOf(OptionId::FromList), LongOf(OptionId::DryRun)};
+
 std::string HelpText() {
-    return std::string(R"(Použitie: plavun-cli [VOĽBY] ADRESÁR
+    const std::string program(kProgramName);
+    return "Použitie: " + program + " [" + std::string(OptionsWord()) + "] " +
+           std::string(OperandWord()) + R"(
 
 Vypíše súbory a adresáre v ADRESÁRI, ktorých celá cesta obsahuje diakritiku, jednu
 cestu na riadok, a na požiadanie ich premenuje na názvy bez diakritiky. Existujúci
 súbor alebo adresár sa nikdy neprepíše.
 
-Čo prehľadať:
-  -r, --recursive        prehľadať aj podadresáre
-      --no-files         nekontrolovať názvy súborov
-      --no-dirs          nekontrolovať názvy adresárov
-  -j, --jobs N           N vlákien číta adresáre vopred a premenúva s --children-first
-                         (1 až 256; predvolene počet procesorov, najviac 12 na čítanie
-                         a 8 na premenovanie; -j 1 robí všetko na jednom vlákne)
-
-Čo urobiť (bez týchto volieb sa nájdené cesty len vypíšu):
-  -n, --dry-run          ukázať plán premenovania s novými názvami a vopred označiť
-                         každé premenovanie, ktoré by zlyhalo; nič sa nepremenuje
-      --rename           premenovať nájdené položky v poradí zoznamu, ako to robí okno
-                         programu (celá cesta bez diakritiky); pri chybe pokračovať
-      --children-first   premenovať každú položku len v jej vlastnom adresári (mení sa
-                         iba posledná časť cesty), najhlbšie položky najprv; cesta
-                         samotného ADRESÁRA sa nemení
-      --from-list SÚBOR  spracovať len cesty uvedené v SÚBORE („-“ je štandardný
-                         vstup), v tvare, v akom ich vypisuje zoznam
-      --undo DENNÍK      vrátiť premenovania zapísané v DENNÍKU, posledné najprv
-                         (s --dry-run len ukázať plán); ADRESÁR sa nezadáva
-
-Nové názvy:
-      --portable         názvy aj pre Windows, SMB, FAT a ISO 9660 (znaky " < > : | ?
-                         * \ ako _, bez medzier na okrajoch a bodiek na konci,
-                         CON.txt a pod. s _ za názvom zariadenia)
-      --legacy-charset KÓDOVANIE
-                         kódovanie názvov, ktoré nie sú UTF-8: windows-1250
-                         (predvolené), iso-8859-2, cp852, ...
-
-Denník (každé premenovanie sa zapíše, aby sa dalo vrátiť):
-      --journal SÚBOR    zapísať denník do SÚBORU (nesmie existovať); inak ide do
-                         )") +
-           kJournalPlace + R"(
-      --no-journal       nezapisovať denník
-
-Výstup:
-  -0, --null             oddeľovať cesty znakom NUL namiesto nového riadka (platí aj
-                         pre SÚBOR voľby --from-list)
-      --json             riadky JSON s poľami old, new, kind a result (vždy
-                         ukončené novým riadkom, aj s -0; plán má aj "plan":true)
-  -h, --help             zobraziť túto pomoc a skončiť
-  -V, --version          zobraziť verziu a skončiť
-
-)" + kTerminal +
-           R"( sú názvy v zobrazovanom tvare (riadiace znaky ako ‹U+001B›), do rúry
-a s -0 či --json presné bajty. --from-list berie najviac 64 MiB a cesty najviac
+)" + OptionsHelp() +
+           kTerminal +
+           ExpandHelp(Translated(N_(
+                          R"( sú názvy v zobrazovanom tvare (riadiace znaky ako ‹U+001B›), do rúry
+a s %1 či %2 presné bajty. %3 berie najviac 64 MiB a cesty najviac
 4095 bajtov.
 
 Návratový kód: 0, ak sa urobilo všetko požadované; 1, ak niektoré premenovanie
-zlyhalo (pri --dry-run: zlyhalo by), cesta zo SÚBORU nie je medzi nájdenými alebo
+zlyhalo (pri %4: zlyhalo by), cesta zo SÚBORU nie je medzi nájdenými alebo
 sa adresár nedal prečítať; 2 pri chybnom príkazovom riadku, neexistujúcom adresári
 alebo súbore namiesto adresára, neznámom kódovaní, príliš veľkom zozname, chybnom
-denníku alebo chybe zápisu; )" +
+denníku alebo chybe zápisu; )")),
+                      kTrailerRefs) +
            kStopped + R"(
 dokončení rozrobeného premenovania.
 
@@ -102,7 +73,7 @@ std::string VersionText() {
 
 std::string UsageError(std::string_view message) {
     return std::string(kProgramName) + ": " + std::string(message) + "\nSkúste „" +
-           std::string(kProgramName) + " --help“.\n";
+           std::string(kProgramName) + " " + Spelled(OptionId::Help) + "“.\n";
 }
 
 std::string NotListedMessage(std::string_view path, const translit::LegacyCharset& charset) {
@@ -180,12 +151,14 @@ std::string RenameFailureReason(int error, std::string_view newName) {
 std::string JournalWrittenMessage(std::string_view path) {
     const std::string shown = translit::DisplayUtf8(path);
     return std::string(kProgramName) + ": denník premenovaní: " + shown +
-           " (vrátiť ich: plavun-cli --undo " + shown + ")\n";
+           " (vrátiť ich: " + std::string(kProgramName) + " " + Spelled(OptionId::Undo) + " " +
+           shown + ")\n";
 }
 
 std::string JournalCreateFailedMessage(std::string_view path, std::string_view reason) {
     return std::string(kProgramName) + ": nemôžem založiť denník " + translit::DisplayUtf8(path) +
-           ": " + std::string(reason) + "; nič sa nepremenovalo (bez denníka: --no-journal)\n";
+           ": " + std::string(reason) +
+           "; nič sa nepremenovalo (bez denníka: " + Spelled(OptionId::NoJournal) + ")\n";
 }
 
 std::string JournalWriteFailedMessage(std::string_view path, std::string_view reason) {

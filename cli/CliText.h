@@ -11,7 +11,10 @@ namespace plavun::cli {
 
 inline constexpr std::string_view kProgramName = "plavun-cli";
 
+// --help: the usage, the options of the option table, the exit status.
 std::string HelpText();
+// Where a run's journal goes when --journal does not say, as the help tells it.
+std::string DefaultJournalPlace();
 std::string VersionText();
 
 // "plavun-cli: MESSAGE" and a hint at --help, for a command line that was not understood.

@@ -1,6 +1,7 @@
 // The command line as a whole: help, version, and the exit status of each kind of run.
 
 #include "CliFixture.h"
+#include "cli/OptionTable.h"
 
 #include <gtest/gtest.h>
 
@@ -96,11 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliCommandLineHelp, NamesEveryOption) {
     const CliResult r = RunCli({"--help"});
-    for (const char* option :
-         {"--recursive", "--no-files", "--no-dirs", "--null", "--dry-run", "--rename",
-          "--children-first", "--from-list", "--json", "--help", "--version", "--undo", "--journal",
-          "--no-journal", "--portable", "--legacy-charset", "--jobs"}) {
-        EXPECT_NE(r.Out.find(option), std::string::npos) << option;
+    for (const cli::OptionSpec& option : cli::OptionTable()) {
+        std::string names = cli::LongSpelling(option);
+        if (option.Short != '\0') {
+            names = cli::ShortSpelling(option) + ", " + names;
+        }
+        EXPECT_NE(r.Out.find("  " + names), std::string::npos) << names;
     }
 }
 

@@ -1,4 +1,7 @@
 #include "cli/CliOptions.h"
+#include "cli/OptionTable.h"
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,7 @@ TEST(CliOptions, BadCommandLines) {
         {{"-rx", "d"}, "neznáma voľba „-x“"},
         {{"d", "--from-list"}, "voľba „--from-list“ potrebuje názov súboru"},
         {{"--rename=yes", "d"}, "voľba „--rename“ neberie hodnotu"},
+        {{"--bogus=yes", "d"}, "neznáma voľba „--bogus“"},
         {{"--help", "--bogus"}, "neznáma voľba „--bogus“"},
         {{"--undo"}, "voľba „--undo“ potrebuje názov súboru"},
         {{"--undo", "j", "d"}, "voľba „--undo“ neberie ADRESÁR"},
@@ -104,6 +108,93 @@ TEST(CliOptions, BadCommandLines) {
     for (const auto& c : cases) {
         EXPECT_EQ(ParseCommandLine(c.args).Error, c.error) << testing::PrintToString(c.args);
     }
+}
+
+// A value the option takes, by its kind.
+std::string ValidValue(const OptionSpec& option) {
+    return option.Kind == ValueKind::Count ? "3" : "x";
+}
+
+TEST(CliOptionTable, EveryOptionHasOneRowAndNamesOfItsOwn) {
+    std::set<OptionId> ids;
+    std::set<std::string_view> longs;
+    std::set<char> shorts;
+    for (const OptionSpec& option : OptionTable()) {
+        EXPECT_TRUE(ids.insert(option.Id).second) << option.Long;
+        EXPECT_TRUE(longs.insert(option.Long).second) << option.Long;
+        EXPECT_FALSE(option.Long.empty() || option.Long.starts_with("-") ||
+                     option.Long.find('=') != std::string_view::npos)
+            << option.Long;
+        if (option.Short != '\0') {
+            EXPECT_TRUE(shorts.insert(option.Short).second) << option.Long;
+            EXPECT_NE(option.Short, '-') << option.Long;
+        }
+        EXPECT_EQ(option.Kind == ValueKind::None, option.Value.empty()) << option.Long;
+        EXPECT_EQ(option.Kind == ValueKind::None, option.Needs.empty()) << option.Long;
+        EXPECT_FALSE(option.Help.empty()) << option.Long;
+        EXPECT_NE(option.Set, nullptr) << option.Long;
+        EXPECT_EQ(&Option(option.Id), &option) << option.Long;
+    }
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(OptionId::Version) + 1);
+}
+
+TEST(CliOptionTable, EveryRowIsReadInEachOfItsSpellings) {
+    for (const OptionSpec& option : OptionTable()) {
+        const std::string value = ValidValue(option);
+        // --undo takes no directory.
+        const std::vector<std::string> operand = option.Id == OptionId::Undo
+                                                     ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{"dir"};
+        const auto line = [&](std::vector<std::string> args) {
+            args.insert(args.end(), operand.begin(), operand.end());
+            return args;
+        };
+        std::vector<std::vector<std::string>> spellings;
+        const bool takesValue = option.Kind != ValueKind::None;
+        if (takesValue) {
+            spellings.push_back(line({LongSpelling(option), value}));
+            spellings.push_back(line({LongSpelling(option) + "=" + value}));
+            EXPECT_EQ(ParseCommandLine({"dir", LongSpelling(option)}).Error,
+                      "voľba „" + LongSpelling(option) + "“ potrebuje " +
+                          std::string(option.Needs));
+        } else {
+            spellings.push_back(line({LongSpelling(option)}));
+            EXPECT_EQ(ParseCommandLine({LongSpelling(option) + "=x", "dir"}).Error,
+                      "voľba „" + LongSpelling(option) + "“ neberie hodnotu");
+        }
+        if (option.Short != '\0') {
+            spellings.push_back(line({ShortSpelling(option) + (takesValue ? value : "")}));
+        }
+        for (const std::vector<std::string>& args : spellings) {
+            const ParseResult r = ParseCommandLine(args);
+            EXPECT_EQ(r.Error, "") << args[0];
+            // What the row's setter makes of the defaults, and not the defaults.
+            CliOptions expected;
+            expected.Directory = operand.empty() ? "" : "dir";
+            EXPECT_EQ(option.Set(expected, args[0], value), "");
+            EXPECT_TRUE(r.Options == expected) << args[0];
+            CliOptions defaults;
+            defaults.Directory = expected.Directory;
+            EXPECT_FALSE(r.Options == defaults) << args[0];
+        }
+    }
+}
+
+TEST(CliOptionTable, HelpTextsNameOnlyOptionsOfTheTable) {
+    for (const OptionSpec& option : OptionTable()) {
+        const std::string help = ExpandHelp(option.Help, option.Refs, "default");
+        EXPECT_EQ(help.find('%'), std::string::npos) << option.Long;
+        for (const OptionRef& ref : option.Refs) {
+            if (ref.Spelling == OptionRef::Form::Short) {
+                EXPECT_NE(Option(ref.Id).Short, '\0') << option.Long;
+            }
+        }
+        // "%0" only where the row says what stands there.
+        EXPECT_EQ(option.Help.find("%0") != std::string_view::npos, option.Default != nullptr)
+            << option.Long;
+    }
+    const OptionRef refs[] = {LongOf(OptionId::DryRun), ShortOf(OptionId::DryRun)};
+    EXPECT_EQ(ExpandHelp("%1 %2 %0 %% %9 5%", refs, "X"), "--dry-run -n X %  5%");
 }
 
 } // namespace
