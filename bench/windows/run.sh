@@ -31,7 +31,7 @@ runs=${PLAVUN_BENCH_RUNS:-5}
 . "$here/scripts/wine-env"
 
 tree=$(mktemp -d "${TMPDIR:-/tmp}/plavun-bench-XXXXXX")
-trap 'rm -rf "$tree" "$tree".*' EXIT
+trap 'plavun_wine_end; rm -rf "$tree" "$tree".*' EXIT
 echo "building a tree of $entries entries in $tree ..."
 made=$(python3 "$here/bench/scanner/make_tree.py" "$tree" "$entries")
 wtree=$("$wine64" winepath.exe -w "$tree" 2>/dev/null | tr -d '\r')
