@@ -4,9 +4,9 @@
 
 #include "shell/BrowserPlacement.h"
 #include "shell/FolderTreeModel.h"
-#include "shell/LeftToRightText.h"
 #include "shell/ShellPathText.h"
 #include "translit/HostNames.h"
+#include "vcl/LeftToRightText.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -64,7 +64,8 @@ private:
 
 FolderBrowserDialog::FolderBrowserDialog(const BrowseOptions& options, QWidget* parent)
     : QDialog(parent), options_(options), model_(new FolderTreeModel(this)),
-      prompt_(new QLabel(this)), tree_(new QTreeView(this)), status_(new LeftToRightLabel(this)) {
+      prompt_(new QLabel(this)), tree_(new QTreeView(this)),
+      status_(new vcl::LeftToRightLabel(this)) {
     setWindowTitle(options_.Title);
     setObjectName(QStringLiteral("FolderBrowser"));
 
@@ -76,7 +77,7 @@ FolderBrowserDialog::FolderBrowserDialog(const BrowseOptions& options, QWidget* 
 
     tree_->setObjectName(QStringLiteral("FolderTree"));
     tree_->setModel(model_);
-    tree_->setItemDelegate(new LeftToRightDelegate(tree_));
+    tree_->setItemDelegate(new vcl::LeftToRightDelegate(tree_));
     tree_->setLayoutDirection(Qt::LeftToRight);
     tree_->setHeaderHidden(true);
     tree_->setUniformRowHeights(true);
@@ -86,12 +87,12 @@ FolderBrowserDialog::FolderBrowserDialog(const BrowseOptions& options, QWidget* 
     tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     tree_->header()->setStretchLastSection(false);
 
-    // The status line never widens the dialog, however long the name it shows.
+    // The status line never widens the dialog, however long the name it shows; it is
+    // as high as the line it paints.
     status_->setObjectName(QStringLiteral("StatusLine"));
     status_->setTextFormat(Qt::PlainText);
     status_->setLayoutDirection(Qt::LeftToRight);
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    status_->setMinimumHeight(status_->fontMetrics().height());
     status_->setVisible(options_.StatusText);
 
     auto* buttons = new QDialogButtonBox(this);

@@ -2,6 +2,7 @@
 // failures in: a QMessageBox sized and placed the way that box is.
 
 #include "vcl/ErrorBox.h"
+#include "vcl/LeftToRightText.h"
 #include "vcl/Placement.h"
 
 #include <QFontMetrics>
@@ -93,17 +94,8 @@ class LeftToRightPainter final : public QObject {
 public:
     using QObject::QObject;
 
-    static QString Painted(const QString& text) {
-        QString painted;
-        painted.reserve(text.size() + 2);
-        const QList<QStringView> lines = QStringView(text).split(u'\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0) {
-                painted += u'\n';
-            }
-            painted += QChar(0x202D) + lines[i].toString() + QChar(0x202C);
-        }
-        return painted;
+    static int Flags(const QLabel* label) {
+        return int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
     }
 
 protected:
@@ -115,14 +107,11 @@ protected:
         QPainter painter(label);
         QStyleOption option;
         option.initFrom(label);
-        int flags = int(label->alignment());
-        if (label->wordWrap()) {
-            flags |= Qt::TextWordWrap;
-        }
         const int margin = label->margin();
         const QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
-        label->style()->drawItemText(&painter, room, flags, option.palette, label->isEnabled(),
-                                     Painted(label->text()), label->foregroundRole());
+        label->style()->drawItemText(&painter, room, Flags(label), option.palette,
+                                     label->isEnabled(), LeftToRight(label->text()),
+                                     label->foregroundRole());
         return true;
     }
 };
@@ -154,13 +143,19 @@ protected:
         QMessageBox::showEvent(event);
         if (QLabel* label = Label(); label != nullptr) {
             // Lines wrap at half the screen's width; a box with shorter lines is as wide
-            // as its longest line.
-            int longest = 1;
-            for (const QString& line : label->text().split(QLatin1Char('\n'))) {
-                longest = std::max(longest, label->fontMetrics().horizontalAdvance(line) + 1);
-            }
+            // as its longest line. The label is as high as its lines are when painted,
+            // marks and all.
+            const QFontMetrics metrics = label->fontMetrics();
+            const int unbroken = LeftToRightTextSize(metrics, label->text(), 0).width() + 1;
             label->setWordWrap(true);
-            label->setFixedWidth(std::min(longest, wrapWidth_));
+            const QMargins frame = label->contentsMargins();
+            const int around = frame.left() + frame.right() + 2 * label->margin();
+            const int width = std::min(unbroken, wrapWidth_);
+            const int height =
+                LeftToRightTextSize(metrics, label->text(), LeftToRightPainter::Flags(label), width)
+                    .height();
+            label->setFixedSize(width + around,
+                                height + frame.top() + frame.bottom() + 2 * label->margin());
         }
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -4,11 +4,11 @@
 #include "shell/BrowserPlacement.h"
 #include "shell/FolderBrowser.h"
 #include "shell/FolderTreeModel.h"
-#include "shell/LeftToRightText.h"
 #include "shell/ShellPathText.h"
 #include "support/BrowserDriver.h"
 #include "support/PaintedOrder.h"
 #include "support/TempTree.h"
+#include "vcl/LeftToRightText.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +25,8 @@
 
 using namespace plavun::shell;
 using plavun::test::TempTree;
+using plavun::vcl::LeftToRightDelegate;
+using plavun::vcl::LeftToRightLabel;
 
 namespace {
 

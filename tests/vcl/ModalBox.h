@@ -24,6 +24,7 @@ struct SeenBox {
     QRect geometry;      // the box with its frame, on the screen
     QRect labelGeometry; // the text label, inside the box
     QImage labelPicture; // the label as it paints itself, on white
+    QImage labelGrab;    // the label as the screen shows it, at the screen's scale
     QFont labelFont;
     bool closedByKey = false;
 };
@@ -56,6 +57,7 @@ inline void CloseNextBox(std::shared_ptr<SeenBox> seen, int key = Qt::Key_Return
             seen->labelPicture.fill(Qt::white);
             const_cast<QLabel*>(label)->render(&seen->labelPicture, QPoint(), QRegion(),
                                                QWidget::DrawChildren);
+            seen->labelGrab = const_cast<QLabel*>(label)->grab().toImage();
         }
         QWidget* target = QApplication::focusWidget();
         if (target == nullptr || target->window() != box) {
