@@ -7,6 +7,7 @@
 #include "shell/ShellPathText.h"
 #include "translit/HostNames.h"
 #include "vcl/LeftToRightText.h"
+#include "vcl/Placement.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace plavun::shell {
 
@@ -108,6 +110,10 @@ FolderBrowserDialog::FolderBrowserDialog(const BrowseOptions& options, QWidget* 
     layout->addWidget(tree_, 1);
     layout->addWidget(buttons);
     resize(340, 420);
+    // On a small screen, or at a large scale factor, the browser is made smaller so
+    // that it fits, frame, buttons and all.
+    placement_ = new vcl::FramePlacement(
+        this, [this](QSize frame) { return Corner(frame); }, [this] { return Area(); });
 
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &FolderBrowserDialog::SelectionChanged);
@@ -140,20 +146,28 @@ void FolderBrowserDialog::showEvent(QShowEvent* event) {
 }
 
 void FolderBrowserDialog::PlaceOver(QWidget* owner) {
-    QWidget* window = owner != nullptr ? owner->window() : nullptr;
-    if (window == nullptr) {
-        return;
-    }
-    const QRect frame = window->frameGeometry();
-    // The dialog has no frame before it is shown; it gets the same decorations as its
-    // owner.
-    const QSize decorations = frame.size() - window->geometry().size();
-    const QSize size = this->size() + decorations;
-    const QScreen* screen = window->screen();
-    const QRect available = screen != nullptr ? screen->availableGeometry() : frame;
-    move(PlaceBrowser(size, frame, available));
+    over_ = owner != nullptr ? owner->window() : nullptr;
+    placement_->Place();
 }
 
+QRect FolderBrowserDialog::Area() const {
+    return vcl::AvailableArea(over_ != nullptr ? over_.data() : this);
+}
+
+QPoint FolderBrowserDialog::Corner(QSize frame) const {
+    const QRect area = Area();
+    if (over_ == nullptr) {
+        return vcl::Fitted(frameGeometry().topLeft(), frame, area);
+    }
+    const QRect owner = over_->frameGeometry();
+    if (windowHandle() == nullptr || !windowHandle()->isExposed()) {
+        // No frame yet: it gets the same decorations as its owner.
+        frame = size() + (owner.size() - over_->geometry().size());
+    }
+    // Where the shell puts it over the owner, moved onto the screen where it would run
+    // off it (an owner that is itself larger than the screen).
+    return vcl::Fitted(PlaceBrowser(frame, owner, area), frame, area);
+}
 std::string FolderBrowserDialog::CurrentPath() const {
     return model_->PathOf(tree_->currentIndex());
 }

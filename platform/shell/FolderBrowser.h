@@ -4,6 +4,7 @@
 // folder tree, a status line and OK and Cancel.
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <string>
 
@@ -11,6 +12,10 @@ class QLabel;
 class QPushButton;
 class QShowEvent;
 class QTreeView;
+
+namespace plavun::vcl {
+class FramePlacement;
+}
 
 namespace plavun::shell {
 
@@ -43,7 +48,9 @@ public:
     explicit FolderBrowserDialog(const BrowseOptions& options, QWidget* parent = nullptr);
     ~FolderBrowserDialog() override;
 
-    // Moves the dialog to where it opens over `owner`'s window (see PlaceBrowser).
+    // Keeps the dialog where it opens over `owner`'s window (see PlaceBrowser), or as
+    // near to it as keeps the whole dialog on the screen. Whatever its owner, the
+    // dialog is made smaller where its screen has too little room for it.
     void PlaceOver(QWidget* owner);
 
     // The host path of the current item; empty when it has none.
@@ -62,6 +69,8 @@ protected:
 
 private:
     void SelectionChanged();
+    QRect Area() const;
+    QPoint Corner(QSize frame) const;
 
     BrowseOptions options_;
     FolderTreeModel* model_;
@@ -70,6 +79,8 @@ private:
     QLabel* status_;
     QPushButton* ok_;
     QPushButton* cancel_;
+    QPointer<QWidget> over_;
+    vcl::FramePlacement* placement_ = nullptr; // owned by the dialog
 };
 
 // Shows the browser modally over `owner`'s window and waits for it.

@@ -3,7 +3,9 @@
 #include "vcl/Placement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QObject>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -31,9 +33,30 @@ QPoint Fitted(QPoint wanted, QSize frame, const QRect& area) {
                   FittedStart(wanted.y(), frame.height(), area.y(), area.height()));
 }
 
-FramePlacement::FramePlacement(QWidget* window, FramePlacer place)
-    : QObject(window), window_(window), place_(std::move(place)) {
+QRect AvailableArea(const QWidget* window) {
+    const QScreen* screen = window != nullptr ? window->screen() : nullptr;
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+FramePlacement::FramePlacement(QWidget* window, FramePlacer place, FrameArea fitInto)
+    : QObject(window), window_(window), place_(std::move(place)), fitInto_(std::move(fitInto)) {
     window->installEventFilter(this);
+}
+
+void FramePlacement::Fit() {
+    const QRect area = fitInto_();
+    if (area.isEmpty()) {
+        return;
+    }
+    const QSize decorations = Frame().size() - window_->size();
+    const QSize room = (area.size() - decorations).expandedTo(window_->minimumSize());
+    const QSize fitted = window_->size().boundedTo(room);
+    if (fitted != window_->size()) {
+        window_->resize(fitted);
+    }
 }
 
 QRect FramePlacement::Frame() const {
@@ -47,9 +70,14 @@ QRect FramePlacement::Frame() const {
 }
 
 void FramePlacement::Place() {
+    if (fitInto_ != nullptr) {
+        Fit();
+    }
     const QRect frame = Frame();
     placedFor_ = frame.size();
-    const QPoint corner = place_(placedFor_);
+    const QPoint corner = place_ != nullptr     ? place_(placedFor_)
+                          : fitInto_ != nullptr ? Fitted(frame.topLeft(), placedFor_, fitInto_())
+                                                : frame.topLeft();
     if (frame.topLeft() == corner) {
         return;
     }

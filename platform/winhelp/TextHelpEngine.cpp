@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "vcl/Placement.h"
+
 namespace plavun::winhelp {
 
 namespace {
@@ -44,6 +46,10 @@ void TextHelpEngine::ShowContext(const QString& helpFile, int context) {
         window_ = new QWidget(nullptr, Qt::Window);
         window_->setAttribute(Qt::WA_QuitOnClose, false);
         window_->resize(520, 420);
+        // On a small screen, or at a large scale factor, the window is made smaller so
+        // that it fits, frame and all, and kept on its screen.
+        QWidget* window = window_;
+        new vcl::FramePlacement(window, nullptr, [window] { return vcl::AvailableArea(window); });
         browser_ = new QTextBrowser(window_);
         browser_->setOpenLinks(true);
         browser_->setOpenExternalLinks(false);
