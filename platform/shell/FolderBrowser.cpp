@@ -20,13 +20,38 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace plavun::shell {
 
 namespace {
 
+// Scrolls the tree, down and across, so that the item at `index` is in view whole, its
+// branch sign included: a deep folder stands far to the right. An item wider than the
+// view shows from its start.
+void ShowWhole(QTreeView* tree, const QModelIndex& index) {
+    if (!index.isValid()) {
+        return;
+    }
+    tree->scrollTo(index);
+    // The item's rectangle in the view, and where its branch sign starts.
+    const QRect item = tree->visualRect(index);
+    const int sign = item.left() - tree->indentation();
+    const int width = tree->viewport()->width();
+    int shift = item.right() >= width ? item.right() - width + 1 : 0;
+    if (sign - shift < 0) {
+        // Too wide to show whole, or left of the view: from the branch sign on.
+        shift = std::min(shift, sign);
+    }
+    if (shift != 0) {
+        QScrollBar* across = tree->horizontalScrollBar();
+        across->setValue(across->value() + shift);
+    }
+}
+
 // Keeps the current folder of a tree in view while the tree lays itself out, until the
-// user first acts on it: the horizontal scroll bar that a wide name brings comes only
-// then, and takes its height from the bottom of the view.
+// user first acts on it: the scroll bars that a long list and wide or deep names bring
+// come only then, and the horizontal one takes its height from the bottom of the view.
 class CurrentStaysInView : public QObject {
 public:
     explicit CurrentStaysInView(QTreeView* tree) : QObject(tree), tree_(tree) {
@@ -35,11 +60,10 @@ public:
                               static_cast<QObject*>(tree->horizontalScrollBar())}) {
             part->installEventFilter(this);
         }
-        connect(tree->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
-            if (tree_->currentIndex().isValid()) {
-                tree_->scrollTo(tree_->currentIndex());
-            }
-        });
+        for (QScrollBar* bar : {tree->verticalScrollBar(), tree->horizontalScrollBar()}) {
+            connect(bar, &QScrollBar::rangeChanged, this,
+                    [this] { ShowWhole(tree_, tree_->currentIndex()); });
+        }
     }
 
 protected:
@@ -50,6 +74,7 @@ protected:
         case QEvent::Wheel:
             // The user takes over.
             disconnect(tree_->verticalScrollBar(), nullptr, this, nullptr);
+            disconnect(tree_->horizontalScrollBar(), nullptr, this, nullptr);
             deleteLater();
             break;
         default:
@@ -142,7 +167,7 @@ FolderBrowserDialog::~FolderBrowserDialog() = default;
 void FolderBrowserDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Only now does the tree have its final size to scroll in.
-    tree_->scrollTo(tree_->currentIndex());
+    ShowWhole(tree_, tree_->currentIndex());
 }
 
 void FolderBrowserDialog::PlaceOver(QWidget* owner) {

@@ -75,6 +75,7 @@ private slots:
     void preselectedFolderIsSelectedAndVisible();
     void preselectedFolderIsShownWholeAboveTheScrollBar();
     void preselectedFolderLetsTheUserScrollAway();
+    void preselectedDeepFolderIsShownWholeAcross();
     void okOnRootGivesRootWithDelimiter();
     void okOnFolderGivesPathWithoutTrailingDelimiter();
     void cancelGivesNothing();
@@ -156,6 +157,39 @@ void FolderBrowserTest::preselectedFolderIsShownWholeAboveTheScrollBar() {
                                 .arg(row.bottom())
                                 .arg(shown.top())
                                 .arg(shown.bottom())));
+        checked = true;
+    });
+    QVERIFY(checked);
+}
+
+// A folder deep down stands to the right of the view; the tree scrolls across as well
+// as down so that its name and branch sign show whole.
+void FolderBrowserTest::preselectedDeepFolderIsShownWholeAcross() {
+    TempTree tree;
+    std::string deep = "prvý";
+    for (const char* name : {"druhý", "tretí", "štvrtý", "piaty", "šiesty", "siedmy", "ôsmy",
+                             "deviaty", "desiaty", "jedenásty", "dvanásty", "cieľ"}) {
+        deep += std::string("/") + name;
+    }
+    tree.Dir(deep);
+    const std::string target = tree.Path(deep);
+    bool checked = false;
+    Browse(Options(target), [&](FolderBrowserDialog* dialog) {
+        QTreeView* view = dialog->Tree();
+        QCOMPARE(dialog->CurrentPath(), target);
+        QTest::qWait(100);
+        const QRect row = view->visualRect(view->currentIndex());
+        const QRect shown = view->viewport()->rect();
+        QVERIFY(view->horizontalScrollBar()->value() > 0);
+        QVERIFY2(row.left() - view->indentation() >= shown.left() && row.right() <= shown.right() &&
+                     row.top() >= shown.top() && row.bottom() <= shown.bottom(),
+                 qPrintable(QStringLiteral("row x %1..%2 y %3..%4 in a %5x%6 view")
+                                .arg(row.left())
+                                .arg(row.right())
+                                .arg(row.top())
+                                .arg(row.bottom())
+                                .arg(shown.width())
+                                .arg(shown.height())));
         checked = true;
     });
     QVERIFY(checked);
