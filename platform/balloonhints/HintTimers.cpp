@@ -3,6 +3,7 @@
 
 #include "balloonhints/HintTimers.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace plavun::balloon {
@@ -10,29 +11,46 @@ namespace {
 
 class EventLoopTimer : public HintTimer {
 public:
-    explicit EventLoopTimer(std::function<void()> action) {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, std::move(action));
+    EventLoopTimer(std::function<void()> action, QObject* owner) : timer_(new QTimer(owner)) {
+        timer_->setSingleShot(true);
+        timer_->setTimerType(kHintTimerType);
+        QObject::connect(timer_, &QTimer::timeout, std::move(action));
     }
-    void Start(int ms) override { timer_.start(ms); }
-    void Stop() override { timer_.stop(); }
-    bool IsActive() const override { return timer_.isActive(); }
+    ~EventLoopTimer() override { delete timer_.data(); }
+    EventLoopTimer(const EventLoopTimer&) = delete;
+    EventLoopTimer& operator=(const EventLoopTimer&) = delete;
+
+    void Start(int ms) override {
+        if (timer_ != nullptr) {
+            timer_->start(ms);
+        }
+    }
+    void Stop() override {
+        if (timer_ != nullptr) {
+            timer_->stop();
+        }
+    }
+    bool IsActive() const override { return timer_ != nullptr && timer_->isActive(); }
 
 private:
-    QTimer timer_;
+    QPointer<QTimer> timer_; // owned by this, and by the owner too where one is given
 };
 
 class EventLoopTimerSource : public HintTimerSource {
 public:
+    explicit EventLoopTimerSource(QObject* owner) : owner_(owner) {}
     std::unique_ptr<HintTimer> Make(std::function<void()> action) override {
-        return std::make_unique<EventLoopTimer>(std::move(action));
+        return std::make_unique<EventLoopTimer>(std::move(action), owner_);
     }
+
+private:
+    QPointer<QObject> owner_;
 };
 
 } // namespace
 
-std::shared_ptr<HintTimerSource> EventLoopTimers() {
-    return std::make_shared<EventLoopTimerSource>();
+std::shared_ptr<HintTimerSource> EventLoopTimers(QObject* owner) {
+    return std::make_shared<EventLoopTimerSource>(owner);
 }
 
 } // namespace plavun::balloon

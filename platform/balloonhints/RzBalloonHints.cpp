@@ -30,7 +30,7 @@ QWidget* HintControlOf(QWidget* widget) {
 TRzBalloonHints::TRzBalloonHints(QObject* parent,
                                  const std::shared_ptr<plavun::balloon::HintTimerSource>& timers)
     : QObject(parent) {
-    const auto source = timers != nullptr ? timers : plavun::balloon::EventLoopTimers();
+    const auto source = timers != nullptr ? timers : plavun::balloon::EventLoopTimers(this);
     showTimer_ = source->Make([this] { ShowNow(); });
     hideTimer_ = source->Make([this] {
         Hide();

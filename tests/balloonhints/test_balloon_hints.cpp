@@ -11,15 +11,19 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 using plavun::balloon::BalloonWindow;
 using plavun::balloon::test::ManualTimers;
@@ -32,6 +36,59 @@ constexpr int kGoes = 8000;  // and goes well within this
 // tests wait a few times as long to see that it does not.
 constexpr int kQtTooltipWakeUp = 10;
 constexpr int kQtTooltipWait = 100;
+
+// When the balloon window shows and hides, in real milliseconds since the watch began.
+// It waits in an event loop of its own, which runs timers as they fall due (QTest's
+// waits sleep between rounds of events, which makes timers late).
+class BalloonWatch : public QObject {
+public:
+    BalloonWatch() {
+        clock_.start();
+        qApp->installEventFilter(this);
+    }
+    ~BalloonWatch() override { qApp->removeEventFilter(this); }
+    double Now() const { return double(clock_.nsecsElapsed()) / 1e6; }
+
+    // Runs the event loop until the balloon has shown `shows` and hidden `hides` times
+    // in all, for `limit` ms at most; whether it has.
+    bool WaitFor(std::size_t shows, std::size_t hides, int limit) {
+        const auto done = [&] { return Shown.size() >= shows && Hidden.size() >= hides; };
+        QEventLoop loop;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timeout.start(limit);
+        loop_ = &loop;
+        while (!done() && timeout.isActive()) {
+            loop.exec();
+        }
+        loop_ = nullptr;
+        return done();
+    }
+
+    std::vector<double> Shown;
+    std::vector<double> Hidden;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched->objectName() == QLatin1String("RzBalloonHintWindow") &&
+            watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            if (event->type() == QEvent::Show) {
+                Shown.push_back(Now());
+            } else if (event->type() == QEvent::Hide) {
+                Hidden.push_back(Now());
+            }
+            if (loop_ != nullptr) {
+                loop_->quit();
+            }
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer clock_;
+    QEventLoop* loop_ = nullptr;
+};
 
 class QuickTooltipStyle : public QProxyStyle {
 public:
@@ -58,6 +115,8 @@ private slots:
     void hides();
     void movingOnShowsQuickly_data();
     void movingOnShowsQuickly();
+    void keepsItsTimes();
+    void keepsItsTimesOnTheEventLoop();
     void neverTakesTheFocus();
     void markupShownAsPlainText();
     void looksLikeASpeechBubble();
@@ -262,6 +321,64 @@ void BalloonHintsTest::movingOnShowsQuickly() {
     RestOn(check_);
     Pass(1500);
     QVERIFY(hints_->CurrentBalloon() == nullptr);
+}
+
+// To the millisecond on the hints' clock: shown 500 ms after the mouse comes to rest,
+// gone 2,500 ms later, and shown 50 ms after moving on from a control whose balloon
+// was showing.
+void BalloonHintsTest::keepsItsTimes() {
+    const long long rest = clock_->Now();
+    RestOn(buttonA_);
+    QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
+    QCOMPARE(clock_->Now() - rest, 500LL);
+    const long long shown = clock_->Now();
+    QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() == nullptr; }, kGoes));
+    QCOMPARE(clock_->Now() - shown, 2500LL);
+
+    QTest::mouseMove(window_.get(), QPoint(400, 250));
+    Pass(1000);
+    RestOn(buttonA_);
+    QVERIFY(PassUntil([&] { return hints_->CurrentBalloon() != nullptr; }, kShows));
+    const long long movedOn = clock_->Now();
+    RestOn(buttonB_);
+    QVERIFY(PassUntil([&] { return hints_->CurrentControl() == buttonB_; }, kShows));
+    QCOMPARE(clock_->Now() - movedOn, 50LL);
+}
+
+// The program's own timers, on the event loop and a real clock: precise timers, which
+// never fire early and keep to the millisecond where the machine is idle. On a loaded
+// machine they may fire late, so the measure is only held to a loose upper bound; the
+// times measured are printed.
+void BalloonHintsTest::keepsItsTimesOnTheEventLoop() {
+    delete hints_;
+    hints_ = new TRzBalloonHints(window_.get());
+    const QList<QTimer*> timers = hints_->findChildren<QTimer*>();
+    QCOMPARE(timers.size(), 3);
+    for (const QTimer* timer : timers) {
+        QCOMPARE(timer->timerType(), Qt::PreciseTimer);
+    }
+
+    BalloonWatch watch;
+    const double rest = watch.Now();
+    RestOn(buttonA_);
+    QVERIFY(watch.WaitFor(1, 1, kShows + kGoes));
+    QCOMPARE(watch.Shown.size(), std::size_t(1));
+    const double showing = watch.Shown[0] - rest;
+    const double shownFor = watch.Hidden[0] - watch.Shown[0];
+
+    QTest::mouseMove(window_.get(), QPoint(400, 250));
+    QTest::qWait(700);
+    RestOn(buttonA_);
+    QVERIFY(watch.WaitFor(2, 1, kShows));
+    RestOn(buttonB_);
+    QVERIFY(watch.WaitFor(3, 2, kShows));
+    const double movingOn = watch.Shown[2] - watch.Hidden[1];
+    qInfo("shown after %.1f ms, for %.1f ms; after moving on, shown after %.1f ms", showing,
+          shownFor, movingOn);
+
+    QVERIFY2(showing >= 500 && showing < 1000, qPrintable(QString::number(showing)));
+    QVERIFY2(shownFor >= 2500 && shownFor < 3500, qPrintable(QString::number(shownFor)));
+    QVERIFY2(movingOn >= 50 && movingOn < 450, qPrintable(QString::number(movingOn)));
 }
 
 void BalloonHintsTest::neverTakesTheFocus() {
