@@ -172,6 +172,25 @@ constexpr bool ForEachPathName(std::string_view path, OnName&& onName, Style sty
     }
 }
 
+// Calls onLevel with each leading part of a path that ends a name below its root, first
+// to last, as each directory on the way down to the path itself would be made
+// ("/a//b/" gives "/a" and "/a//b"), until onLevel returns false. Returns whether it
+// went through the whole path.
+template <typename OnLevel>
+constexpr bool ForEachLevel(std::string_view path, OnLevel&& onLevel, Style style = kNativeStyle) {
+    const std::size_t root = RootLength(path, style);
+    std::size_t end = root;
+    return ForEachPathName(
+        path.substr(root),
+        [&](std::string_view name) {
+            end += name.size();
+            const bool more = name.empty() || onLevel(path.substr(0, end));
+            ++end; // the separator after the name
+            return more;
+        },
+        style);
+}
+
 // True when the path ends in a separator that is not part of its root.
 constexpr bool EndsWithSeparator(std::string_view path, Style style = kNativeStyle) {
     return path.size() > RootLength(path, style) && IsSeparator(path.back(), style);

@@ -1,7 +1,10 @@
 #include "rename/Journal.h"
 
 #include "core/Paths.h"
-#include "rename/JournalFiles.h"
+#include "fs/FileTime.h"
+#include "fs/NewFile.h"
+#include "process/Directories.h"
+#include "process/ErrnoName.h"
 #include "rename/RenameEngine.h"
 
 #include <algorithm>
@@ -368,7 +371,7 @@ std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journa
     return parser.Run();
 }
 
-JournalWriter::JournalWriter(std::unique_ptr<JournalFile> file, std::string path)
+JournalWriter::JournalWriter(std::unique_ptr<fs::NewFile> file, std::string path)
     : file_(std::move(file)), path_(std::move(path)), syncer_([this] { SyncEverySecond(); }) {}
 
 JournalWriter::~JournalWriter() {
@@ -398,7 +401,7 @@ void JournalWriter::StopSyncing() {
 }
 
 std::unique_ptr<JournalWriter> JournalWriter::Create(const std::string& path, int& error) {
-    Result<std::unique_ptr<JournalFile>> file = JournalFile::CreateNew(path);
+    Result<std::unique_ptr<fs::NewFile>> file = fs::NewFile::Create(path);
     if (!file.Ok()) {
         error = file.Error().Code;
         return nullptr;
@@ -408,13 +411,15 @@ std::unique_ptr<JournalWriter> JournalWriter::Create(const std::string& path, in
 
 std::unique_ptr<JournalWriter> JournalWriter::CreateIn(const std::string& directory,
                                                        const timespec& start, int& error) {
-    error = MakeJournalDirectories(directory);
+    error = fs::MakeDirectories(directory);
     if (error != 0) {
         return nullptr;
     }
-    const std::tm utc = UtcTimeOf(start.tv_sec);
+    const fs::CivilTime utc = fs::CivilFromSeconds(start.tv_sec);
     char stamp[64];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%S", &utc);
+    std::snprintf(stamp, sizeof stamp, "%04lld%02d%02dT%02d%02d%02d",
+                  static_cast<long long>(utc.Year), utc.Month, utc.Day, utc.Hour, utc.Minute,
+                  utc.Second);
     char micro[32];
     std::snprintf(micro, sizeof micro, ".%06ldZ", start.tv_nsec / 1000);
     const bool separated = !directory.empty() && paths::IsSeparator(directory.back());
@@ -429,7 +434,7 @@ std::unique_ptr<JournalWriter> JournalWriter::CreateIn(const std::string& direct
         path += ".journal";
         auto writer = Create(path, error);
         if (writer) {
-            SyncJournalDirectory(directory);
+            fs::SyncDirectory(directory);
             return writer;
         }
         if (error != EEXIST) {
@@ -536,18 +541,27 @@ bool JournalWriter::End(std::size_t renamed, std::size_t failed, std::string_vie
 }
 
 std::string DefaultJournalDirectory() {
-    return PlatformJournalDirectory();
+    std::string directory = process::StateDirectory();
+    if (directory.empty()) {
+        return {};
+    }
+    if (!paths::IsSeparator(directory.back())) {
+        directory.push_back(paths::kSeparator);
+    }
+    return directory + "plavun";
 }
 
 std::string UtcTimeText(const timespec& time) {
-    const std::tm utc = UtcTimeOf(time.tv_sec);
+    const fs::CivilTime utc = fs::CivilFromSeconds(time.tv_sec);
     char text[64];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::snprintf(text, sizeof text, "%04lld-%02d-%02dT%02d:%02d:%02dZ",
+                  static_cast<long long>(utc.Year), utc.Month, utc.Day, utc.Hour, utc.Minute,
+                  utc.Second);
     return text;
 }
 
 std::string ErrnoName(int error) {
-    std::string name = ErrnoNameOf(error);
+    std::string name = process::ErrnoName(error);
     return !name.empty() ? name : "errno" + std::to_string(error);
 }
 

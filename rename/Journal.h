@@ -42,7 +42,7 @@
 // killed run at most the last intent lacks its outcome (of a run on several threads, those of the
 // renames in progress, a few a thread; the disk then tells whether each happened), and at most the
 // last line is cut short. The writes and syncs are the platform's (write(2) and
-// fdatasync/fsync, or WriteFile and FlushFileBuffers on Windows: rename/JournalFiles.h).
+// fdatasync/fsync, or WriteFile and FlushFileBuffers on Windows: fs/NewFile.h).
 
 #include <atomic>
 #include <condition_variable>
@@ -57,9 +57,11 @@
 #include <time.h> // timespec, which the Windows C library has in no namespace std
 #include <vector>
 
-namespace plavun::rename {
+namespace plavun::fs {
+class NewFile; // fs/NewFile.h
+} // namespace plavun::fs
 
-class JournalFile; // rename/JournalFiles.h
+namespace plavun::rename {
 
 inline constexpr std::string_view kJournalMagic = "plavun-journal 1";
 
@@ -149,10 +151,10 @@ public:
     bool Flush();
 
 private:
-    JournalWriter(std::unique_ptr<JournalFile> file, std::string path);
+    JournalWriter(std::unique_ptr<fs::NewFile> file, std::string path);
     bool Put(const std::string& record);
 
-    std::unique_ptr<JournalFile> file_;
+    std::unique_ptr<fs::NewFile> file_;
     std::string path_;
     int error_ = 0;
     std::string outcome_; // records not yet written, in their order
