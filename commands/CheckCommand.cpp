@@ -3,6 +3,8 @@
 #include "fs/FileSystem.h"
 #include "translit/Translit.h"
 
+#include <cerrno>
+
 namespace plavun::commands {
 
 void ListIfDiacritics(checklist::CheckListData& list, bool examined, const TFileDirInfo& info) {
@@ -29,9 +31,21 @@ void ListFindsInto(TZarnDirScanner& scanner, checklist::CheckListData& list, Che
 
 bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
               checklist::CheckListData& list, const ErrorSink& error) {
-    const bool exists = fs::DirectoryExists(directory);
+    return RunCheck(
+        directory, recursive, scanner, list,
+        [](const std::string& path) {
+            return fs::DirectoryExists(path) ? FolderKind{0, true} : FolderKind{ENOENT, false};
+        },
+        [&error](const std::string&, const FolderKind&) { error(std::string(kNoSuchDirectory)); });
+}
+
+bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
+              checklist::CheckListData& list, const FolderProbe& probe,
+              const FolderErrorSink& error) {
+    const FolderKind kind = probe(directory);
+    const bool exists = kind.Error == 0 && kind.Directory;
     if (!exists) {
-        error(std::string(kNoSuchDirectory));
+        error(directory, kind);
     }
     // The view catches up once, at the end, even when the scan throws.
     struct Update {

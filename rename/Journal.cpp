@@ -459,10 +459,11 @@ bool JournalWriter::Put(const std::string& record) {
     return true;
 }
 
-bool JournalWriter::Header(const JournalHeader& header) {
+bool JournalWriter::Header(const JournalHeader& header, std::string_view undoCommand) {
     std::string text(kJournalMagic);
-    text += "\n# Every rename: an intent line before it, then done or failed after it.\n"
-            "# Undo with: plavun-cli --undo THIS-FILE\n";
+    text += "\n# Every rename: an intent line before it, then done or failed after it.\n";
+    text += undoCommand.empty() ? std::string("# Undo with the program that wrote it.\n")
+                                : "# Undo with: " + std::string(undoCommand) + " THIS-FILE\n";
     text += "old-base " + QuotePath(header.OldBase) + "\n";
     text += "new-base " + QuotePath(header.NewBase) + "\n";
     text += "order " + header.Order + "\n";

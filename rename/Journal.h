@@ -135,7 +135,9 @@ public:
     const std::string& Path() const { return path_; }
     int Error() const { return error_; }
 
-    bool Header(const JournalHeader& header);
+    // The header, with a comment that says how to undo the run (`undoCommand`, such as
+    // "prog --undo", before the journal's name).
+    bool Header(const JournalHeader& header, std::string_view undoCommand = {});
     bool Intent(std::size_t number, bool directory, std::string_view oldPath,
                 std::string_view newPath);
     // The intent kept with the outcomes, for Flush to hand to the kernel (before its

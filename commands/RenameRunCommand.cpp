@@ -1,0 +1,170 @@
+#include "commands/RunCommands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+namespace plavun::commands {
+
+RenameRunSettings RenameSettings(std::string_view directory, rename::Order order,
+                                 const translit::NameRules& rules, const timespec& started) {
+    const rename::Bases bases = rename::BasesFor(directory, order, rules);
+    RenameRunSettings settings;
+    settings.Order = order;
+    settings.Header = {bases.Old, bases.New,
+                       order == rename::Order::Window ? "window" : "children-first",
+                       rename::UtcTimeText(started)};
+    settings.Started = started;
+    return settings;
+}
+
+namespace {
+
+// Opens the run's journal as `settings` choose: the file named (always), or a new one
+// in the default place when anything is to be renamed. Null, with `result` telling
+// why, when one is wanted and cannot be made; null too when none is wanted.
+std::unique_ptr<rename::JournalWriter> OpenJournal(const RenameRunSettings& settings, bool anything,
+                                                   RenameRunResult& result) {
+    const JournalChoice& choice = settings.Journal;
+    result.Ran = true;
+    if (choice.None || (!choice.File && !anything)) {
+        return nullptr;
+    }
+    int error = 0;
+    std::unique_ptr<rename::JournalWriter> journal;
+    if (choice.File) {
+        result.Journal = *choice.File;
+        journal = rename::JournalWriter::Create(result.Journal, error);
+    } else {
+        result.Journal = rename::DefaultJournalDirectory();
+        if (result.Journal.empty()) {
+            error = ENOENT;
+        } else {
+            journal = rename::JournalWriter::CreateIn(result.Journal, settings.Started, error);
+        }
+    }
+    if (journal) {
+        rename::JournalHeader absolute = settings.Header;
+        absolute.OldBase = settings.Absolute(settings.Header.OldBase);
+        absolute.NewBase = settings.Absolute(settings.Header.NewBase);
+        if (journal->Header(absolute, settings.UndoCommand)) {
+            return journal;
+        }
+        error = journal->Error();
+    }
+    result.Ran = false;
+    result.JournalError = error;
+    return nullptr;
+}
+
+// The engine's observer: the journal first, then the front end.
+class JournaledRun : public rename::RenameObserver {
+public:
+    JournaledRun(const RenameRunSettings& settings, rename::JournalWriter* journal,
+                 RenameRunObserver& observer)
+        : settings_(settings), journal_(journal), observer_(observer) {}
+
+    std::size_t Renamed() const { return renamed_; }
+    std::size_t Failed() const { return failed_; }
+
+    bool StopRequested() override {
+        return observer_.StopRequested() || (journal_ && journal_->Error() != 0);
+    }
+
+    bool Starting(std::size_t index, const rename::PlanStep& step,
+                  std::string_view oldName) override {
+        if (oldName == step.NewName) {
+            return true;
+        }
+        // Without its intent on record the rename is not made; the end of the run
+        // tells why.
+        if (journal_ &&
+            !journal_->QueueIntent(index + 1, settings_.IsDirectory(step.Item),
+                                   settings_.Absolute(oldName), settings_.Absolute(step.NewName))) {
+            return false;
+        }
+        intended_ = true;
+        return true;
+    }
+
+    // The intents of the renames about to be made, handed to the kernel in one write.
+    bool Started() override {
+        if (journal_ && !journal_->Flush()) {
+            return false;
+        }
+        if (intended_) {
+            intended_ = false;
+            observer_.Intended(renamed_ + failed_);
+        }
+        return true;
+    }
+
+    void Renamed(std::size_t index, const rename::PlanStep& step,
+                 std::string_view oldName) override {
+        const bool changed = oldName != step.NewName;
+        if (changed) {
+            ++renamed_;
+            observer_.Made(renamed_ + failed_);
+            if (journal_) {
+                journal_->Done(index + 1); // a failed write stops the run before the next
+            }
+        }
+        observer_.Renamed(step, oldName, changed);
+    }
+
+    void Failed(std::size_t index, const rename::PlanStep& step, std::string_view oldName,
+                const Result<void>& result) override {
+        ++failed_;
+        const bool changed = oldName != step.NewName;
+        if (changed) {
+            observer_.Made(renamed_ + failed_);
+            if (journal_) {
+                journal_->Failed(index + 1, result.Error().Code, result.Error().Reason);
+            }
+        }
+        observer_.Failed(step, oldName, result, changed);
+    }
+
+private:
+    const RenameRunSettings& settings_;
+    rename::JournalWriter* journal_;
+    RenameRunObserver& observer_;
+    std::size_t renamed_ = 0; // renames that changed a name
+    std::size_t failed_ = 0;
+    bool intended_ = false; // an intent queued since the last Started
+};
+
+} // namespace
+
+RenameRunResult RenameRun(checklist::CheckListData& list, const std::vector<rename::PlanStep>& plan,
+                          const RenameRunSettings& settings, RenameRunObserver& observer) {
+    RenameRunResult result;
+    const bool anything = std::any_of(plan.begin(), plan.end(), [&](const auto& step) {
+        return list.Text(step.Item) != step.NewName;
+    });
+    const std::unique_ptr<rename::JournalWriter> journal = OpenJournal(settings, anything, result);
+    if (!result.Ran) {
+        return result;
+    }
+    JournaledRun run(settings, journal.get(), observer);
+    observer.Begin();
+    if (!plan.empty()) {
+        rename::RunPlan(list, plan, {settings.Header.OldBase, settings.Header.NewBase},
+                        settings.Order, run, settings.Threads);
+    }
+    observer.End();
+    result.Renamed = run.Renamed();
+    result.Failed = run.Failed();
+    if (journal) {
+        std::string stopped = observer.StopReason();
+        if (stopped.empty() && journal->Error() != 0) {
+            stopped = "journal-failed";
+        }
+        journal->End(result.Renamed, result.Failed, stopped);
+        result.Journal = journal->Path();
+        result.JournalError = journal->Error();
+    }
+    return result;
+}
+
+} // namespace plavun::commands

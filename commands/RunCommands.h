@@ -1,0 +1,164 @@
+#pragma once
+// The dry run, the journaled rename and the undo, as plavun-cli runs them: each one
+// call over the result list and the rename engine, as the window's rename command is.
+// They decide and do; the front end words every message and prints every record,
+// told through its observer and the results.
+
+#include "checklist/CheckListData.h"
+#include "core/Result.h"
+#include "rename/Journal.h"
+#include "rename/RenameEngine.h"
+#include "rename/RenamePlan.h"
+#include "translit/HostNames.h"
+
+#include <cstddef>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <time.h> // timespec, which the Windows C library has in no namespace std
+#include <vector>
+
+namespace plavun::commands {
+
+// Unchecks every item of the list that `paths` do not name (as the listing prints
+// them). Returns the paths that name no item, each once, in their order.
+std::vector<std::string_view> CheckOnly(checklist::CheckListData& list,
+                                        const std::vector<std::string>& paths);
+
+// The new path of an item in `order` by `rules`, as a rename would give it.
+std::string NewName(std::string_view path, rename::Order order, const translit::NameRules& rules);
+
+// The renames of the checked items of `list` in `order` by `rules`.
+std::vector<rename::PlanStep> MakePlan(const checklist::CheckListData& list, rename::Order order,
+                                       const translit::NameRules& rules);
+
+// --- The dry run ---
+
+struct DryRunResult {
+    std::vector<rename::PlanStep> Plan; // each step with its foreseen Result
+    std::size_t Failures = 0;           // the steps that would fail
+};
+
+// The plan for the checked items of `list` in `order` by `rules`, each step played out
+// over the disk beforehand; nothing is renamed.
+DryRunResult DryRun(const checklist::CheckListData& list, rename::Order order,
+                    const translit::NameRules& rules);
+// The same for a plan made already (an undo's). Returns the failures.
+std::size_t DryRun(const checklist::CheckListData& list, std::vector<rename::PlanStep>& plan);
+
+// --- The journaled rename ---
+
+// Where a run's journal goes.
+struct JournalChoice {
+    std::optional<std::string> File; // this file (which must not exist), made in any case
+    bool None = false;               // no journal at all
+    // Otherwise a new file in rename::DefaultJournalDirectory(), made only when some
+    // rename changes a name.
+};
+
+struct RenameRunSettings {
+    rename::Order Order = rename::Order::Window;
+    unsigned Threads = 1;         // children first: 0 for the default, 1 for one step after another
+    rename::JournalHeader Header; // the bases as the user gave them, the order, the start
+    timespec Started{};           // names a new journal file
+    JournalChoice Journal;
+    std::string UndoCommand; // how the journal's comment says to undo it
+    // A path as the journal keeps it (made absolute, so that an undo works from anywhere).
+    std::function<std::string(std::string_view path)> Absolute;
+    // Whether an item of the list is a directory.
+    std::function<bool(std::size_t item)> IsDirectory;
+};
+
+// The settings of a rename of the entries found below `directory` in `order`.
+RenameRunSettings RenameSettings(std::string_view directory, rename::Order order,
+                                 const translit::NameRules& rules, const timespec& started);
+
+// What the front end is told while a journaled run goes on. Its calls come from one
+// thread at a time.
+class RenameRunObserver {
+public:
+    virtual ~RenameRunObserver() = default;
+    // Right before the first step and right after the last (even when there is none).
+    virtual void Begin() {}
+    virtual void End() {}
+    // Asked before each step: true ends the run there.
+    virtual bool StopRequested() { return false; }
+    // Why the run stopped early, for the journal's end record ("SIGINT",
+    // "output-closed"); empty when the front end did not stop it. Asked after End.
+    virtual std::string StopReason() { return {}; }
+    // The intents of the renames about to be made are on record. `outcomes`: the renames
+    // that changed a name and the failures so far.
+    virtual void Intended(std::size_t outcomes) { (void)outcomes; }
+    // A rename that changes a name was made or failed, and the journal has not been told
+    // yet; `outcomes` counts it.
+    virtual void Made(std::size_t outcomes) { (void)outcomes; }
+    // A step's outcome, told after the journal. `changed`: the step changes a name (a
+    // step whose new name is its old one renames nothing).
+    virtual void Renamed(const rename::PlanStep& step, std::string_view oldName, bool changed) {
+        (void)step, (void)oldName, (void)changed;
+    }
+    virtual void Failed(const rename::PlanStep& step, std::string_view oldName,
+                        const Result<void>& result, bool changed) {
+        (void)step, (void)oldName, (void)result, (void)changed;
+    }
+};
+
+struct RenameRunResult {
+    bool Ran = false;        // false when no journal could be made: nothing was renamed
+    std::size_t Renamed = 0; // renames that changed a name
+    std::size_t Failed = 0;
+    // The journal written (empty for none), or where none could be made; the errno
+    // of the failure to make or to write it.
+    std::string Journal;
+    int JournalError = 0;
+};
+
+// Carries the plan out through the rename engine, each rename that changes a name
+// journaled (its intent before it, its outcome after), and the front end told of
+// each step. The run stops before its next step when the observer asks, or when the
+// journal cannot be written.
+RenameRunResult RenameRun(checklist::CheckListData& list, const std::vector<rename::PlanStep>& plan,
+                          const RenameRunSettings& settings, RenameRunObserver& observer);
+
+// --- The undo ---
+
+// Whether an entry is there (a symbolic link itself, not its target).
+using EntryExists = std::function<bool(const std::string& path)>;
+
+struct UndoStep {
+    std::string Current; // the path the entry has now (the journal's new one)
+    std::string Back;    // its old path, which it gets back
+    bool Directory = false;
+};
+
+// The last rename of a killed run, which the disk cannot decide: both paths are
+// there, or neither.
+struct UndecidedStep {
+    std::string Old;
+    std::string New;
+};
+
+struct UndoPlan {
+    // The journal is not one: the line and the problem. Nothing is undone.
+    std::optional<rename::JournalError> Refused;
+    bool Unfinished = false;     // no end record: its run was killed
+    std::vector<UndoStep> Steps; // last rename first
+    std::vector<UndecidedStep> Undecided;
+    rename::JournalHeader Header; // the journal's
+};
+
+// The completed renames of a journal (its text), last first, each back to its old
+// name; a rename the journal leaves open is taken when the disk shows it made (the
+// new path there and the old one not).
+UndoPlan PlanUndo(std::string_view journal, const EntryExists& disk);
+
+// The undo's entries added to `list`, checked, and the plan that renames them back.
+std::vector<rename::PlanStep> ListUndo(const UndoPlan& undo, checklist::CheckListData& list);
+
+// The settings of the undo's own run, in the journal's order one step after another,
+// from its new base to its old one (journaled too, so that it can be undone).
+RenameRunSettings UndoSettings(const UndoPlan& undo, const timespec& started);
+
+} // namespace plavun::commands

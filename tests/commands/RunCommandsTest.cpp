@@ -1,0 +1,229 @@
+// The dry run, the journaled rename and the undo as plavun-cli calls them: what each
+// decides, with the disk faked where the decision rests on it.
+
+#include "commands/RunCommands.h"
+#include "CommandFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <set>
+
+namespace plavun::test {
+namespace {
+
+using commands::FolderKind;
+
+TEST(CheckCommandProbe, LooksAtTheFolderOnceAndTellsWhatItFound) {
+    TempTree tree;
+    tree.File("Účet.txt");
+    const struct {
+        const char* name;
+        FolderKind kind;
+        bool checks;
+    } cases[] = {
+        {"directory", {0, true}, true},
+        {"missing", {ENOENT, false}, false},
+        {"a file", {0, false}, false},
+        {"unreadable", {EACCES, false}, false},
+    };
+    for (const auto& c : cases) {
+        CommandRig rig;
+        rig.list.Add("left over");
+        int looks = 0;
+        std::vector<int> told;
+        const bool checked = commands::RunCheck(
+            tree.Root(), false, rig.scanner, rig.list,
+            [&](const std::string& path) {
+                ++looks;
+                EXPECT_EQ(path, tree.Root());
+                return c.kind;
+            },
+            [&](const std::string& path, const FolderKind& kind) {
+                EXPECT_EQ(path, tree.Root());
+                told.push_back(kind.Error);
+            });
+        EXPECT_EQ(checked, c.checks) << c.name;
+        EXPECT_EQ(looks, 1) << c.name;
+        EXPECT_EQ(told, c.checks ? std::vector<int>{} : std::vector<int>{c.kind.Error}) << c.name;
+        // A folder that cannot be checked leaves the list as it was.
+        EXPECT_EQ(rig.Texts(), c.checks ? std::vector<std::string>{tree.Path("Účet.txt")}
+                                        : std::vector<std::string>{"left over"})
+            << c.name;
+    }
+}
+
+TEST(CheckOnly, UnchecksWhatTheListDoesNotNameAndTellsWhatIsNoItem) {
+    checklist::CheckListData list;
+    for (const char* path : {"/d/Á", "/d/Č", "/d/Ď"}) {
+        list.Add(path);
+    }
+    list.CheckAll();
+    const std::vector<std::string> wanted = {"/d/Ď", "/d/X", "/d/Á", "/d/X", "/d/Y"};
+    const std::vector<std::string_view> missing = commands::CheckOnly(list, wanted);
+    EXPECT_EQ(missing, (std::vector<std::string_view>{"/d/X", "/d/Y"}));
+    EXPECT_TRUE(list.Checked(0));
+    EXPECT_FALSE(list.Checked(1));
+    EXPECT_TRUE(list.Checked(2));
+}
+
+// A journal of four renames: one done, one failed, two without an outcome (the run was
+// killed), and no end record.
+const std::string kKilledRun = "plavun-journal 1\n"
+                               "old-base \"/d\"\n"
+                               "new-base \"/d\"\n"
+                               "order children-first\n"
+                               "started 2026-12-22T05:36:17Z\n"
+                               "intent 1 file \"/d/á\" \"/d/a\"\n"
+                               "done 1\n"
+                               "intent 2 file \"/d/č\" \"/d/c\"\n"
+                               "failed 2 17 EEXIST \"File exists\"\n"
+                               "intent 3 dir \"/d/Ď\" \"/d/D\"\n"
+                               "intent 4 file \"/d/é\" \"/d/e\"\n";
+
+TEST(PlanUndo, UndoesWhatWasDoneLastFirstAndAsksTheDiskAboutTheRest) {
+    // Of the renames left open, 3 was made (only its new path is there) and 4 cannot be
+    // told (both paths are there).
+    const std::set<std::string> there = {"/d/a", "/d/D", "/d/e", "/d/é"};
+    std::vector<std::string> asked;
+    const commands::UndoPlan undo = commands::PlanUndo(kKilledRun, [&](const std::string& path) {
+        asked.push_back(path);
+        return there.contains(path);
+    });
+    ASSERT_FALSE(undo.Refused);
+    EXPECT_TRUE(undo.Unfinished);
+    ASSERT_EQ(undo.Steps.size(), 2u);
+    EXPECT_EQ(undo.Steps[0].Current, "/d/D");
+    EXPECT_EQ(undo.Steps[0].Back, "/d/Ď");
+    EXPECT_TRUE(undo.Steps[0].Directory);
+    EXPECT_EQ(undo.Steps[1].Current, "/d/a");
+    EXPECT_EQ(undo.Steps[1].Back, "/d/á");
+    ASSERT_EQ(undo.Undecided.size(), 1u);
+    EXPECT_EQ(undo.Undecided[0].Old, "/d/é");
+    EXPECT_EQ(undo.Undecided[0].New, "/d/e");
+    // Only the renames without an outcome go to the disk.
+    EXPECT_EQ(asked, (std::vector<std::string>{"/d/é", "/d/e", "/d/Ď", "/d/D"}));
+
+    checklist::CheckListData list;
+    const std::vector<rename::PlanStep> plan = commands::ListUndo(undo, list);
+    ASSERT_EQ(plan.size(), 2u);
+    EXPECT_EQ(list.Text(plan[0].Item), "/d/D");
+    EXPECT_EQ(plan[0].NewName, "/d/Ď");
+    EXPECT_TRUE(list.Checked(plan[1].Item));
+    const commands::RenameRunSettings settings = commands::UndoSettings(undo, {});
+    EXPECT_EQ(settings.Header.OldBase, "/d");
+    EXPECT_EQ(settings.Header.Order, "undo");
+    EXPECT_EQ(settings.Threads, 1u);
+}
+
+TEST(PlanUndo, RefusesAJournalThatIsNotOne) {
+    const commands::UndoPlan undo =
+        commands::PlanUndo("plavun-journal 1\nbogus\n", [](const std::string&) { return false; });
+    ASSERT_TRUE(undo.Refused);
+    EXPECT_EQ(undo.Refused->Line, 2u);
+    EXPECT_TRUE(undo.Steps.empty());
+}
+
+// An observer that records what it is told.
+struct Told : commands::RenameRunObserver {
+    std::vector<std::string> events;
+    std::size_t stopAfter = 0; // renames; 0 never
+    std::size_t renamed = 0;
+    void Begin() override { events.push_back("begin"); }
+    void End() override { events.push_back("end"); }
+    bool StopRequested() override { return stopAfter != 0 && renamed >= stopAfter; }
+    std::string StopReason() override { return stopAfter != 0 ? "SIGINT" : ""; }
+    void Made(std::size_t outcomes) override {
+        events.push_back("made " + std::to_string(outcomes));
+    }
+    void Renamed(const rename::PlanStep&, std::string_view, bool changed) override {
+        ++renamed;
+        events.push_back(changed ? "renamed" : "unchanged");
+    }
+    void Failed(const rename::PlanStep&, std::string_view, const Result<void>&, bool) override {
+        events.push_back("failed");
+    }
+};
+
+struct RunRig {
+    TempTree tree;
+    CommandRig rig;
+    Told told;
+
+    commands::RenameRunResult Run(const commands::JournalChoice& journal) {
+        EXPECT_TRUE(rig.Check(tree.Root()));
+        commands::RenameRunSettings settings = commands::RenameSettings(
+            tree.Root(), rename::Order::ChildrenFirst, translit::NameRules{}, timespec{});
+        settings.Journal = journal;
+        settings.UndoCommand = "prog --undo";
+        settings.Absolute = [](std::string_view path) { return std::string(path); };
+        settings.IsDirectory = [](std::size_t) { return false; };
+        const auto plan =
+            commands::MakePlan(rig.list, rename::Order::ChildrenFirst, translit::NameRules{});
+        return commands::RenameRun(rig.list, plan, settings, told);
+    }
+};
+
+TEST(RenameRun, JournalsEachRenameAndTellsTheFrontEndAfterTheJournal) {
+    RunRig r;
+    r.tree.File("Á.txt");
+    r.tree.File("Č.txt");
+    r.tree.File("C.txt"); // Č.txt cannot become it
+    const commands::RenameRunResult result = r.Run({r.tree.Path("run.journal"), false});
+    ASSERT_TRUE(result.Ran);
+    EXPECT_EQ(result.Renamed, 1u);
+    EXPECT_EQ(result.Failed, 1u);
+    EXPECT_EQ(result.Journal, r.tree.Path("run.journal"));
+    EXPECT_EQ(result.JournalError, 0);
+    // Each outcome right after its "made" (the journal told in between), in the scan's
+    // order.
+    const std::vector<std::string>& e = r.told.events;
+    ASSERT_EQ(e.size(), 6u);
+    EXPECT_EQ(e[0], "begin");
+    EXPECT_EQ(e[1], "made 1");
+    EXPECT_EQ(e[3], "made 2");
+    EXPECT_EQ((std::set<std::string>{e[2], e[4]}), (std::set<std::string>{"renamed", "failed"}));
+    EXPECT_EQ(e[5], "end");
+    const std::string journal = TempTree::Read(result.Journal);
+    EXPECT_NE(journal.find("# Undo with: prog --undo THIS-FILE\n"), std::string::npos);
+    EXPECT_NE(journal.find("end renamed 1 failed 1\n"), std::string::npos) << journal;
+}
+
+TEST(RenameRun, StopsWhenTheFrontEndAsksAndSaysWhyInTheJournal) {
+    RunRig r;
+    r.tree.File("Á.txt");
+    r.tree.File("Č.txt");
+    r.told.stopAfter = 1;
+    const commands::RenameRunResult result = r.Run({r.tree.Path("run.journal"), false});
+    EXPECT_EQ(result.Renamed, 1u);
+    const std::string journal = TempTree::Read(result.Journal);
+    EXPECT_NE(journal.find("end renamed 1 failed 0 stopped SIGINT\n"), std::string::npos)
+        << journal;
+}
+
+TEST(RenameRun, WritesNoJournalWhenToldAndRenamesNothingWithoutOne) {
+    {
+        RunRig r;
+        r.tree.File("Á.txt");
+        const commands::RenameRunResult result = r.Run({std::nullopt, true});
+        EXPECT_TRUE(result.Ran);
+        EXPECT_EQ(result.Renamed, 1u);
+        EXPECT_EQ(result.Journal, "");
+    }
+    {
+        // The journal's file exists already: no journal, so nothing is renamed.
+        RunRig r;
+        r.tree.File("Á.txt");
+        r.tree.File("run.journal", "mine");
+        const commands::RenameRunResult result = r.Run({r.tree.Path("run.journal"), false});
+        EXPECT_FALSE(result.Ran);
+        EXPECT_EQ(result.Journal, r.tree.Path("run.journal"));
+        EXPECT_EQ(result.JournalError, EEXIST);
+        EXPECT_TRUE(r.told.events.empty());
+        EXPECT_TRUE(TempTree::Exists(r.tree.Path("Á.txt")));
+        EXPECT_EQ(TempTree::Read(r.tree.Path("run.journal")), "mine");
+    }
+}
+
+} // namespace
+} // namespace plavun::test
