@@ -3,6 +3,7 @@
 #include "checklist/CheckListData.h"
 #include "core/SystemError.h"
 #include "core/Utf16.h"
+#include "fs/Entry.h"
 #include "process/Cpus.h"
 #include "translit/HostNames.h"
 #include "translit/WindowsNames.h"
@@ -10,23 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
-
-#ifdef _WIN32
-#include "fs/WidePath.h"
-
-#include "win32/Errors.h"
-#include "win32/Wide.h"
-#include "win32/Win32.h"
-#else
-#include <sys/stat.h>
-#endif
 
 namespace plavun::rename {
 
@@ -71,24 +61,13 @@ Result<void> CheckNewName(std::string_view newPath, paths::Style style) {
 
 namespace {
 
+// A step that renames nothing: it succeeds when the entry is there.
 Result<void> Unchanged(const std::string& path) {
-#ifdef _WIN32
-    const std::optional<std::wstring> wide = fs::win::ExtendedPath(path);
-    if (!wide) {
-        return ErrnoFailure(EINVAL);
+    const Result<fs::EntryStatus> entry = fs::Probe(path);
+    if (!entry.Ok()) {
+        return entry.Error();
     }
-    if (GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES) {
-        return {};
-    }
-    return Win32Failure(GetLastError());
-#else
-    struct stat st {};
-    if (lstat(path.c_str(), &st) == 0) {
-        return {};
-    }
-    const int error = errno;
-    return Failure{error, std::strerror(error)};
-#endif
+    return {};
 }
 
 // One step's rename: nothing for an unchanged name, else the name rules, then the mover.

@@ -1,27 +1,12 @@
 #include "rename/RenameSimulator.h"
 
-#include "core/Utf16.h"
+#include "fs/Entry.h"
 #include "translit/HostNames.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <unordered_map>
 #include <vector>
-
-#ifdef _WIN32
-#include "core/SystemError.h"
-#include "fs/WidePath.h"
-
-#include "win32/Errors.h"
-#include "win32/Wide.h"
-#include "win32/Win32.h"
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-#endif
 
 namespace plavun::rename {
 
@@ -30,63 +15,6 @@ namespace {
 // The longest name any file system the program meets allows; a longer name is itself
 // too long, whatever the path around it.
 constexpr std::size_t kNameMax = 255;
-
-#ifndef _WIN32
-// Calls use(dirFd, name) for `path` and returns what it returns (0, or an errno): a
-// path shorter than PATH_MAX as it is, a longer one with its leading directories
-// opened piece by piece, each piece shorter than PATH_MAX. ENAMETOOLONG when a
-// single name does not fit.
-template <typename Use> int AtPath(const std::string& path, Use&& use) {
-    if (path.size() < PATH_MAX) {
-        return use(AT_FDCWD, path.c_str());
-    }
-    int dir = AT_FDCWD;
-    std::size_t start = 0;
-    int error = 0;
-    while (error == 0 && path.size() - start >= PATH_MAX) {
-        const std::size_t cut = path.rfind('/', start + PATH_MAX - 1);
-        if (cut == std::string::npos || cut <= start) {
-            error = ENAMETOOLONG;
-            break;
-        }
-        const std::string piece = path.substr(start, cut - start);
-        const int fd = openat(dir, piece.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            error = errno;
-        }
-        if (dir != AT_FDCWD) {
-            close(dir);
-        }
-        dir = fd;
-        start = cut + 1;
-    }
-    if (error == 0) {
-        error = use(dir, path.c_str() + start);
-    }
-    if (dir >= 0 && dir != AT_FDCWD) {
-        close(dir);
-    }
-    return error;
-}
-#else
-// Opens `path` (a directory, or any entry) for `access` without following a reparse
-// point, sharing it with everyone; 0 when the system grants it, else an errno. This is
-// the access check the rename itself goes through.
-int OpenFor(const std::string& path, DWORD access) {
-    const std::optional<std::wstring> wide = fs::win::ExtendedPath(path);
-    if (!wide) {
-        return EINVAL;
-    }
-    const HANDLE handle = CreateFileW(
-        wide->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return LastWin32Errno();
-    }
-    CloseHandle(handle);
-    return 0;
-}
-#endif
 
 // Why an entry that could not be looked at would fail to be renamed: Missing unless
 // the system refused the look itself.
@@ -99,15 +27,6 @@ SimOutcome Unreachable(int error) {
     default:
         return SimOutcome::Missing;
     }
-}
-
-// The length of a name as the file system counts it against its limit: bytes on POSIX
-// systems, UTF-16 units on Windows.
-std::size_t NameLength(std::string_view name) {
-    if constexpr (paths::kWindows) {
-        return utf16::Units(name);
-    }
-    return name.size();
 }
 
 } // namespace
@@ -126,15 +45,10 @@ struct RenameSimulator::Node {
     bool directory = false; // paths can go through it (a directory or a link to one)
     bool gone = false;      // moved away by `step`
     int error = 0;          // why it does not exist, when it does not
-    unsigned long owner = 0;
-    bool mountRoot = false; // a file system is mounted on it
+    fs::EntryStatus status; // what it is, when it exists
     // What a directory allows, learnt when an entry is renamed into or out of it.
     bool learnt = false;
-    int writeError = 0; // the errno of the write check, 0 when allowed
-    bool readOnly = false;
-    bool sticky = false;
-    unsigned long long device = 0;
-    long nameMax = -1;          // no limit known
+    fs::DirectoryProbe rules;
     std::size_t step = kNoStep; // the step that moved the entry here, or away when gone
     // Keyed by views of the children's own keys.
     std::unordered_map<std::string_view, std::unique_ptr<Node>> children;
@@ -209,32 +123,21 @@ void RenameSimulator::Resolve(Node& node) {
     }
     node.resolved = true;
     const std::string path = Origin(node);
-#ifdef _WIN32
-    // The attributes of the entry itself: a reparse point (a junction, a link to a
-    // directory) carries the directory attribute of what it stands for, and paths go
-    // through it as through a POSIX link to a directory. A volume mounted on a folder
-    // is not told apart: MountPoint is never predicted on Windows.
-    const std::optional<std::wstring> wide = fs::win::ExtendedPath(path);
-    const DWORD attributes = wide ? GetFileAttributesW(wide->c_str()) : INVALID_FILE_ATTRIBUTES;
-    node.error = !wide ? EINVAL : attributes == INVALID_FILE_ATTRIBUTES ? LastWin32Errno() : 0;
-    node.exists = node.error == 0;
-    node.directory = node.exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-#else
-    struct statx stx {};
-    node.error = AtPath(path, [&stx](int dir, const char* name) {
-        return statx(dir, name, AT_SYMLINK_NOFOLLOW, STATX_UID, &stx) == 0 ? 0 : errno;
-    });
-    node.exists = node.error == 0;
-    node.owner = stx.stx_uid;
-    node.mountRoot = (stx.stx_attributes & stx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0;
-    struct stat st {};
-    node.directory = node.exists &&
-                     AtPath(path,
-                            [&st](int dir, const char* name) {
-                                return fstatat(dir, name, &st, 0) == 0 ? 0 : errno;
-                            }) == 0 &&
-                     S_ISDIR(st.st_mode);
-#endif
+    const Result<fs::EntryStatus> entry = fs::Probe(path);
+    node.error = entry.Error().Code;
+    node.exists = entry.Ok();
+    if (!node.exists) {
+        return;
+    }
+    node.status = entry.Value();
+    // Paths go through a directory, and through a link to one (on Windows a junction,
+    // or a volume mounted on a folder: MountPoint is never predicted there).
+    if (node.status.Kind == fs::EntryKind::Link) {
+        const Result<fs::EntryStatus> target = fs::Probe(path, fs::Links::Follow);
+        node.directory = target.Ok() && target.Value().Kind == fs::EntryKind::Directory;
+    } else {
+        node.directory = node.status.Kind == fs::EntryKind::Directory;
+    }
 }
 
 void RenameSimulator::Learn(Node& directory) {
@@ -242,56 +145,7 @@ void RenameSimulator::Learn(Node& directory) {
         return;
     }
     directory.learnt = true;
-#ifdef _WIN32
-    const std::string path = Origin(directory);
-    const std::optional<std::wstring> wide = fs::win::ExtendedPath(path);
-    if (!wide) {
-        directory.writeError = EINVAL;
-        return;
-    }
-    // The volume: its serial number tells volumes apart, its flags a read-only one, and
-    // it gives the longest component in UTF-16 units. (Its case-sensitivity flag is not
-    // taken: NTFS sets FILE_CASE_SENSITIVE_SEARCH, yet the Win32 calls compare names
-    // without case, and the name rules of the Windows style do the same.)
-    std::wstring volume(std::max<std::size_t>(wide->size(), MAX_PATH) + 2, L'\0');
-    if (GetVolumePathNameW(wide->c_str(), volume.data(), static_cast<DWORD>(volume.size()))) {
-        volume.resize(volume.find(L'\0'));
-        DWORD serial = 0;
-        DWORD maxComponent = 0;
-        DWORD flags = 0;
-        if (GetVolumeInformationW(volume.c_str(), nullptr, 0, &serial, &maxComponent, &flags,
-                                  nullptr, 0)) {
-            directory.device = serial;
-            directory.nameMax = static_cast<long>(maxComponent);
-            directory.readOnly = (flags & FILE_READ_ONLY_VOLUME) != 0;
-        }
-    }
-    // Whether the user may add entries to the directory: it is opened for adding files
-    // and subdirectories, which the system grants or refuses by the directory's access
-    // control list, as it does for the rename. The read-only attribute of a directory
-    // refuses nothing on Windows (Explorer uses it to mark special folders), so it is
-    // not looked at.
-    directory.writeError = OpenFor(path, FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY);
-#else
-    directory.writeError = AtPath(Origin(directory), [&directory](int dir, const char* name) {
-        const int fd = openat(dir, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) {
-            return errno;
-        }
-        struct statvfs vfs {};
-        directory.readOnly = fstatvfs(fd, &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
-        struct stat st {};
-        if (fstat(fd, &st) == 0) {
-            directory.device = st.st_dev;
-            directory.owner = st.st_uid;
-            directory.sticky = (st.st_mode & S_ISVTX) != 0;
-        }
-        directory.nameMax = fpathconf(fd, _PC_NAME_MAX);
-        const int error = faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
-        close(fd);
-        return error;
-    });
-#endif
+    directory.rules = fs::ProbeDirectory(Origin(directory));
 }
 
 // What the system would refuse of moving `entry` out of `oldParent` into `newParent`
@@ -300,42 +154,30 @@ SimOutcome RenameSimulator::Refused(Node& oldParent, const Node& entry, Node& ne
                                     std::string_view newName) {
     Learn(oldParent);
     Learn(newParent);
-    if (newParent.nameMax > 0 &&
-        NameLength(newName) > static_cast<std::size_t>(newParent.nameMax)) {
+    if (newParent.rules.NameMax > 0 &&
+        fs::NameLength(newName) > static_cast<std::size_t>(newParent.rules.NameMax)) {
         return SimOutcome::NameTooLong;
     }
     for (const Node* dir : {&oldParent, &newParent}) {
-        if (dir->readOnly || dir->writeError == EROFS) {
+        if (dir->rules.ReadOnly || dir->rules.WriteError == EROFS) {
             return SimOutcome::ReadOnly;
         }
     }
     for (const Node* dir : {&oldParent, &newParent}) {
-        if (dir->writeError == ENAMETOOLONG) {
+        if (dir->rules.WriteError == ENAMETOOLONG) {
             return SimOutcome::PathTooLong;
         }
-        if (dir->writeError != 0) {
+        if (dir->rules.WriteError != 0) {
             return SimOutcome::NoPermission;
         }
     }
-    if (entry.mountRoot) {
+    if (entry.status.MountRoot) {
         return SimOutcome::MountPoint;
     }
-#ifdef _WIN32
-    // Moving an entry away takes the right to delete it (or to delete the directory's
-    // children), which the system checks when it opens the entry for DELETE. A sharing
-    // violation (another program has the entry open without letting it be deleted) is
-    // not predicted: it may be over by the time the rename comes.
-    if (const int error = OpenFor(Origin(entry), DELETE); error == EACCES || error == EPERM) {
+    if (!fs::MayMoveAway(Origin(entry), entry.status, oldParent.rules)) {
         return SimOutcome::NoPermission;
     }
-#else
-    // In a sticky directory only the entry's owner, the directory's or root may move it.
-    const uid_t user = geteuid();
-    if (oldParent.sticky && user != 0 && entry.owner != user && oldParent.owner != user) {
-        return SimOutcome::NoPermission;
-    }
-#endif
-    if (oldParent.device != newParent.device) {
+    if (oldParent.rules.Device != newParent.rules.Device) {
         return SimOutcome::CrossDevice;
     }
     return SimOutcome::Ok;

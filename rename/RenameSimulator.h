@@ -1,12 +1,10 @@
 #pragma once
 // Renames played out in memory over the real file system, so that a plan can tell
 // beforehand which of its renames would fail, for the effective user. The disk is only
-// looked at, never changed: on POSIX systems through fstatat, faccessat, fstatvfs and
-// fpathconf, a path too long for one call followed piece by piece, as the rename
-// engine's mover follows it; on Windows through GetFileAttributesW,
-// GetVolumeInformationW and directories opened for the rights a rename needs. What
-// earlier renames of the plan did is kept in a tree of the paths met so far, each node
-// knowing the real path its entry stands on.
+// looked at, never changed, through the file-system layer's probes (fs/Entry.h: what
+// an entry is, what its directory allows, the file system's name limit, whether the
+// user may move the entry away). What earlier renames of the plan did is kept in a
+// tree of the paths met so far, each node knowing the real path its entry stands on.
 //
 // With the Windows style the simulator also keeps Windows' name rules: names are
 // compared without regard to case (a new name that differs from an existing entry or

@@ -1,5 +1,5 @@
-// Stand-in for the Windows file attributes: directory existence and the attribute
-// bits of an entry, derived from its POSIX mode and name.
+// Stand-in for the Windows file attributes: the attribute bits of an entry, derived
+// from its POSIX mode and name.
 
 #include "fs/FileSystem.h"
 
@@ -7,12 +7,7 @@
 
 namespace plavun::fs {
 
-bool DirectoryExists(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-unsigned AttributesOf(mode_t mode, std::string_view name) {
+unsigned AttributesOf(unsigned mode, std::string_view name) {
     unsigned attributes = 0;
     if (S_ISDIR(mode)) {
         attributes |= faDirectory;

@@ -6,18 +6,6 @@
 
 namespace plavun::fs {
 
-bool DirectoryExists(const std::string& path) {
-    if (path.empty()) {
-        return false;
-    }
-    const std::optional<std::wstring> wide = win::ExtendedPath(path);
-    if (!wide) {
-        return false;
-    }
-    const DWORD attributes = GetFileAttributesW(wide->c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 unsigned AttributesFromWin32(unsigned long win32) {
     unsigned attributes = 0;
     if ((win32 & FILE_ATTRIBUTE_READONLY) != 0) {

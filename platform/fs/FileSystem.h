@@ -7,9 +7,6 @@
 
 #include <string>
 #include <string_view>
-#ifndef _WIN32
-#include <sys/types.h>
-#endif
 
 #include "core/Result.h"
 
@@ -25,8 +22,8 @@ enum : unsigned {
     faArchive = 0x20,
 };
 
-// True when the path's attributes can be read (following a symbolic link; on Windows
-// the path taken as it stands, a junction included) and it is a directory.
+// True when the path names a directory, or a link (on Windows a junction) to one
+// (fs/Entry.h's Probe, links followed).
 bool DirectoryExists(const std::string& path);
 
 #ifdef _WIN32
@@ -37,7 +34,7 @@ bool DirectoryExists(const std::string& path);
 // POSIX systems. No entry is a volume label.
 unsigned AttributesFromWin32(unsigned long win32Attributes);
 #else
-// The attributes of an entry with the given mode (as lstat gives it, so a symbolic
+// The attributes of an entry with the given mode (st_mode, as lstat gives it, so a symbolic
 // link is itself, never its target) and name:
 // - directory: the entry is a real directory (a symbolic link never is one);
 // - hidden: the name begins with '.';
@@ -46,7 +43,7 @@ unsigned AttributesFromWin32(unsigned long win32Attributes);
 //   sockets);
 // - archive: a regular file.
 // No entry is a volume label.
-unsigned AttributesOf(mode_t mode, std::string_view name);
+unsigned AttributesOf(unsigned mode, std::string_view name);
 #endif
 
 // The attributes of the entry a path names (the link itself for a symbolic link or a

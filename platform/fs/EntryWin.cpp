@@ -1,0 +1,121 @@
+// What an entry is and what its directory allows, on Windows: GetFileAttributesW, what
+// a reparse point leads to through a handle of it, GetVolumeInformationW, and opens for
+// the rights a rename needs, which the system grants or refuses by the access control
+// lists as it does for the rename.
+
+#include "fs/Entry.h"
+
+#include "core/SystemError.h"
+#include "core/Utf16.h"
+#include "fs/Win32.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace plavun::fs {
+
+namespace {
+
+EntryKind KindOfAttributes(DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return EntryKind::Link;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::Directory : EntryKind::File;
+}
+
+// Opens `path` (a directory, or any entry) for `access` without following a reparse
+// point, sharing it with everyone; 0 when the system grants it, else an errno.
+int OpenFor(const std::string& path, DWORD access) {
+    const std::optional<std::wstring> wide = win::ExtendedPath(path);
+    if (!wide) {
+        return EINVAL;
+    }
+    const HANDLE handle = CreateFileW(
+        wide->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return LastWin32Errno();
+    }
+    CloseHandle(handle);
+    return 0;
+}
+
+} // namespace
+
+Result<EntryStatus> Probe(const std::string& path, Links links) {
+    if (path.empty()) {
+        return ErrnoFailure(ENOENT);
+    }
+    const std::optional<std::wstring> wide = win::ExtendedPath(path);
+    if (!wide) {
+        return ErrnoFailure(EINVAL);
+    }
+    DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return Win32Failure(GetLastError());
+    }
+    if (links == Links::Follow && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // A link or junction: what it leads to.
+        const HANDLE target =
+            CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (target == INVALID_HANDLE_VALUE) {
+            return Win32Failure(GetLastError());
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        const BOOL got = GetFileInformationByHandle(target, &info);
+        const DWORD error = GetLastError();
+        CloseHandle(target);
+        if (got == 0) {
+            return Win32Failure(error);
+        }
+        attributes = info.dwFileAttributes;
+    }
+    EntryStatus status;
+    status.Kind = KindOfAttributes(attributes);
+    return status;
+}
+
+DirectoryProbe ProbeDirectory(const std::string& path) {
+    DirectoryProbe probe;
+    const std::optional<std::wstring> wide = win::ExtendedPath(path);
+    if (!wide) {
+        probe.WriteError = EINVAL;
+        return probe;
+    }
+    // The volume: its serial number tells volumes apart, its flags a read-only one, and
+    // it gives the longest component in UTF-16 units. (Its case-sensitivity flag is not
+    // taken: NTFS sets FILE_CASE_SENSITIVE_SEARCH, yet the Win32 calls compare names
+    // without case.)
+    std::wstring volume(std::max<std::size_t>(wide->size(), MAX_PATH) + 2, L'\0');
+    if (GetVolumePathNameW(wide->c_str(), volume.data(), static_cast<DWORD>(volume.size()))) {
+        volume.resize(volume.find(L'\0'));
+        DWORD serial = 0;
+        DWORD maxComponent = 0;
+        DWORD flags = 0;
+        if (GetVolumeInformationW(volume.c_str(), nullptr, 0, &serial, &maxComponent, &flags,
+                                  nullptr, 0)) {
+            probe.Device = serial;
+            probe.NameMax = static_cast<long>(maxComponent);
+            probe.ReadOnly = (flags & FILE_READ_ONLY_VOLUME) != 0;
+        }
+    }
+    // Whether the user may add entries to the directory: it is opened for adding files
+    // and subdirectories. The read-only attribute of a directory refuses nothing on
+    // Windows (Explorer uses it to mark special folders), so it is not looked at.
+    probe.WriteError = OpenFor(path, FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY);
+    return probe;
+}
+
+bool MayMoveAway(const std::string& path, const EntryStatus&, const DirectoryProbe&) {
+    // Moving an entry away takes the right to delete it (or to delete the directory's
+    // children), which the system checks when it opens the entry for DELETE.
+    const int error = OpenFor(path, DELETE);
+    return error != EACCES && error != EPERM;
+}
+
+std::size_t NameLength(std::string_view name) {
+    return utf16::Units(name);
+}
+
+} // namespace plavun::fs
