@@ -8,12 +8,16 @@
 #include "cli/OptionTable.h"
 #include "cli/Output.h"
 #include "cli/PathList.h"
-#include "cli/Platform.h"
 #include "cli/Progress.h"
 #include "cli/Reasons.h"
 #include "cli/Records.h"
 #include "commands/Commands.h"
 #include "commands/RunCommands.h"
+#include "fs/Entry.h"
+#include "process/Clock.h"
+#include "process/Directories.h"
+#include "process/StopRequests.h"
+#include "process/Streams.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -55,7 +59,7 @@ struct SignalHook {
     // Called at each point of each rename that changes a name.
     void Fire(std::size_t renames, std::string_view when) const {
         if (Signal > 0 && renames == At && when == When) {
-            platform::DeliverForTest(Signal);
+            process::DeliverForTest(Signal);
         }
     }
 };
@@ -69,8 +73,8 @@ public:
         : options_(options), io_(io), hook_(SignalHook::Parse(io.TestSignal)),
           progress_(io.ErrIsTerminal, [this](std::string_view text) { WriteErr(text); }),
           out_(io.Out, io.OutIsTerminal, io.OutConsole, progress_),
-          records_(out_, options.Json, form_, kinds_), start_(platform::Now()),
-          cwd_(platform::CurrentDirectory()) {}
+          records_(out_, options.Json, form_, kinds_), start_(process::Now()),
+          cwd_(process::CurrentDirectory()) {}
 
     int Run() {
         if (options_.LegacyCharset) {
@@ -140,7 +144,7 @@ private:
     }
 
     void WriteErr(std::string_view text) {
-        platform::WriteStream(io_.Err, io_.ErrConsole, text);
+        process::WriteStream(io_.Err, io_.ErrConsole, text);
         std::fflush(io_.Err);
     }
 
@@ -171,8 +175,10 @@ private:
         return commands::RunCheck(
             options_.Directory, options_.Recursive, scanner_, list_,
             [](const std::string& path) {
-                const platform::PathKind kind = platform::KindOf(path);
-                return commands::FolderKind{kind.Error, kind.Directory};
+                const Result<fs::EntryStatus> entry = fs::Probe(path, fs::Links::Follow);
+                return commands::FolderKind{entry.Error().Code,
+                                            entry.Ok() &&
+                                                entry.Value().Kind == fs::EntryKind::Directory};
             },
             [this](const std::string& directory, const commands::FolderKind& kind) {
                 if (kind.Error == ENOENT) {
@@ -228,7 +234,7 @@ private:
         settings.UndoCommand = std::string(kProgramName) + " " + Spelled(OptionId::Undo);
         settings.Absolute = [this](std::string_view path) {
             // Absolute, so that an undo works from any directory.
-            return AbsolutePath(path, cwd_, platform::DriveDirectory);
+            return AbsolutePath(path, cwd_, process::DriveDirectory);
         };
         settings.IsDirectory = [this](std::size_t item) {
             return kinds_[item] == EntryKind::Directory;
@@ -246,7 +252,7 @@ private:
             Err(JournalWrittenMessage(run.Journal));
         }
         if (stopSignal_ != 0) {
-            Err(InterruptedMessage(platform::SignalName(stopSignal_)));
+            Err(InterruptedMessage(process::SignalName(stopSignal_)));
             return kExitSignalBase + stopSignal_;
         }
         if (out_.Error() != 0) {
@@ -270,7 +276,7 @@ private:
             Err(JournalUnreadableMessage(file, reason));
             return kExitUsage;
         }
-        const commands::UndoPlan undo = commands::PlanUndo(contents, platform::Exists);
+        const commands::UndoPlan undo = commands::PlanUndo(contents, fs::Exists);
         if (undo.Refused) {
             Err(JournalBadLineMessage(file, undo.Refused->Line, undo.Refused->Message));
             return kExitUsage;
@@ -304,17 +310,17 @@ private:
     }
 
     void End() override {
-        stopSignal_ = io_.HandleSignals ? platform::StopRequest() : 0;
+        stopSignal_ = io_.HandleSignals ? process::StopRequest() : 0;
         stopRequests_.reset();
     }
 
     bool StopRequested() override {
-        return (io_.HandleSignals && platform::StopRequest() != 0) || out_.Error() != 0;
+        return (io_.HandleSignals && process::StopRequest() != 0) || out_.Error() != 0;
     }
 
     std::string StopReason() override {
         if (stopSignal_ != 0) {
-            return platform::SignalName(stopSignal_);
+            return process::SignalName(stopSignal_);
         }
         return out_.Error() != 0 ? "output-closed" : "";
     }
@@ -363,7 +369,7 @@ private:
     std::size_t unreadable_ = 0; // directories the scan could not read
     TZarnDirScanner scanner_;
     checklist::CheckListData list_;
-    std::optional<platform::StopRequests> stopRequests_;
+    std::optional<process::StopRequests> stopRequests_;
     std::size_t failed_ = 0;
     std::size_t outcomes_ = 0; // renames and failures told by the last Made
     int stopSignal_ = 0;
@@ -376,13 +382,13 @@ int RunCli(const std::vector<std::string>& args, const CliIo& io) {
     const ParseResult parsed = ParseCommandLine(args);
     if (!parsed.Error.empty()) {
         const std::string text = UsageError(parsed.Error);
-        platform::WriteStream(io.Err, io.ErrConsole, text);
+        process::WriteStream(io.Err, io.ErrConsole, text);
         return kExitUsage;
     }
     const CliOptions& options = parsed.Options;
     if (options.Action != CliAction::Run) {
         const std::string text = options.Action == CliAction::Help ? HelpText() : VersionText();
-        const int failed = platform::WriteStream(io.Out, io.OutConsole, text);
+        const int failed = process::WriteStream(io.Out, io.OutConsole, text);
         return failed == 0 && std::fflush(io.Out) == 0 && std::ferror(io.Out) == 0 ? kExitOk
                                                                                    : kExitUsage;
     }

@@ -28,7 +28,7 @@ struct CliIo {
     // (SIGPIPE ignored, EPIPE) likewise.
     bool HandleSignals = false;
     // For tests: "SIGNAL:N:WHEN" raises SIGNAL (a number; on Windows delivered as the
-    // system would, see platform::DeliverForTest) at the Nth rename of a run,
+    // system would, see process::DeliverForTest) at the Nth rename of a run,
     // WHEN being "intent" (its intent written), "renamed" (made or failed, its outcome
     // not yet given to the journal) or "recorded" (outcome given to the journal, which
     // writes it with the next record, and its record printed).

@@ -18,15 +18,13 @@ namespace {
 
 // What the help says differently on Windows: where journals go, what a console shows
 // and how a run is interrupted.
-#ifdef _WIN32
-constexpr const char* kJournalPlace = R"(%LOCALAPPDATA%\plavun\)";
-constexpr const char* kTerminal = "V konzole";
-constexpr const char* kStopped = "130 alebo 149 po prerušení (Ctrl+C, Ctrl+Break) po";
-#else
-constexpr const char* kJournalPlace = "$XDG_STATE_HOME/plavun/ (~/.local/state/plavun/)";
-constexpr const char* kTerminal = "Na termináli";
-constexpr const char* kStopped = "130 alebo 143 po prerušení (SIGINT, SIGTERM) po";
-#endif
+constexpr const char* kJournalPlace = paths::kWindows
+                                          ? R"(%LOCALAPPDATA%\plavun\)"
+                                          : "$XDG_STATE_HOME/plavun/ (~/.local/state/plavun/)";
+constexpr const char* kTerminal = paths::kWindows ? "V konzole" : "Na termináli";
+constexpr const char* kStopped = paths::kWindows
+                                     ? "130 alebo 149 po prerušení (Ctrl+C, Ctrl+Break) po"
+                                     : "130 alebo 143 po prerušení (SIGINT, SIGTERM) po";
 
 } // namespace
 

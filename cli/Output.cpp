@@ -1,8 +1,8 @@
 #include "cli/Output.h"
 
 #include "checklist/CheckListData.h"
-#include "cli/Platform.h"
 #include "cli/Reasons.h"
+#include "process/Streams.h"
 
 #include <cerrno>
 
@@ -13,7 +13,7 @@ bool Output::Write(std::string_view text) {
         if (terminal_) {
             progress_.Clear();
         }
-        const int failed = platform::WriteStream(file_, console_, text);
+        const int failed = process::WriteStream(file_, console_, text);
         if (error_ == 0 && failed != 0) {
             error_ = failed;
         }

@@ -1,0 +1,62 @@
+// Files read on POSIX systems: open, read and close.
+
+#include "fs/InputFile.h"
+
+#include "core/SystemError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace plavun::fs {
+
+Result<InputFile> InputFile::Open(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return ErrnoFailure(errno);
+    }
+    return InputFile(fd, true);
+}
+
+InputFile InputFile::StandardInput() {
+    return InputFile(STDIN_FILENO, false);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), owned_(std::exchange(other.owned_, false)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        owned_ = std::exchange(other.owned_, false);
+    }
+    return *this;
+}
+
+InputFile::~InputFile() {
+    Close();
+}
+
+void InputFile::Close() {
+    if (owned_ && fd_ >= 0) {
+        close(fd_);
+    }
+    fd_ = -1;
+    owned_ = false;
+}
+
+Result<std::size_t> InputFile::Read(char* buffer, std::size_t size) {
+    for (;;) {
+        const ssize_t got = read(fd_, buffer, size);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            return ErrnoFailure(errno);
+        }
+    }
+}
+
+} // namespace plavun::fs

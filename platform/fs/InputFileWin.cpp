@@ -1,0 +1,71 @@
+// Files read on Windows: the C library's _wopen (by the UTF-16 name, in binary mode),
+// _read and _close.
+
+#include "fs/InputFile.h"
+
+#include "core/SystemError.h"
+#include "win32/Wide.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <io.h>
+#include <optional>
+#include <utility>
+
+namespace plavun::fs {
+
+Result<InputFile> InputFile::Open(const std::string& path) {
+    const std::optional<std::wstring> wide = utf16::WideFromUtf8(path);
+    if (!wide) {
+        return ErrnoFailure(EINVAL);
+    }
+    const int fd = _wopen(wide->c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0) {
+        return ErrnoFailure(errno);
+    }
+    return InputFile(fd, true);
+}
+
+InputFile InputFile::StandardInput() {
+    return InputFile(0, false);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), owned_(std::exchange(other.owned_, false)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        owned_ = std::exchange(other.owned_, false);
+    }
+    return *this;
+}
+
+InputFile::~InputFile() {
+    Close();
+}
+
+void InputFile::Close() {
+    if (owned_ && fd_ >= 0) {
+        _close(fd_);
+    }
+    fd_ = -1;
+    owned_ = false;
+}
+
+Result<std::size_t> InputFile::Read(char* buffer, std::size_t size) {
+    const unsigned ask = size < INT_MAX ? static_cast<unsigned>(size) : INT_MAX;
+    for (;;) {
+        const int got = _read(fd_, buffer, ask);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            return ErrnoFailure(errno);
+        }
+    }
+}
+
+} // namespace plavun::fs
