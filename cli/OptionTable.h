@@ -19,7 +19,9 @@
 
 // Marks a text for the message catalogue (xgettext --keyword=N_); Translated() gives
 // its text in the user's language when the program runs.
+#ifndef N_
 #define N_(text) text
+#endif
 
 namespace plavun::cli {
 
