@@ -174,12 +174,6 @@ private:
              }});
         return commands::RunCheck(
             options_.Directory, options_.Recursive, scanner_, list_,
-            [](const std::string& path) {
-                const Result<fs::EntryStatus> entry = fs::Probe(path, fs::Links::Follow);
-                return commands::FolderKind{entry.Error().Code,
-                                            entry.Ok() &&
-                                                entry.Value().Kind == fs::EntryKind::Directory};
-            },
             [this](const std::string& directory, const commands::FolderKind& kind) {
                 if (kind.Error == ENOENT) {
                     Err(NoSuchDirectoryMessage(directory, rules_.charset));

@@ -1,9 +1,7 @@
 #include "commands/Commands.h"
 
-#include "fs/FileSystem.h"
+#include "fs/Entry.h"
 #include "translit/Translit.h"
-
-#include <cerrno>
 
 namespace plavun::commands {
 
@@ -33,16 +31,15 @@ bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& sca
               checklist::CheckListData& list, const ErrorSink& error) {
     return RunCheck(
         directory, recursive, scanner, list,
-        [](const std::string& path) {
-            return fs::DirectoryExists(path) ? FolderKind{0, true} : FolderKind{ENOENT, false};
-        },
         [&error](const std::string&, const FolderKind&) { error(std::string(kNoSuchDirectory)); });
 }
 
 bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
-              checklist::CheckListData& list, const FolderProbe& probe,
-              const FolderErrorSink& error) {
-    const FolderKind kind = probe(directory);
+              checklist::CheckListData& list, const FolderErrorSink& error) {
+    // The one look at the folder (fs::DirectoryExists's).
+    const Result<fs::EntryStatus> entry = fs::Probe(directory, fs::Links::Follow);
+    const FolderKind kind{entry.Ok() ? 0 : entry.Error().Code,
+                          entry.Ok() && entry.Value().Kind == fs::EntryKind::Directory};
     const bool exists = kind.Error == 0 && kind.Directory;
     if (!exists) {
         error(directory, kind);

@@ -39,24 +39,20 @@ void ListFindsInto(TZarnDirScanner& scanner, checklist::CheckListData& list, Che
 bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
               checklist::CheckListData& list, const ErrorSink& error);
 
-// What a path names, its symbolic links followed: Error is the errno of the failure to
-// look at it (ENOENT: nothing is there), 0 when it could look.
+// What the chosen folder turned out to be, its symbolic links followed: Error is the
+// errno of the failure to look at it (ENOENT: nothing is there), 0 when it could look.
 struct FolderKind {
     int Error = 0;
     bool Directory = false;
 };
-// Looks at the chosen folder.
-using FolderProbe = std::function<FolderKind(const std::string& path)>;
 // Tells that the chosen folder cannot be checked: it is not there, is no directory or
 // cannot be looked at.
 using FolderErrorSink = std::function<void(const std::string& directory, const FolderKind& kind)>;
 
 // The check command as above, for a front end that words a folder it cannot check
-// itself: the folder is looked at once, through `probe`, and a folder that is no
-// directory goes to `error` with what `probe` found.
+// itself: a folder that is no directory goes to `error` with what was found.
 bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
-              checklist::CheckListData& list, const FolderProbe& probe,
-              const FolderErrorSink& error);
+              checklist::CheckListData& list, const FolderErrorSink& error);
 
 // The message for a rename that failed, with both paths in their display form.
 std::string RenameFailedMessage(std::string_view oldName, std::string_view newName);

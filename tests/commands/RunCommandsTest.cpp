@@ -3,6 +3,7 @@
 
 #include "commands/RunCommands.h"
 #include "CommandFixture.h"
+#include "core/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,41 +15,40 @@ namespace {
 
 using commands::FolderKind;
 
-TEST(CheckCommandProbe, LooksAtTheFolderOnceAndTellsWhatItFound) {
+TEST(CheckCommandFolder, IsLookedAtOnceAndWhatWasFoundIsTold) {
     TempTree tree;
     tree.File("Účet.txt");
     const struct {
         const char* name;
-        FolderKind kind;
-        bool checks;
+        std::string path;
+        FolderKind kind; // as told; Error 0 and Directory: checked
     } cases[] = {
-        {"directory", {0, true}, true},
-        {"missing", {ENOENT, false}, false},
-        {"a file", {0, false}, false},
-        {"unreadable", {EACCES, false}, false},
+        {"directory", tree.Root(), {0, true}},
+        {"missing", tree.Path("missing"), {ENOENT, false}},
+        {"a file", tree.Path("Účet.txt"), {0, false}},
+        // (Windows finds no such path.)
+        {"below a file", tree.Path("Účet.txt/x"), {paths::kWindows ? ENOENT : ENOTDIR, false}},
     };
     for (const auto& c : cases) {
         CommandRig rig;
         rig.list.Add("left over");
-        int looks = 0;
-        std::vector<int> told;
-        const bool checked = commands::RunCheck(
-            tree.Root(), false, rig.scanner, rig.list,
-            [&](const std::string& path) {
-                ++looks;
-                EXPECT_EQ(path, tree.Root());
-                return c.kind;
-            },
-            [&](const std::string& path, const FolderKind& kind) {
-                EXPECT_EQ(path, tree.Root());
-                told.push_back(kind.Error);
-            });
-        EXPECT_EQ(checked, c.checks) << c.name;
-        EXPECT_EQ(looks, 1) << c.name;
-        EXPECT_EQ(told, c.checks ? std::vector<int>{} : std::vector<int>{c.kind.Error}) << c.name;
+        std::vector<FolderKind> told;
+        const bool checked =
+            commands::RunCheck(c.path, false, rig.scanner, rig.list,
+                               [&](const std::string& path, const FolderKind& kind) {
+                                   EXPECT_EQ(path, c.path);
+                                   told.push_back(kind);
+                               });
+        const bool directory = c.kind.Error == 0 && c.kind.Directory;
+        EXPECT_EQ(checked, directory) << c.name;
+        ASSERT_EQ(told.size(), directory ? 0u : 1u) << c.name;
+        if (!directory) {
+            EXPECT_EQ(told[0].Error, c.kind.Error) << c.name;
+            EXPECT_FALSE(told[0].Directory) << c.name;
+        }
         // A folder that cannot be checked leaves the list as it was.
-        EXPECT_EQ(rig.Texts(), c.checks ? std::vector<std::string>{tree.Path("Účet.txt")}
-                                        : std::vector<std::string>{"left over"})
+        EXPECT_EQ(rig.Texts(), directory ? std::vector<std::string>{tree.Path("Účet.txt")}
+                                         : std::vector<std::string>{"left over"})
             << c.name;
     }
 }
