@@ -1,14 +1,19 @@
 // Times whole recursive scans of one directory with find handlers that only count,
 // as the window and the command line have them (no list handlers, so no lists), and
 // prints the peak memory per entry. With --lists it also takes the two lists and
-// prints what they hold beyond the bytes of the paths themselves.
+// prints what they hold beyond the bytes of the paths themselves. With --check the
+// find handlers are the check command's instead (the name test, every entry with
+// diacritics listed in a check list, then all checked), as the window's check has
+// them without the window.
 //
-//   bench_scan [-j THREADS] [--lists] DIRECTORY [RUNS]
+//   bench_scan [-j THREADS] [--lists] [--check] DIRECTORY [RUNS]
 //
 // THREADS is the enumeration's thread setting (0, the default: as many as pay; 1:
 // the single-thread walk).
 
 #include "Zarn_DirScanner/ZarnDirScanner.h"
+#include "checklist/CheckListData.h"
+#include "commands/Commands.h"
 
 #include "fs/EnumerationSettings.h"
 
@@ -53,18 +58,22 @@ long PeakRssKiB() {
 int main(int argc, char** argv) {
     unsigned threads = 0;
     bool lists = false;
+    bool check = false;
     int arg = 1;
     for (; arg < argc && argv[arg][0] == '-'; ++arg) {
         if (std::strcmp(argv[arg], "-j") == 0 && arg + 1 < argc) {
             threads = static_cast<unsigned>(std::atoi(argv[++arg]));
         } else if (std::strcmp(argv[arg], "--lists") == 0) {
             lists = true;
+        } else if (std::strcmp(argv[arg], "--check") == 0) {
+            check = true;
         } else {
             break;
         }
     }
     if (arg >= argc) {
-        std::fprintf(stderr, "usage: %s [-j THREADS] [--lists] DIRECTORY [RUNS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [-j THREADS] [--lists] [--check] DIRECTORY [RUNS]\n",
+                     argv[0]);
         return 2;
     }
     const char* directory = argv[arg];
@@ -82,6 +91,15 @@ int main(int argc, char** argv) {
         foundPathBytes += info.FullName.size();
     };
     scanner.OnDirFind = scanner.OnFileFind;
+    plavun::checklist::CheckListData checkList;
+    if (check) {
+        plavun::commands::ListFindsInto(scanner, checkList,
+                                        {[] { return true; }, [] { return true; },
+                                         [&](const TFileDirInfo& info, bool, bool) {
+                                             ++found;
+                                             foundPathBytes += info.FullName.size();
+                                         }});
+    }
     // The list handlers only keep the lists, which stay valid until the next scan;
     // they are measured once the scan has returned.
     const TFileDirInfoArray* dirs = nullptr;
@@ -99,7 +117,10 @@ int main(int argc, char** argv) {
         found = 0;
         foundPathBytes = 0;
         const auto start = std::chrono::steady_clock::now();
-        if (!scanner.Scan()) {
+        const bool scanned = check ? plavun::commands::RunCheck(directory, true, scanner, checkList,
+                                                                [](const std::string&) {})
+                                   : scanner.Scan();
+        if (!scanned) {
             std::fprintf(stderr, "%s: not a directory\n", directory);
             return 1;
         }
@@ -108,6 +129,12 @@ int main(int argc, char** argv) {
         if (lists) {
             held.Add(*dirs);
             held.Add(*files);
+        } else if (check) {
+            held.entries = checkList.Count();
+            for (std::size_t i = 0; i < checkList.Count(); ++i) {
+                held.pathBytes += checkList.Text(i).size();
+            }
+            held.bytes = held.pathBytes + checkList.OverheadBytes();
         } else {
             held.entries = found;
             held.pathBytes = foundPathBytes;
