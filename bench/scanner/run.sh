@@ -29,7 +29,8 @@
 #
 # PLAVUN_BENCH_RUNS sets the runs of each (5), PLAVUN_BENCH_ONLY the names to time
 # (all of the above), TMPDIR where the trees go (it needs a free inode for every
-# entry; each tree is removed before the next is made).
+# entry; each tree is removed before the next is made). PLAVUN_BENCH_TREE names a tree
+# made before (by make_tree.py) to time instead, left as it is.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-${PLAVUN_BUILD_DIR:-}}
@@ -146,17 +147,23 @@ peak() { # NAME: the maximum resident set in KiB of one warm run
 
 echo "$(nproc) CPUs${cpus:+, pinned to $cpus}; the scanner's default threads there: $threads;" \
     "runs of each: $runs"
+[ -n "${PLAVUN_BENCH_TREE:-}" ] && sizes=given
 for size in $sizes; do
-    rm -rf "$tree"
-    mkdir "$tree"
-    free=$(df -Pi "$work" | awk 'NR == 2 { print $4 }')
-    if [ "$free" -lt $((size + size / 10)) ]; then
-        echo "$size entries: not enough free inodes in $work ($free)" >&2
-        exit 1
+    if [ "$size" = given ]; then
+        tree=$PLAVUN_BENCH_TREE
+        made=$(find "$tree" -mindepth 1 | wc -l)
+    else
+        rm -rf "$tree"
+        mkdir "$tree"
+        free=$(df -Pi "$work" | awk 'NR == 2 { print $4 }')
+        if [ "$free" -lt $((size + size / 10)) ]; then
+            echo "$size entries: not enough free inodes in $work ($free)" >&2
+            exit 1
+        fi
+        echo
+        echo "building a tree of $size entries in $tree ..."
+        made=$(python3 "$here/make_tree.py" --empty --marked "$tree" "$size")
     fi
-    echo
-    echo "building a tree of $size entries in $tree ..."
-    made=$(python3 "$here/make_tree.py" --empty --marked "$tree" "$size")
     listed=$("$cli" -r "$tree" | wc -l)
     echo "made $made entries, of which the scanner reports and plavun-cli lists $listed"
 
@@ -179,6 +186,6 @@ for size in $sizes; do
             "$(awk "BEGIN { printf \"%.1f\", $kib * 1024 / $listed }")" >>"$work/results"
     done
 done
-rm -rf "$tree"
+[ -z "${PLAVUN_BENCH_TREE:-}" ] && rm -rf "$tree"
 echo
 cat "$work/results"

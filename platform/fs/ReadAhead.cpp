@@ -91,8 +91,7 @@ DirectoryHandle Reopen(DirectoryHandle from, const std::vector<Step>& chain) {
 
 ReadAhead::ReadAhead(DirectoryHandle root, std::initializer_list<unsigned> masks,
                      unsigned descendMask, unsigned threads, ReadAheadLimits limits)
-    : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_),
-      threads_(threads) {
+    : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_) {
 #ifndef _WIN32
     // Leave most of the process's descriptors to others.
     rlimit files{};
@@ -156,7 +155,9 @@ bool ReadAhead::Next(ReadDirectory& out) {
             Read(other, walkReader_, lock);
             continue;
         }
+        walkWaiting_ = true;
         done_.wait(lock);
+        walkWaiting_ = false;
     }
     Node* node = head_;
     // Only a full window keeps workers waiting for the walk.
@@ -170,9 +171,13 @@ bool ReadAhead::Next(ReadDirectory& out) {
     out.Error = node->error;
     out.Opened = node->opened;
     ReleaseLocked(node);
+    // Taking one directory makes room for one more: one waiting worker is enough
+    // (waking them all for every directory taken, as they pile up on the lock, cost
+    // the walk most of its time when it is the slowest part).
+    const bool wake = wasFull && idle_ > 0;
     lock.unlock();
-    if (wasFull) {
-        work_.notify_all();
+    if (wake) {
+        work_.notify_one();
     }
     return true;
 }
@@ -183,7 +188,9 @@ void ReadAhead::Work() {
     while (!stop_) {
         Node* node = ClaimLocked(false);
         if (node == nullptr) {
+            ++idle_;
             work_.wait(lock);
+            --idle_;
             continue;
         }
         Read(node, reader, lock);
@@ -348,14 +355,14 @@ void ReadAhead::CompleteLocked(Node* node, std::vector<Node*>& children) {
                 node->fd.Close();
             }
         }
-        // One worker for each new directory, as far as there are workers.
-        for (std::size_t i = 0; i < children.size() && i < threads_; ++i) {
+        // One waiting worker for each new directory, as far as there are any.
+        for (std::size_t i = 0; i < children.size() && i < idle_; ++i) {
             work_.notify_one();
         }
     }
     peakBytes_ = std::max(peakBytes_, bytes_);
-    if (node == head_) {
-        done_.notify_all();
+    if (node == head_ && walkWaiting_) {
+        done_.notify_one(); // only the walk waits for its head
     }
 }
 

@@ -87,8 +87,9 @@ private:
     std::size_t bytes_ = 0;
     std::size_t peakBytes_ = 0;
     std::size_t keptOpen_ = 0;
+    std::size_t idle_ = 0;     // workers waiting for a directory to claim
+    bool walkWaiting_ = false; // the walk waits for its head
     bool stop_ = false;
-    unsigned threads_; // workers asked for (fewer may have started)
     std::vector<std::thread> workers_;
 };
 
