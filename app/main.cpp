@@ -4,6 +4,7 @@
 
 #include "app/AppLook.h"
 #include "app/Unit1.h"
+#include "fs/StandardStreams.h"
 #include "vcl/Application.h"
 #include "vcl/Display.h"
 
@@ -12,6 +13,9 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    // Before anything is opened, so that no file takes the place of a closed standard
+    // stream.
+    plavun::fs::OpenStandardStreams();
     if (const std::string missing = plavun::vcl::NoDisplayMessage(argc, argv); !missing.empty()) {
         std::fprintf(stderr, "%s\n", missing.c_str());
         return 1;

@@ -2,6 +2,7 @@
 
 #include "cli/CliRun.h"
 #include "cli/CliText.h"
+#include "fs/StandardStreams.h"
 #include "process/Arguments.h"
 #include "process/Streams.h"
 
@@ -13,6 +14,9 @@
 namespace {
 
 int Run(const plavun::process::Arguments& args) {
+    // Before anything is opened: a journal must never take the place of a closed
+    // standard output or error.
+    plavun::fs::OpenStandardStreams();
     const plavun::process::StandardStreams streams;
     if (args.Bad != 0) {
         // Nothing is done rather than a mangled path used.

@@ -206,5 +206,29 @@ TEST(CliUndoBadJournal, AFileThatIsNoJournal) {
         0u);
 }
 
+#ifndef _WIN32
+// Started with standard output or error closed, the run's journal must not take their
+// place: nothing the run prints may land in it, and it undoes the run.
+TEST(CliJournalPlace, ARunStartedWithoutItsStandardStreamsKeepsItsJournalClean) {
+    for (const unsigned closed : {2u, 4u, 7u}) {
+        TempTree tree;
+        TempTree state;
+        tree.Dir("Účty");
+        tree.File("Účty/ž.txt", "1");
+        const Tree before = Snapshot(tree.Root());
+        const std::string journal = state.Path("j");
+        const CliResult run = RunCliWithClosedStreams(
+            {"-r", "--children-first", "--rename", "--journal", journal, tree.Root()}, closed);
+        EXPECT_EQ(run.Status, 0) << "closed " << closed;
+        const std::string text = TempTree::Read(journal);
+        EXPECT_EQ(text.find("plavun-cli:"), std::string::npos) << text;
+        EXPECT_EQ(text.find(" -> "), std::string::npos) << text;
+        const CliResult undo = RunCli({"--undo", journal, "--no-journal"});
+        EXPECT_EQ(undo.Status, 0) << undo.Err;
+        EXPECT_EQ(Snapshot(tree.Root()), before) << "closed " << closed;
+    }
+}
+#endif
+
 } // namespace
 } // namespace plavun::test

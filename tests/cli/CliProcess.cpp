@@ -40,7 +40,8 @@ const std::string& StateHome() {
 namespace {
 
 CliResult Run(const std::vector<std::string>& args, const std::string& input,
-              const std::vector<std::string>& env, bool closeOutput, const std::string& cwd) {
+              const std::vector<std::string>& env, bool closeOutput, const std::string& cwd,
+              unsigned closedStreams = 0) {
     std::vector<std::string> settings = {"XDG_STATE_HOME=" + StateHome()};
     settings.insert(settings.end(), env.begin(), env.end());
     int in[2], out[2], err[2];
@@ -64,6 +65,11 @@ CliResult Run(const std::vector<std::string>& args, const std::string& input,
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
+        for (int fd = 0; fd <= 2; ++fd) {
+            if ((closedStreams & (1u << fd)) != 0) {
+                close(fd);
+            }
+        }
         signal(SIGPIPE, SIG_DFL);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
             _exit(127);
@@ -191,6 +197,10 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args,
 CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
                                const std::vector<std::string>& env) {
     return Run(args, {}, env, true, {});
+}
+
+CliResult RunCliWithClosedStreams(const std::vector<std::string>& args, unsigned closed) {
+    return Run(args, {}, {}, false, {}, closed);
 }
 
 bool CliRunsUnprivileged() {

@@ -35,6 +35,11 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {});
 
 #ifndef _WIN32
+// The same with the standard descriptors in `closed` (bit 0 for standard input, 1 for
+// output, 2 for error) closed when the program starts, as `<&- >&- 2>&-` leave them;
+// what the program writes there is lost, so Out or Err stays empty.
+CliResult RunCliWithClosedStreams(const std::vector<std::string>& args, unsigned closed);
+
 // Whether the unprivileged user of RunUnprivileged (tests/fs/Unprivileged.h) may start
 // the built plavun-cli: not when a folder above the build tree lets only its owner in,
 // as a checkout in a folder made by mktemp -d does.
