@@ -48,8 +48,9 @@ súbor alebo adresár sa nikdy neprepíše.
 )" + OptionsHelp() +
            kTerminal +
            ExpandHelp(Translated(N_(
-                          R"( sú názvy v zobrazovanom tvare (riadiace znaky ako ‹U+001B›), do rúry
-a s %1 či %2 presné bajty. %3 berie najviac 64 MiB a cesty najviac
+                          R"( sú názvy v zobrazovanom tvare (riadiace znaky ako ‹U+001B›), aj s %1,
+do rúry presné bajty; %2 má vždy presné názvy, riadiace a neviditeľné znaky ako
+\uXXXX. %3 berie najviac 64 MiB a cesty najviac
 4095 bajtov.
 
 Návratový kód: 0, ak sa urobilo všetko požadované; 1, ak niektoré premenovanie

@@ -4,11 +4,61 @@
 
 namespace plavun::cli {
 
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendUnit(std::string& out, unsigned unit) {
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) {
+        out.push_back(kHex[(unit >> shift) & 0xF]);
+    }
+}
+
+// The code point of the UTF-8 sequence at the start of `s` (well-formed, as the caller
+// checked) and its length.
+char32_t DecodeUtf8(std::string_view s, std::size_t& length) {
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    length = b0 < 0xE0 ? 2 : (b0 < 0xF0 ? 3 : 4);
+    if (s.size() < length) {
+        length = 1;
+        return 0xFFFD;
+    }
+    char32_t code = b0 & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        code = (code << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+    }
+    return code;
+}
+
+} // namespace
+
 void AppendJsonString(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
+    const char* hex = kHex;
     out.push_back('"');
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80) {
+            // Characters a terminal would take as a control or that steer the text's
+            // direction (those the display form shows as codes) go as escapes, so that
+            // a line shown on a terminal is inert; read back they are the same
+            // characters, so the same bytes.
+            std::size_t length = 1;
+            const char32_t code = DecodeUtf8(text.substr(i), length);
+            if (translit::IsShownAsCode(code)) {
+                if (code >= 0x10000) {
+                    AppendUnit(out, 0xD800 + ((code - 0x10000) >> 10));
+                    AppendUnit(out, 0xDC00 + ((code - 0x10000) & 0x3FF));
+                } else {
+                    AppendUnit(out, code);
+                }
+            } else {
+                out.append(text.substr(i, length));
+            }
+            i += length - 1;
+            continue;
+        }
         switch (c) {
         case '"':
             out += "\\\"";

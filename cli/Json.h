@@ -16,7 +16,11 @@
 
 namespace plavun::cli {
 
-// Appends `text`, valid UTF-8, as a quoted JSON string.
+// Appends `text`, valid UTF-8, as a quoted JSON string: the control characters, and
+// every character the display form shows as its code (C1 controls, direction
+// controls, zero-width and other invisible characters), as \uXXXX escapes (a pair of
+// them past U+FFFF), so that the line is inert on a terminal and reads back as
+// exactly `text`.
 void AppendJsonString(std::string& out, std::string_view text);
 
 std::string Base64(std::string_view bytes);

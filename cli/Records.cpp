@@ -104,7 +104,8 @@ std::string TextRecord(const Record& record, bool nul) {
 }
 
 std::string TextRecord(const Record& record, const TextForm& form) {
-    const bool shown = form.Terminal && !form.Nul;
+    // On a terminal the display form, with -0 too: a NUL ends the record there.
+    const bool shown = form.Terminal;
     const auto name = [&](std::string_view path) {
         return shown ? translit::TerminalText(path, form.Charset, form.Utf8) : std::string(path);
     };

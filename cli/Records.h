@@ -2,14 +2,15 @@
 // One entry as plavun-cli prints it on standard output, as text or as a JSON line.
 //
 // Text records carry the names as their exact bytes and end in a newline, or in a
-// NUL with -0; on a terminal (and without -0) the names are in the display form for
+// NUL with -0; on a terminal (with -0 too) the names are in the display form for
 // the terminal (TerminalText), so that no byte of a name reaches it as a control:
 //   listing:  OLD
 //   plan:     OLD -> NEW, and for a step that would not rename "  [REASON]"
 //   rename:   OLD -> NEW for each entry renamed (failures go to standard error)
 // JSON lines: {"old":..,"new":..,"kind":"file"|"dir","result":..[,"conflict":..]
 // [,"error":..,"reason":..][,"plan":true]},
-// names escaped as Json.h describes, always their exact bytes; "conflict" is the old
+// names escaped as Json.h describes (every control and invisible character as
+// \uXXXX, so a line is inert on a terminal), always their exact bytes; "conflict" is the old
 // path of the earlier entry that a "clash" or "below-renamed" comes from; "error" and
 // "reason" tell why a rename failed (errno's name, such as "EACCES", and its Slovak
 // text). Every record of a dry run carries "plan":true: its "result" is what the

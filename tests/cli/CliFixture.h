@@ -75,6 +75,24 @@ inline std::vector<std::string> CheckListOf(const std::string& directory, bool r
     return texts;
 }
 
+inline void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
 // The fields of one flat JSON object whose values are all strings, true or false
 // (what --json prints), with the string escapes undone ("true" and "false" for the
 // others); empty when the line is not such an object.
@@ -125,12 +143,17 @@ inline std::map<std::string, std::string> ParseJsonLine(const std::string& line)
                 if (i + 4 >= line.size()) {
                     return false;
                 }
-                const unsigned long code = std::stoul(line.substr(i + 1, 4), nullptr, 16);
-                if (code >= 0x80) {
-                    return false; // the program writes only control characters this way
-                }
-                out.push_back(static_cast<char>(code));
+                unsigned long code = std::stoul(line.substr(i + 1, 4), nullptr, 16);
                 i += 4;
+                if (code >= 0xD800 && code <= 0xDBFF) {
+                    if (line.compare(i + 1, 2, "\\u") != 0 || i + 6 >= line.size()) {
+                        return false;
+                    }
+                    const unsigned long low = std::stoul(line.substr(i + 3, 4), nullptr, 16);
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                    i += 6;
+                }
+                AppendUtf8(out, static_cast<char32_t>(code));
                 break;
             }
             default:

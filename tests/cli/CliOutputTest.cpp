@@ -57,6 +57,25 @@ TEST_F(CliOutput, JsonLinesEscapeNewlinesAndCarryLegacyBytes) {
     EXPECT_EQ(records[tree.Path("q\"\\.txt\xc3\xa1")]["new"], tree.Path("q\"\\.txta"));
 }
 
+// A C1 control and a direction character stand in a JSON line as escapes, never as
+// their bytes, and read back as the very same bytes.
+TEST(CliJsonInert, ControlAndDirectionCharactersAreEscapedAndReadBackExact) {
+    PLAVUN_SKIP_ON_WINDOWS("a name with a C1 control");
+    TempTree tree;
+    const std::string name = "\xc2\x9b"
+                             "31mfaktúra\xe2\x80\xae"
+                             "gpj.exe";
+    tree.File(name);
+    const CliResult r = RunCli({"--json", tree.Root()});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out.find("\xc2\x9b"), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Out.find("\xe2\x80\xae"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find(R"(\u009b31mfaktúra\u202egpj.exe)"), std::string::npos) << r.Out;
+    auto records = JsonByOld(r.Out);
+    ASSERT_EQ(records.count(tree.Path(name)), 1u) << r.Out;
+    EXPECT_EQ(records[tree.Path(name)].count("old_bytes"), 0u);
+}
+
 TEST_F(CliOutput, RenamesThemAndSaysSoInJson) {
     const CliResult r = RunCli({"--rename", "--json", tree.Root()});
     EXPECT_EQ(r.Status, 0) << r.Err;

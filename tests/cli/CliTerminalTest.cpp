@@ -17,8 +17,10 @@ const std::vector<std::string> kHostileNames = {"ž\x1b]0;TITLE\x07.txt", "č\x1
                                                 "gpj.exe",
                                                 "tab\tdel\x7f\xc3\xa1.txt"};
 
-// The bytes below 0x20 (but the pty's "\r\n"), DEL, and the C1 characters U+0080..U+009F
-// in `text` (UTF-8); the bytes 0x80..0xFF themselves when `ascii`.
+// The bytes below 0x20 (but the pty's "\r\n" and the NUL that ends a record of -0),
+// DEL, the C1 characters U+0080..U+009F and the direction controls (U+200E, U+200F,
+// U+202A..U+202E, U+2066..U+2069) in `text` (UTF-8); the bytes 0x80..0xFF themselves
+// when `ascii`.
 std::string ControlsIn(const std::string& text, bool ascii) {
     std::string found;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -26,7 +28,13 @@ std::string ControlsIn(const std::string& text, bool ascii) {
         const bool lineEnd = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
         const bool c1 =
             c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0;
-        if ((c < 0x20 && c != '\n' && !lineEnd) || c == 0x7f || c1 || (ascii && c >= 0x80)) {
+        const unsigned char c2 = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0;
+        const bool direction =
+            c == 0xe2 && i + 2 < text.size() &&
+            ((text[i + 1] == '\x80' && (c2 == 0x8e || c2 == 0x8f || (c2 >= 0xaa && c2 <= 0xae))) ||
+             (text[i + 1] == '\x81' && c2 >= 0xa6 && c2 <= 0xa9));
+        if ((c < 0x20 && c != '\n' && c != '\0' && !lineEnd) || c == 0x7f || c1 || direction ||
+            (ascii && c >= 0x80)) {
             found += std::to_string(c) + " ";
         }
     }
@@ -38,6 +46,7 @@ struct TerminalCase {
     std::string locale;
     std::vector<std::string> args; // before the directory
     bool ascii;                    // the terminal's character set is not UTF-8
+    char end = '\n';               // what ends a record
 };
 
 void PrintTo(const TerminalCase& c, std::ostream* os) {
@@ -62,7 +71,7 @@ TEST_P(CliTerminal, NoControlByteOfANameReachesIt) {
     EXPECT_NE(r.Out.find("TITLE"), std::string::npos) << r.Out; // the names are there
     // Every entry on a line of its own: the listing, the plan, or five renames and the
     // failure of č.txt.
-    EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 6) << r.Out;
+    EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), c.end), 6) << r.Out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TerminalCase{"ListingUtf8", "C.UTF-8", {}, false},
                     TerminalCase{"ListingAscii", "C", {}, true},
                     TerminalCase{"DryRunUtf8", "C.UTF-8", {"-n"}, false},
-                    TerminalCase{"RenameUtf8", "C.UTF-8", {"--rename", "--no-journal"}, false}),
+                    TerminalCase{"RenameUtf8", "C.UTF-8", {"--rename", "--no-journal"}, false},
+                    TerminalCase{"JsonListingUtf8", "C.UTF-8", {"--json"}, false},
+                    TerminalCase{"JsonDryRunUtf8", "C.UTF-8", {"--json", "-n"}, false},
+                    TerminalCase{"NulListingUtf8", "C.UTF-8", {"-0"}, false, '\0'},
+                    TerminalCase{"NulDryRunUtf8", "C.UTF-8", {"-0", "-n"}, false, '\0'},
+                    TerminalCase{"NulListingAscii", "C", {"-0"}, true, '\0'}),
     [](const testing::TestParamInfo<TerminalCase>& info) { return info.param.name; });
 
 TEST(CliTerminalForm, ShowsTheDisplayFormThere) {

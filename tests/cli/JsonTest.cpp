@@ -18,6 +18,15 @@ TEST(Json, EscapesWhatAJsonStringCannotHold) {
         {"q\"b\\", R"("q\"b\\")"},
         {"a\nb\rc\td\be\f", R"("a\nb\rc\td\be\f")"},
         {"\x01\x1f\x7f"s, R"("\u0001\u001f\u007f")"},
+        // C1 controls, direction and other invisible characters: inert on a terminal,
+        // the same characters (so the same bytes) when read back.
+        {"\xc2\x9b"
+         "31m",
+         R"("\u009b31m")"},
+        {"faktúra\u202egpj.exe", R"("faktúra\u202egpj.exe")"},
+        {"\u200e\u2066\u2028\u200b\u00ad", R"("\u200e\u2066\u2028\u200b\u00ad")"},
+        {"tag\U000E0041", R"("tag\udb40\udc41")"},
+        {"ä\u00a0€", "\"ä\u00a0€\""}, // a no-break space is visible
     };
     for (const auto& c : cases) {
         std::string out;
