@@ -252,6 +252,13 @@ bool TZarnDirScanner::Walk::EnsureOpen(std::size_t index) {
 
 void TZarnDirScanner::Walk::ReportFiles(std::size_t index) {
     const Frame& frame = frames_[index];
+    if (scanner_.Enumeration.OnUnexamined) {
+        for (const DirectoryContents::Unexamined& entry : frame.Contents.UnexaminedEntries()) {
+            path_.resize(frame.Prefix);
+            path_.append(entry.Name);
+            scanner_.Enumeration.OnUnexamined(path_, entry.Error);
+        }
+    }
     for (std::size_t i = 0; i < frame.Contents.size(); ++i) {
         const DirEntry& e = frame.Contents[i];
         if (!IsFile(e.Attributes)) {

@@ -163,6 +163,10 @@ private:
             ++unreadable_;
             Err(UnreadableDirectoryMessage(path, error, rules_.charset));
         };
+        enumeration.OnUnexamined = [this](const std::string& path, int error) {
+            ++unreadable_;
+            Err(UnexaminedEntryMessage(path, error, rules_.charset));
+        };
         commands::ListFindsInto(
             scanner_, list_,
             {[this] { return options_.CheckFiles; }, [this] { return options_.CheckDirs; },
@@ -360,7 +364,7 @@ private:
     timespec start_{};
     std::string cwd_; // the working directory, for the journal's paths
     translit::NameRules rules_;
-    std::size_t unreadable_ = 0; // directories the scan could not read
+    std::size_t unreadable_ = 0; // directories and entries the scan could not read
     TZarnDirScanner scanner_;
     checklist::CheckListData list_;
     std::optional<process::StopRequests> stopRequests_;

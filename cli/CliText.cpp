@@ -55,9 +55,9 @@ do rúry presné bajty; %2 má vždy presné názvy, riadiace a neviditeľné zn
 
 Návratový kód: 0, ak sa urobilo všetko požadované; 1, ak niektoré premenovanie
 zlyhalo (pri %4: zlyhalo by), cesta zo SÚBORU nie je medzi nájdenými alebo
-sa adresár nedal prečítať; 2 pri chybnom príkazovom riadku, neexistujúcom adresári
-alebo súbore namiesto adresára, neznámom kódovaní, príliš veľkom zozname, chybnom
-denníku alebo chybe zápisu; )")),
+sa adresár či položka nedali prečítať; 2 pri chybnom príkazovom riadku,
+neexistujúcom adresári alebo súbore namiesto adresára, neznámom kódovaní, príliš
+veľkom zozname, chybnom denníku alebo chybe zápisu; )")),
                       kTrailerRefs) +
            kStopped + R"(
 dokončení rozrobeného premenovania.
@@ -111,6 +111,12 @@ std::string DirectoryFailedMessage(std::string_view path, int error,
 std::string UnreadableDirectoryMessage(std::string_view path, int error,
                                        const translit::LegacyCharset& charset) {
     return std::string(kProgramName) + ": nemôžem čítať adresár " +
+           translit::DisplayUtf8(path, charset) + ": " + SlovakReason(error) + "\n";
+}
+
+std::string UnexaminedEntryMessage(std::string_view path, int error,
+                                   const translit::LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nemôžem zistiť, čo je " +
            translit::DisplayUtf8(path, charset) + ": " + SlovakReason(error) + "\n";
 }
 

@@ -43,6 +43,10 @@ std::string DirectoryFailedMessage(std::string_view path, int error,
 std::string UnreadableDirectoryMessage(std::string_view path, int error,
                                        const translit::LegacyCharset& charset);
 
+// An entry of a directory the scan read whose kind it could not tell, with the reason.
+std::string UnexaminedEntryMessage(std::string_view path, int error,
+                                   const translit::LegacyCharset& charset);
+
 // --legacy-charset named a code page that cannot be used.
 std::string UnknownCharsetMessage(std::string_view what);
 

@@ -129,10 +129,22 @@ public:
     void clear() {
         entries_.clear();
         names_.clear();
+        unexamined_.clear();
     }
     void Add(std::string_view name, unsigned attributes, std::uint64_t size, WriteTime written);
     // Bytes held for the entries and their names.
     std::size_t Bytes() const { return entries_.capacity() * sizeof(DirEntry) + names_.capacity(); }
+
+    // An entry the directory names but whose kind could not be told (the errno of the
+    // failed look), in the order met; it is none of the entries above.
+    struct Unexamined {
+        std::string Name;
+        int Error = 0;
+    };
+    void AddUnexamined(std::string_view name, int error) {
+        unexamined_.push_back({std::string(name), error});
+    }
+    const std::vector<Unexamined>& UnexaminedEntries() const { return unexamined_; }
 
     // Calls f(entry) for every entry that `mask` delivers, in order.
     template <class F> void Enumerate(unsigned mask, F&& f) const {
@@ -146,6 +158,7 @@ public:
 private:
     std::vector<DirEntry> entries_;
     std::vector<char> names_;
+    std::vector<Unexamined> unexamined_; // rare: a few entries of a few directories
 };
 
 // Reads directories. It is told the attribute masks its caller will enumerate with,
@@ -157,8 +170,9 @@ public:
     explicit DirectoryReader(std::initializer_list<unsigned> masks);
     explicit DirectoryReader(const std::vector<unsigned>& masks);
 
-    // Replaces `out` by the entries of the open directory. An entry that vanishes or
-    // cannot be stat'ed is left out; a failure part way keeps what was read. False
+    // Replaces `out` by the entries of the open directory. An entry that vanishes is
+    // left out; one that cannot be stat'ed for another reason goes to
+    // out.UnexaminedEntries() with the errno; a failure part way keeps what was read. False
     // when nothing could be read at all. On Windows an entry whose name holds an
     // unpaired surrogate (which has no UTF-8 form) is left out too, and Error() is
     // EILSEQ, so the caller reports the directory as not read whole.

@@ -1,8 +1,10 @@
 // Stand-in for the Windows directory enumeration: getdents64 on a descriptor opened
-// with openat, and fstatat relative to it for each entry.
+// with openat, and fstatat relative to it for each entry (through the system-call
+// seam, so that a test can make it fail).
 
 #include "fs/DirectoryOpen.h"
 #include "fs/DirectoryReader.h"
+#include "fs/SysCalls.h"
 
 #include <cerrno>
 #include <cstring>
@@ -128,7 +130,12 @@ bool DirectoryReader::Read(const DirectoryHandle& directory, DirectoryContents& 
                 continue;
             }
             struct stat st {};
-            if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (Sys().FStatAt(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+                // Gone meanwhile is as if never there; anything else (a directory that
+                // may be read but not searched, an I/O error) is told.
+                if (errno != ENOENT) {
+                    out.AddUnexamined(nameView, errno);
+                }
                 continue;
             }
             attributes = AttributesOf(st.st_mode, nameView);

@@ -17,6 +17,11 @@ struct EnumerationSettings {
     // Called on the walking thread for each directory that could not be opened or
     // read (whole or part way), with its path as the walk spells it and the errno.
     std::function<void(const std::string& path, int error)> OnUnreadable;
+    // Called on the walking thread for each entry of a directory that was read but
+    // could not be examined (its kind and attributes not told: on POSIX systems every
+    // fstatat failure but ENOENT, which is an entry gone meanwhile), with its path as
+    // the walk spells it and the errno. Such an entry is not reported otherwise.
+    std::function<void(const std::string& path, int error)> OnUnexamined;
 };
 
 // Threads past this many add less than a tenth here (measured with the scan

@@ -1,9 +1,12 @@
 #include "ScannerRig.h"
 #include "fs/FileTime.h"
+#include "fs/SysCalls.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
@@ -156,6 +159,54 @@ TEST(ScannerEntries, TimeIsTheLastWriteAsADateTimeValue) {
     EXPECT_DOUBLE_EQ(rig.files[0].Time, expected);
     ASSERT_EQ(rig.dirs.size(), 1u);
     EXPECT_DOUBLE_EQ(rig.dirs[0].Time, expected);
+}
+
+} // namespace
+
+namespace {
+
+using plavun::test::Event;
+
+// The entries whose kind cannot be told (every fstatat failure but ENOENT, which is an
+// entry gone meanwhile) are told to the enumeration's observer with their path and
+// errno, on both walks; nothing else about them is reported.
+TEST(ScannerEntries, AnEntryThatCannotBeExaminedIsToldWithItsReason) {
+    TempTree tree;
+    tree.Dir("d");
+    tree.File("d/denied");
+    tree.File("d/broken");
+    tree.File("d/gone");
+    tree.File("d/fine");
+    plavun::fs::SysCallsOverride calls;
+    static const plavun::fs::SysCalls* saved = nullptr;
+    saved = &calls.Saved();
+    calls.Calls().FStatAt = [](int dir, const char* name, struct stat* st, int flags) {
+        const std::string_view n = name;
+        if (n == "denied" || n == "broken" || n == "gone") {
+            errno = n == "denied" ? EACCES : (n == "broken" ? EIO : ENOENT);
+            return -1;
+        }
+        return saved->FStatAt(dir, name, st, flags);
+    };
+    for (const unsigned threads : {1u, 4u}) {
+        ScannerRig rig(threads);
+        ASSERT_TRUE(rig.Scan(tree.Root(), true));
+        std::vector<Event> told;
+        for (const Event& e : rig.events) {
+            if (e.kind == "unexamined" || e.kind == "unreadable") {
+                told.push_back(e);
+            }
+        }
+        std::sort(told.begin(), told.end(),
+                  [](const Event& a, const Event& b) { return a.name < b.name; });
+        const std::vector<Event> expected = {
+            {"unexamined", tree.Path("d/broken") + " " + std::to_string(EIO)},
+            {"unexamined", tree.Path("d/denied") + " " + std::to_string(EACCES)},
+        };
+        EXPECT_EQ(told, expected) << "threads " << threads;
+        const std::vector<Event> finds = {{"dir", tree.Path("d")}, {"file", tree.Path("d/fine")}};
+        EXPECT_EQ(rig.Finds(), finds) << "threads " << threads;
+    }
 }
 
 } // namespace

@@ -14,8 +14,9 @@
 namespace plavun::test {
 
 struct Event {
-    std::string kind; // start, file, dir, unreadable, dirlist, filelist, finish
-    std::string name; // FullName for file and dir; path and errno for unreadable
+    std::string kind; // start, file, dir, unreadable, unexamined, dirlist, filelist, finish
+    std::string name; // FullName for file and dir; path and errno for unreadable and
+                      // unexamined
     bool operator==(const Event&) const = default;
 };
 
@@ -37,6 +38,10 @@ struct ScannerRig {
         plavun::scanner::Enumeration(scanner).OnUnreadable = [this](const std::string& path,
                                                                     int error) {
             Note(&scanner, "unreadable", path + " " + std::to_string(error));
+        };
+        plavun::scanner::Enumeration(scanner).OnUnexamined = [this](const std::string& path,
+                                                                    int error) {
+            Note(&scanner, "unexamined", path + " " + std::to_string(error));
         };
         scanner.OnStart = [this](TZarnDirScanner* s) { Note(s, "start"); };
         scanner.OnFinish = [this](TZarnDirScanner* s) { Note(s, "finish"); };
