@@ -239,7 +239,9 @@ private:
         };
         const commands::RenameRunResult run = commands::RenameRun(list_, plan, settings, *this);
         if (!run.Ran) {
-            Err(JournalCreateFailedMessage(run.Journal, SlovakReason(run.JournalError)));
+            Err(run.RelativeBase
+                    ? NoWorkingDirectoryMessage()
+                    : JournalCreateFailedMessage(run.Journal, SlovakReason(run.JournalError)));
             return kExitUsage;
         }
         failed_ = run.Failed;
@@ -269,9 +271,15 @@ private:
     int Undo() {
         const std::string& file = *options_.Undo;
         std::string contents;
-        std::string reason;
-        if (!ReadWholeFile(file, contents, reason)) {
-            Err(JournalUnreadableMessage(file, reason));
+        int error = 0;
+        switch (ReadBoundedFile(file, rename::kMaxJournalBytes, contents, error)) {
+        case ReadStatus::Ok:
+            break;
+        case ReadStatus::Failed:
+            Err(JournalUnreadableMessage(file, SlovakReason(error)));
+            return kExitUsage;
+        case ReadStatus::TooLarge:
+            Err(JournalTooLargeMessage(file, rename::kMaxJournalBytes));
             return kExitUsage;
         }
         const commands::UndoPlan undo = commands::PlanUndo(contents, fs::Exists);

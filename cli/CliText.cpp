@@ -57,7 +57,8 @@ Návratový kód: 0, ak sa urobilo všetko požadované; 1, ak niektoré premeno
 zlyhalo (pri %4: zlyhalo by), cesta zo SÚBORU nie je medzi nájdenými alebo
 sa adresár či položka nedali prečítať; 2 pri chybnom príkazovom riadku,
 neexistujúcom adresári alebo súbore namiesto adresára, neznámom kódovaní, príliš
-veľkom zozname, chybnom denníku alebo chybe zápisu; )")),
+veľkom zozname či denníku, chybnom denníku, nedostatku pamäte alebo chybe zápisu;
+)")),
                       kTrailerRefs) +
            kStopped + R"(
 dokončení rozrobeného premenovania.
@@ -160,6 +161,12 @@ std::string JournalWrittenMessage(std::string_view path) {
            shown + ")\n";
 }
 
+std::string NoWorkingDirectoryMessage() {
+    return std::string(kProgramName) +
+           ": nemôžem zistiť pracovný adresár, denník by nemal úplné cesty; zadajte ADRESÁR "
+           "celou cestou; nič sa nepremenovalo\n";
+}
+
 std::string JournalCreateFailedMessage(std::string_view path, std::string_view reason) {
     return std::string(kProgramName) + ": nemôžem založiť denník " + translit::DisplayUtf8(path) +
            ": " + std::string(reason) +
@@ -180,6 +187,11 @@ std::string JournalBadLineMessage(std::string_view file, std::size_t line,
                                   std::string_view problem) {
     return std::string(kProgramName) + ": " + translit::DisplayUtf8(file) + ", riadok " +
            std::to_string(line) + ": " + std::string(problem) + "; nič sa nevrátilo\n";
+}
+
+std::string JournalTooLargeMessage(std::string_view file, std::size_t limit) {
+    return std::string(kProgramName) + ": denník " + translit::DisplayUtf8(file) +
+           " je väčší ako " + std::to_string(limit >> 20) + " MiB; nič sa nevrátilo\n";
 }
 
 std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName,
@@ -207,6 +219,10 @@ std::string OutputClosedMessage() {
 std::string BadArgumentMessage(std::size_t index) {
     return std::string(kProgramName) + ": argument " + std::to_string(index) +
            " nie je platný text (osamotená náhradná jednotka UTF-16); nič sa nevykonalo\n";
+}
+
+std::string OutOfMemoryMessage() {
+    return std::string(kProgramName) + ": nedostatok pamäte; nič ďalšie sa nevykonalo\n";
 }
 
 std::string InternalErrorMessage(std::string_view what) {

@@ -66,6 +66,9 @@ std::string RenameFailureReason(int error, std::string_view newName);
 
 // The journal a rename run wrote, and how to undo it.
 std::string JournalWrittenMessage(std::string_view path);
+// The working directory cannot be told, so a relative directory has no absolute
+// path for the journal: nothing was renamed.
+std::string NoWorkingDirectoryMessage();
 // No journal could be made, so nothing was renamed.
 std::string JournalCreateFailedMessage(std::string_view path, std::string_view reason);
 // Writing the journal failed; the run stopped.
@@ -74,6 +77,8 @@ std::string JournalWriteFailedMessage(std::string_view path, std::string_view re
 std::string JournalUnreadableMessage(std::string_view file, std::string_view reason);
 std::string JournalBadLineMessage(std::string_view file, std::size_t line,
                                   std::string_view problem);
+// A journal given to --undo larger than `limit` bytes.
+std::string JournalTooLargeMessage(std::string_view file, std::size_t limit);
 // The last rename of a killed run, which the disk cannot decide (both names or none).
 std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName,
                                     const translit::LegacyCharset& charset);
@@ -86,6 +91,9 @@ std::string OutputClosedMessage();
 // The `index`th argument (1 for the first) has no UTF-8 form: on Windows, UTF-16 with
 // an unpaired surrogate. Nothing is done rather than a mangled path used.
 std::string BadArgumentMessage(std::size_t index);
+
+// The program ran out of memory.
+std::string OutOfMemoryMessage();
 
 // An unexpected failure inside the program.
 std::string InternalErrorMessage(std::string_view what);

@@ -63,6 +63,9 @@ ReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::stri
         return ReadStatus::Failed;
     }
     contents.clear();
+    if (file.Value().LargerThan(limit)) {
+        return ReadStatus::TooLarge;
+    }
     char buffer[1 << 16];
     for (;;) {
         // Never asks for more than one byte past the limit.

@@ -22,8 +22,8 @@ inline constexpr std::size_t kMaxListPath = 4095;
 enum class ReadStatus { Ok, Failed, TooLarge };
 
 // Reads a file, or standard input for "-", up to `limit` bytes: TooLarge as soon as
-// there is one byte more (nothing past it is read), Failed with `error` (an errno)
-// when it cannot be read.
+// there is one byte more (nothing past it is read; a regular file larger than that is
+// not read at all), Failed with `error` (an errno) when it cannot be read.
 ReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::string& contents,
                            int& error);
 

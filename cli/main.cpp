@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string>
 
 namespace {
@@ -41,6 +42,11 @@ int Run(const plavun::process::Arguments& args) {
     }
     try {
         return plavun::cli::RunCli(args.Values, io);
+    } catch (const std::bad_alloc&) {
+        // What is done is done (and journaled); nothing more is started.
+        const std::string text = plavun::cli::OutOfMemoryMessage();
+        std::fputs(text.c_str(), stderr);
+        return plavun::cli::kExitUsage;
     } catch (const std::exception& e) {
         const std::string text = plavun::cli::InternalErrorMessage(e.what());
         std::fputs(text.c_str(), stderr);

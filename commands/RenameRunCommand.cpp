@@ -1,5 +1,7 @@
 #include "commands/RunCommands.h"
 
+#include "core/Paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <memory>
@@ -30,6 +32,15 @@ std::unique_ptr<rename::JournalWriter> OpenJournal(const RenameRunSettings& sett
     if (choice.None || (!choice.File && !anything)) {
         return nullptr;
     }
+    rename::JournalHeader absolute = settings.Header;
+    absolute.OldBase = settings.Absolute(settings.Header.OldBase);
+    absolute.NewBase = settings.Absolute(settings.Header.NewBase);
+    if (!paths::IsAbsolute(absolute.OldBase) || !paths::IsAbsolute(absolute.NewBase)) {
+        // A relative base would be read against wherever the undo runs.
+        result.Ran = false;
+        result.RelativeBase = true;
+        return nullptr;
+    }
     int error = 0;
     std::unique_ptr<rename::JournalWriter> journal;
     if (choice.File) {
@@ -44,9 +55,6 @@ std::unique_ptr<rename::JournalWriter> OpenJournal(const RenameRunSettings& sett
         }
     }
     if (journal) {
-        rename::JournalHeader absolute = settings.Header;
-        absolute.OldBase = settings.Absolute(settings.Header.OldBase);
-        absolute.NewBase = settings.Absolute(settings.Header.NewBase);
         if (journal->Header(absolute, settings.UndoCommand)) {
             return journal;
         }
@@ -62,9 +70,12 @@ class JournaledRun : public rename::RenameObserver {
 public:
     JournaledRun(const RenameRunSettings& settings, rename::JournalWriter* journal,
                  RenameRunObserver& observer)
-        : settings_(settings), journal_(journal), observer_(observer) {}
+        : settings_(settings), journal_(journal), observer_(observer),
+          journalPath_(journal != nullptr ? settings.Absolute(journal->Path()) : std::string()) {}
 
     std::size_t Renamed() const { return renamed_; }
+    // Where the journal is now: a directory above it may have been renamed.
+    const std::string& JournalPath() const { return journalPath_; }
     std::size_t Failed() const { return failed_; }
 
     bool StopRequested() override {
@@ -102,6 +113,12 @@ public:
     void Renamed(std::size_t index, const rename::PlanStep& step,
                  std::string_view oldName) override {
         const bool changed = oldName != step.NewName;
+        if (changed && journal_ && settings_.IsDirectory(step.Item)) {
+            const std::string from = settings_.Absolute(oldName);
+            if (rename::LiesBelow(from, journalPath_)) {
+                journalPath_ = settings_.Absolute(step.NewName) + journalPath_.substr(from.size());
+            }
+        }
         if (changed) {
             ++renamed_;
             observer_.Made(renamed_ + failed_);
@@ -131,7 +148,8 @@ private:
     RenameRunObserver& observer_;
     std::size_t renamed_ = 0; // renames that changed a name
     std::size_t failed_ = 0;
-    bool intended_ = false; // an intent queued since the last Started
+    bool intended_ = false;   // an intent queued since the last Started
+    std::string journalPath_; // absolute
 };
 
 } // namespace
@@ -161,7 +179,9 @@ RenameRunResult RenameRun(checklist::CheckListData& list, const std::vector<rena
             stopped = "journal-failed";
         }
         journal->End(result.Renamed, result.Failed, stopped);
-        result.Journal = journal->Path();
+        result.Journal = run.JournalPath() == settings.Absolute(journal->Path())
+                             ? journal->Path() // as the user gave it
+                             : run.JournalPath();
         result.JournalError = journal->Error();
     }
     return result;

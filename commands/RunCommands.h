@@ -107,10 +107,14 @@ public:
 
 struct RenameRunResult {
     bool Ran = false;        // false when no journal could be made: nothing was renamed
+    // Why not: a base that is not absolute even after Absolute (the working directory
+    // could not be told); else the journal's JournalError.
+    bool RelativeBase = false;
     std::size_t Renamed = 0; // renames that changed a name
     std::size_t Failed = 0;
-    // The journal written (empty for none), or where none could be made; the errno
-    // of the failure to make or to write it.
+    // The journal written (empty for none), where it is after the run (a directory the
+    // run renamed may hold it), or where none could be made; the errno of the failure
+    // to make or to write it.
     std::string Journal;
     int JournalError = 0;
 };

@@ -65,6 +65,10 @@ namespace plavun::rename {
 
 inline constexpr std::string_view kJournalMagic = "plavun-journal 1";
 
+// The most a journal may hold for --undo: some three million renames. A larger file is
+// refused unread (`--undo /dev/zero` stops there).
+inline constexpr std::size_t kMaxJournalBytes = std::size_t{1} << 30;
+
 struct JournalHeader {
     std::string OldBase;
     std::string NewBase;

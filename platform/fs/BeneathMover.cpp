@@ -1,11 +1,11 @@
 // The mover resolves each path in two parts. The base (old or new) is opened as the
 // user gave it, links followed, once (again at a later move when it could not be
-// opened). The directory part below it is opened from the base's descriptor without
-// following any symbolic link: one openat2 call with RESOLVE_NO_SYMLINKS |
-// RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS where the kernel has it, otherwise one
-// openat(O_PATH | O_DIRECTORY | O_NOFOLLOW) per component, each from the descriptor of
-// the one before. The last component is never resolved: MoveAt renames it between the
-// two parent descriptors, acting on a link itself when it is one.
+// opened); a base longer than PATH_MAX one component at a time. The directory part below it is
+// opened from the base's descriptor without following any symbolic link: one openat2 call with
+// RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS where the kernel has it, otherwise
+// one openat(O_PATH | O_DIRECTORY | O_NOFOLLOW) per component, each from the descriptor of the one
+// before. The last component is never resolved: MoveAt renames it between the two parent
+// descriptors, acting on a link itself when it is one.
 //
 // Directory descriptors are kept in a small cache (least recently used goes first) so
 // that consecutive moves in the same directories resolve nothing. A descriptor stands
@@ -149,10 +149,36 @@ struct BeneathMover::State {
     int BaseFd(int which) {
         Base& base = Bases[BaseIndex(which)];
         if (base.Fd < 0) {
-            base.Fd =
-                Sys().OpenAt(AT_FDCWD, base.Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+            base.Fd = OpenAsGiven(base.Path);
         }
         return base.Fd;
+    }
+
+    // A directory opened by its path as it stands, links followed; one component at a
+    // time from the root (or the working directory) when the path is longer than the
+    // system takes whole. -1 with errno set.
+    static int OpenAsGiven(const std::string& path) {
+        constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+        const int fd = Sys().OpenAt(AT_FDCWD, path.c_str(), kFlags, 0);
+        if (fd >= 0 || errno != ENAMETOOLONG) {
+            return fd;
+        }
+        int at = Sys().OpenAt(AT_FDCWD, path.front() == '/' ? "/" : ".", kFlags, 0);
+        std::string_view rest = path;
+        while (at >= 0 && !rest.empty()) {
+            const std::size_t slash = rest.find('/');
+            const std::string part(rest.substr(0, slash));
+            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+            if (part.empty()) {
+                continue;
+            }
+            const int next = Sys().OpenAt(at, part.c_str(), kFlags, 0);
+            const int error = errno;
+            Sys().Close(at);
+            at = next;
+            errno = error;
+        }
+        return at;
     }
 
     // Opens `directory` below `baseFd` without following a link; -1 with errno set.

@@ -27,6 +27,9 @@ public:
     // Reads up to `size` bytes into `buffer`: how many it read, 0 at the end (a read
     // that a signal interrupts is made again).
     Result<std::size_t> Read(char* buffer, std::size_t size);
+    // Whether it is a regular file of more than `limit` bytes (so that a reader with a
+    // limit refuses it unread).
+    bool LargerThan(std::size_t limit) const;
 
 private:
     InputFile(int fd, bool owned) : fd_(fd), owned_(owned) {}

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -45,6 +46,12 @@ void InputFile::Close() {
     }
     fd_ = -1;
     owned_ = false;
+}
+
+bool InputFile::LargerThan(std::size_t limit) const {
+    struct stat st {};
+    return fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<unsigned long long>(st.st_size) > limit;
 }
 
 Result<std::size_t> InputFile::Read(char* buffer, std::size_t size) {

@@ -10,6 +10,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <optional>
 #include <utility>
 
@@ -53,6 +54,12 @@ void InputFile::Close() {
     }
     fd_ = -1;
     owned_ = false;
+}
+
+bool InputFile::LargerThan(std::size_t limit) const {
+    struct _stat64 st {};
+    return _fstat64(fd_, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG &&
+           static_cast<unsigned long long>(st.st_size) > limit;
 }
 
 Result<std::size_t> InputFile::Read(char* buffer, std::size_t size) {

@@ -2,14 +2,24 @@
 
 #include "process/Directories.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace plavun::process {
 
 std::string CurrentDirectory() {
-    char cwd[4096];
-    return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string();
+    // Any length: the C library walks up past PATH_MAX when the buffer has the room.
+    std::string cwd(4096, '\0');
+    while (getcwd(cwd.data(), cwd.size()) == nullptr) {
+        if (errno != ERANGE || cwd.size() >= (std::size_t{1} << 24)) {
+            return {};
+        }
+        cwd.resize(cwd.size() * 2);
+    }
+    cwd.resize(std::strlen(cwd.c_str()));
+    return cwd;
 }
 
 std::string DriveDirectory(char) {

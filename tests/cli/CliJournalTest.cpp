@@ -8,6 +8,12 @@
 
 #include <filesystem>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace plavun::test {
 namespace {
 
@@ -127,6 +133,21 @@ TEST(CliJournalPlace, DefaultsToTheStateHomeAndTellsWhere) {
     EXPECT_EQ(RunCli({"--rename", tree.Root()}).Err, "");
 }
 
+// A journal inside a directory the run renames: told where it is after the run.
+TEST(CliJournalPlace, AJournalInADirectoryTheRunRenamesIsToldWhereItEndsUp) {
+    TempTree tree;
+    tree.Dir("Účty/Ďalší");
+    tree.File("Účty/Ďalší/ž.txt");
+    const std::string journal = tree.Path("Účty/Ďalší/run.journal");
+    const CliResult r =
+        RunCli({"-r", "--children-first", "--rename", "--journal", journal, tree.Root()});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    const std::string now = tree.Path("Ucty/Dalsi/run.journal");
+    EXPECT_TRUE(TempTree::Exists(now));
+    EXPECT_EQ(r.Err, "plavun-cli: denník premenovaní: " + now + " (vrátiť ich: plavun-cli --undo " +
+                         now + ")\n");
+}
+
 TEST(CliJournalPlace, AJournalThatCannotBeMadeRenamesNothing) {
     TempTree tree;
     tree.File("á.txt");
@@ -205,6 +226,63 @@ TEST(CliUndoBadJournal, AFileThatIsNoJournal) {
         RunCli({"--undo", tree.Path("missing")}).Err.rfind("plavun-cli: nemôžem čítať denník ", 0),
         0u);
 }
+
+#ifndef _WIN32
+// A working directory deeper than PATH_MAX: the bases are recorded whole and absolute,
+// never relative, so that an undo from elsewhere puts back this very tree.
+TEST(CliUndoPlan, AJournalOfARunInAWorkingDirectoryPastPathMaxIsUndoneFromAnywhere) {
+    TempTree tree;
+    TempTree state;
+    std::string deep = tree.Root();
+    int fd = open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < 24; ++level) {
+        const std::string name(200, static_cast<char>('a' + level));
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        deep += "/" + name;
+    }
+    ASSERT_EQ(mkdirat(fd, "Účty", 0755), 0);
+    const int file = openat(fd, "Účty/ž.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    close(file);
+    close(fd);
+    ASSERT_GT(deep.size(), 4096u);
+    const std::string journal = state.Path("j");
+    const CliResult run =
+        RunCliIn(deep, {"-r", "--children-first", "--rename", "--journal", journal, "."});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(TempTree::Read(journal).find("old-base " + rename::QuotePath(deep + "/.") + "\n"),
+              std::string::npos);
+    const CliResult undo = RunCliIn(state.Root(), {"--undo", journal, "--no-journal"});
+    EXPECT_EQ(undo.Status, 0) << undo.Err;
+    EXPECT_EQ(undo.Out, deep + "/./Ucty -> " + deep + "/./Účty\n" + deep + "/./Účty/z.txt -> " +
+                            deep + "/./Účty/ž.txt\n");
+}
+#endif
+
+// A journal is read up to a limit, as a list is: past it the undo is refused unread.
+TEST(CliUndoLimits, AJournalPastTheLimitIsRefusedBeforeAnything) {
+    TempTree state;
+    const std::string journal = state.Path("huge.journal");
+    state.File("huge.journal", "plavun-journal 1\n");
+    std::filesystem::resize_file(FsPath(journal), (std::uintmax_t{1} << 30) + 1);
+    const CliResult r = RunCli({"--undo", journal});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err,
+              "plavun-cli: denník " + journal + " je väčší ako 1024 MiB; nič sa nevrátilo\n");
+}
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Out of memory (here: reading /dev/zero in an address space of 256 MiB), the program
+// says so in Slovak and exits with 2.
+TEST(CliUndoLimits, RunningOutOfMemoryIsToldInSlovak) {
+    const CliResult r = RunCliWithMemoryLimit({"--undo", "/dev/zero"}, std::size_t{256} << 20);
+    EXPECT_EQ(r.Status, 2) << r.Err;
+    EXPECT_EQ(r.Err, "plavun-cli: nedostatok pamäte; nič ďalšie sa nevykonalo\n");
+}
+#endif
 
 #ifndef _WIN32
 // Started with standard output or error closed, the run's journal must not take their

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -41,7 +42,7 @@ namespace {
 
 CliResult Run(const std::vector<std::string>& args, const std::string& input,
               const std::vector<std::string>& env, bool closeOutput, const std::string& cwd,
-              unsigned closedStreams = 0) {
+              unsigned closedStreams = 0, rlim_t memoryLimit = 0) {
     std::vector<std::string> settings = {"XDG_STATE_HOME=" + StateHome()};
     settings.insert(settings.end(), env.begin(), env.end());
     int in[2], out[2], err[2];
@@ -71,8 +72,23 @@ CliResult Run(const std::vector<std::string>& args, const std::string& input,
             }
         }
         signal(SIGPIPE, SIG_DFL);
+        if (memoryLimit != 0) {
+            const struct rlimit limit = {memoryLimit, memoryLimit};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) {
-            _exit(127);
+            // Past PATH_MAX: one component at a time.
+            if (errno != ENAMETOOLONG || chdir("/") != 0) {
+                _exit(127);
+            }
+            for (std::size_t at = 1; at < cwd.size();) {
+                std::size_t end = cwd.find('/', at);
+                end = end == std::string::npos ? cwd.size() : end;
+                if (chdir(cwd.substr(at, end - at).c_str()) != 0) {
+                    _exit(127);
+                }
+                at = end + 1;
+            }
         }
         for (std::string& setting : settings) {
             putenv(setting.data());
@@ -201,6 +217,10 @@ CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
 
 CliResult RunCliWithClosedStreams(const std::vector<std::string>& args, unsigned closed) {
     return Run(args, {}, {}, false, {}, closed);
+}
+
+CliResult RunCliWithMemoryLimit(const std::vector<std::string>& args, std::size_t bytes) {
+    return Run(args, {}, {}, false, {}, 0, static_cast<rlim_t>(bytes));
 }
 
 bool CliRunsUnprivileged() {

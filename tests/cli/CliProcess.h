@@ -3,6 +3,7 @@
 // status, standard output and standard error: fork and exec with pipes on POSIX
 // systems, CreateProcessW with pipes on Windows (CliProcessWindows.cpp).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args,
 // output, 2 for error) closed when the program starts, as `<&- >&- 2>&-` leave them;
 // what the program writes there is lost, so Out or Err stays empty.
 CliResult RunCliWithClosedStreams(const std::vector<std::string>& args, unsigned closed);
+
+// The same with the program's address space limited to `bytes` (RLIMIT_AS), so that
+// it runs out of memory early.
+CliResult RunCliWithMemoryLimit(const std::vector<std::string>& args, std::size_t bytes);
 
 // Whether the unprivileged user of RunUnprivileged (tests/fs/Unprivileged.h) may start
 // the built plavun-cli: not when a folder above the build tree lets only its owner in,
