@@ -111,9 +111,11 @@ public:
         const rename::Order order =
             options_.ChildrenFirst ? rename::Order::ChildrenFirst : rename::Order::Window;
         if (options_.DryRun) {
-            const commands::DryRunResult dry = commands::DryRun(list_, order, rules_);
-            records_.Planned(list_, dry.Plan);
-            failures += dry.Failures;
+            commands::DryRunResult dry = commands::DryRun(list_, order, rules_);
+            const std::string link =
+                commands::LinkInNewBase(rename::BasesFor(options_.Directory, order, rules_));
+            failures += dry.Failures + commands::MarkLinkInNewBase(list_, dry.Plan, link);
+            records_.Planned(list_, dry.Plan, link);
         } else if (options_.Rename) {
             commands::RenameRunSettings settings =
                 commands::RenameSettings(options_.Directory, order, rules_, start_);
@@ -298,8 +300,11 @@ private:
             kinds_.push_back(step.Directory ? EntryKind::Directory : EntryKind::File);
         }
         if (options_.DryRun) {
-            const std::size_t failures = commands::DryRun(list_, plan);
-            records_.Planned(list_, plan);
+            const rename::JournalHeader& header = commands::UndoSettings(undo, start_).Header;
+            const std::string link = commands::LinkInNewBase({header.OldBase, header.NewBase});
+            const std::size_t failures =
+                commands::DryRun(list_, plan) + commands::MarkLinkInNewBase(list_, plan, link);
+            records_.Planned(list_, plan, link);
             return failures == 0 ? kExitOk : kExitSomeFailed;
         }
         const int status = Rename(plan, commands::UndoSettings(undo, start_));

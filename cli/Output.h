@@ -58,7 +58,9 @@ public:
     // A listed item, with `newName` when ShowsNewNames.
     bool Listed(std::size_t item, std::string_view path, std::string_view newName = {});
     // Each step of a dry run's plan with its foreseen outcome.
-    void Planned(const checklist::CheckListData& list, const std::vector<rename::PlanStep>& plan);
+    // `link`: the symbolic link a LinkInNewBase step meets.
+    void Planned(const checklist::CheckListData& list, const std::vector<rename::PlanStep>& plan,
+                 std::string_view link = {});
     // A rename made, and one that failed with errno `error` for `reason`.
     bool Renamed(std::size_t item, std::string_view oldName, std::string_view newName);
     bool Failed(std::size_t item, std::string_view oldName, std::string_view newName, int error,

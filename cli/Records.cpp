@@ -38,6 +38,8 @@ std::string_view OutcomeCode(SimOutcome outcome) {
         return "path-too-long";
     case SimOutcome::MountPoint:
         return "mount-point";
+    case SimOutcome::LinkInNewBase:
+        return "link-in-new-base";
     }
     return "ok";
 }
@@ -73,6 +75,8 @@ std::string OutcomeNote(SimOutcome outcome, std::string_view conflict, translit:
         return "zlyhá: cesta je dlhšia, ako systém dovolí";
     case SimOutcome::MountPoint:
         return "zlyhá: je na ňom pripojený súborový systém";
+    case SimOutcome::LinkInNewBase:
+        return "zlyhá: nová cesta vedie cez symbolický odkaz " + std::string(conflict);
     }
     return {};
 }

@@ -16,7 +16,8 @@
 // text). Every record of a dry run carries "plan":true: its "result" is what the
 // rename would do ("ok", "unchanged", "exists", "clash", "below-renamed",
 // "no-target-dir", "missing", "no-permission", "read-only", "cross-device",
-// "name-too-long", "path-too-long", "mount-point"), while a real run's is "renamed", "unchanged" or
+// "name-too-long", "path-too-long", "mount-point", "link-in-new-base", whose
+// "conflict" is the symbolic link), while a real run's is "renamed", "unchanged" or
 // "failed", and a listing's "listed".
 
 #include "rename/RenameSimulator.h"

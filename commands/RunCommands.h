@@ -48,6 +48,15 @@ DryRunResult DryRun(const checklist::CheckListData& list, rename::Order order,
 // The same for a plan made already (an undo's). Returns the failures.
 std::size_t DryRun(const checklist::CheckListData& list, std::vector<rename::PlanStep>& plan);
 
+// The symbolic link (on Windows the reparse point) that the new base of a run from
+// `bases.Old` to `bases.New` meets where the run made it plain, which fails every
+// rename below it with ELOOP; empty when there is none.
+std::string LinkInNewBase(const rename::Bases& bases);
+// Every step of `plan` that changes a name marked LinkInNewBase when `link` is not
+// empty; returns the steps that would not have failed otherwise.
+std::size_t MarkLinkInNewBase(const checklist::CheckListData& list,
+                              std::vector<rename::PlanStep>& plan, std::string_view link);
+
 // --- The journaled rename ---
 
 // Where a run's journal goes.
@@ -106,7 +115,7 @@ public:
 };
 
 struct RenameRunResult {
-    bool Ran = false;        // false when no journal could be made: nothing was renamed
+    bool Ran = false; // false when no journal could be made: nothing was renamed
     // Why not: a base that is not absolute even after Absolute (the working directory
     // could not be told); else the journal's JournalError.
     bool RelativeBase = false;

@@ -26,24 +26,27 @@
 namespace plavun::rename {
 
 enum class SimOutcome {
-    Ok,           // would be renamed
-    Unchanged,    // the new name is the old one; the entry exists
-    Exists,       // the target already exists on disk (Windows style: in any case)
-    Clash,        // an earlier rename of the plan puts an entry on the target (Windows
-                  // style: on a name that differs from the target's only in case)
-    BelowRenamed, // the entry lies below a directory an earlier rename moves away
-    NoTargetDir,  // the target's directory does not exist (or is no directory)
-    Missing,      // the entry itself does not exist
-    NoPermission, // no write or search permission on the source's or the target's
-                  // directory (or a sticky directory and someone else's entry)
-    ReadOnly,     // the source's or the target's directory is on a read-only mount
-    CrossDevice,  // the target's directory is on another file system
-    NameTooLong,  // the target's file system does not take the new name: it is longer
-                  // than the name limit
-    RefusedName,  // (the Windows style) Windows would refuse the new name or create it
-                  // as another name; Fault says why
-    PathTooLong,  // the system refuses a path of the rename as too long
-    MountPoint,   // a file system is mounted on the entry (EBUSY)
+    Ok,            // would be renamed
+    Unchanged,     // the new name is the old one; the entry exists
+    Exists,        // the target already exists on disk (Windows style: in any case)
+    Clash,         // an earlier rename of the plan puts an entry on the target (Windows
+                   // style: on a name that differs from the target's only in case)
+    BelowRenamed,  // the entry lies below a directory an earlier rename moves away
+    NoTargetDir,   // the target's directory does not exist (or is no directory)
+    Missing,       // the entry itself does not exist
+    NoPermission,  // no write or search permission on the source's or the target's
+                   // directory (or a sticky directory and someone else's entry)
+    ReadOnly,      // the source's or the target's directory is on a read-only mount
+    CrossDevice,   // the target's directory is on another file system
+    NameTooLong,   // the target's file system does not take the new name: it is longer
+                   // than the name limit
+    RefusedName,   // (the Windows style) Windows would refuse the new name or create it
+                   // as another name; Fault says why
+    PathTooLong,   // the system refuses a path of the rename as too long
+    MountPoint,    // a file system is mounted on the entry (EBUSY)
+    LinkInNewBase, // a component of the new base that the run made plain is a symbolic
+                   // link (a reparse point on Windows), which the engine never follows
+                   // (ELOOP); set by commands::MarkLinkInNewBase, never by the simulator
 };
 
 inline constexpr std::size_t kNoStep = static_cast<std::size_t>(-1);

@@ -1,6 +1,12 @@
-// The mover resolves each path in two parts. The base (old or new) is opened as the
-// user gave it, links followed, once (again at a later move when it could not be
-// opened); a base longer than PATH_MAX one component at a time. The directory part below it is
+// The mover resolves each path in two parts. The old base is opened as the user gave
+// it, links followed, once (again at a later move when it could not be opened); a base
+// longer than PATH_MAX one component at a time. So is the new base as far as it is the
+// old one's own components; the components where it differs are the ones the run made
+// plain (the chosen directory's name, or an ancestor's, with its diacritics taken off),
+// names the user never chose: each is opened without following a link, so that a
+// symbolic link "Ucty" beside the chosen "Účty" fails every move below it with ELOOP
+// instead of moving the entries wherever it points. A real directory there is moved
+// into, as the window's rename command does. The directory part below it is
 // opened from the base's descriptor without following any symbolic link: one openat2 call with
 // RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS where the kernel has it, otherwise
 // one openat(O_PATH | O_DIRECTORY | O_NOFOLLOW) per component, each from the descriptor of the one
@@ -21,6 +27,7 @@
 #include "fs/MoveFallback.h"
 #include "fs/SysCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -101,6 +108,27 @@ int SplitBelow(std::string_view path, std::string_view base, Split& split) {
     }
 }
 
+// The length of the leading part of `newBase` made of whole components that are the
+// same in `oldBase` ("/a/Jána/x" and "/a/Jana/x": 2, the length of "/a"; the root's own
+// '/' is no component: "/" alone gives 0).
+std::size_t CommonLength(std::string_view oldBase, std::string_view newBase) {
+    std::size_t common = 0;
+    for (std::size_t i = 0;; ++i) {
+        const bool oldEnd = i == oldBase.size() || oldBase[i] == '/';
+        const bool newEnd = i == newBase.size() || newBase[i] == '/';
+        if (oldEnd && newEnd) {
+            common = i;
+            if (i == oldBase.size() || i == newBase.size()) {
+                return common;
+            }
+            continue;
+        }
+        if (oldEnd != newEnd || oldBase[i] != newBase[i]) {
+            return common;
+        }
+    }
+}
+
 // Whether `path` is `prefix` or lies below it (both directory parts as Split gives).
 bool AtOrBelow(std::string_view path, std::string_view prefix) {
     return path.size() >= prefix.size() && path.substr(0, prefix.size()) == prefix &&
@@ -122,6 +150,11 @@ struct BeneathMover::State {
     };
 
     Base Bases[2];
+    // The new base split where it leaves the old one: its leading components that are
+    // the old base's own (opened as given, like the old base), and the rest, which the
+    // run made plain (opened without following a link: see the opening comment).
+    std::string NewCommon;
+    std::string NewRest;
     bool SameBase = false;
     bool HaveOpenAt2 = true;
     std::vector<Cached> Cache;
@@ -149,9 +182,64 @@ struct BeneathMover::State {
     int BaseFd(int which) {
         Base& base = Bases[BaseIndex(which)];
         if (base.Fd < 0) {
-            base.Fd = OpenAsGiven(base.Path);
+            base.Fd = BaseIndex(which) == kOldBase ? OpenAsGiven(base.Path) : OpenNewBase();
         }
         return base.Fd;
+    }
+
+    // The new base: its common part as given, the rest without links. -1 with errno
+    // set (ELOOP for a link in the rest).
+    int OpenNewBase(std::string* link = nullptr) {
+        const int common = OpenAsGiven(NewCommon);
+        if (common < 0 || NewRest.empty()) {
+            return common;
+        }
+        std::size_t reached = 0;
+        const int fd = OpenWithoutLinks(common, NewRest, &reached);
+        if (fd < 0 && errno == ELOOP && link != nullptr) {
+            *link = (NewCommon == "/" ? "" : NewCommon) + "/" + NewRest.substr(0, reached);
+        }
+        const int error = errno;
+        Sys().Close(common);
+        errno = error;
+        return fd;
+    }
+
+    // `path` (components below `from`, ".." among them allowed) opened one component
+    // at a time, never through a symbolic link: ELOOP when a component is one. -1 with
+    // errno set.
+    // `reached` is set to the length of the leading part of `path` up to the component
+    // that failed (that one included).
+    static int OpenWithoutLinks(int from, std::string_view path, std::size_t* reached) {
+        int fd = from;
+        const std::size_t whole = path.size();
+        while (!path.empty()) {
+            const std::size_t slash = path.find('/');
+            const std::string part(path.substr(0, slash));
+            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+            *reached = whole - path.size() - (slash == std::string_view::npos ? 0 : 1);
+            if (part.empty() || part == ".") {
+                continue;
+            }
+            int next =
+                Sys().OpenAt(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+            int error = errno;
+            struct stat st {};
+            if (next < 0 && error == ENOTDIR &&
+                Sys().FStatAt(fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode)) {
+                error = ELOOP;
+            }
+            if (fd != from) {
+                Sys().Close(fd);
+            }
+            if (next < 0) {
+                errno = error;
+                return -1;
+            }
+            fd = next;
+        }
+        return fd == from ? Sys().OpenAt(from, ".", O_PATH | O_DIRECTORY | O_CLOEXEC, 0) : fd;
     }
 
     // A directory opened by its path as it stands, links followed; one component at a
@@ -273,6 +361,11 @@ BeneathMover::BeneathMover(std::string oldBase, std::string newBase)
     state_->Bases[kOldBase].Path = NormalBase(std::move(oldBase));
     state_->Bases[kNewBase].Path = NormalBase(std::move(newBase));
     state_->SameBase = state_->Bases[kOldBase].Path == state_->Bases[kNewBase].Path;
+    const std::size_t common =
+        CommonLength(state_->Bases[kOldBase].Path, state_->Bases[kNewBase].Path);
+    const std::string& whole = state_->Bases[kNewBase].Path;
+    state_->NewCommon = common == 0 ? (whole.front() == '/' ? "/" : ".") : whole.substr(0, common);
+    state_->NewRest = whole.substr(std::min(whole.size(), common + 1));
     // Taken as they stand now; a base that cannot be opened yet is tried again later.
     state_->BaseFd(kOldBase);
     state_->BaseFd(kNewBase);
@@ -282,6 +375,19 @@ BeneathMover::~BeneathMover() = default;
 
 void BeneathMover::ForgetDirectories() {
     state_->Forget();
+}
+
+int BeneathMover::NewBaseState(std::string& link) {
+    State& s = *state_;
+    if (s.SameBase) {
+        return s.BaseFd(kOldBase) < 0 ? errno : 0;
+    }
+    const int fd = s.OpenNewBase(&link);
+    if (fd < 0) {
+        return errno;
+    }
+    Sys().Close(fd);
+    return 0;
 }
 
 Result<void> BeneathMover::Move(std::string_view oldPath, std::string_view newPath) {

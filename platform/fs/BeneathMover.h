@@ -1,9 +1,11 @@
 #pragma once
 // Stand-in for the move-file operation as the rename command uses it: renames an entry
 // that a scan found below a chosen directory, acting only on that entry. The chosen
-// directory (the old base) and the leading part the new paths start with in its place
-// (the new base) are taken as they stand, symbolic links and all; every component
-// below them is resolved without following a link, so a directory swapped for a link
+// directory (the old base) is taken as it stands, symbolic links and all, and so is
+// the leading part the new paths start with in its place (the new base) as far as it
+// is the old base's own; the components where the new base differs (the ones the run
+// made plain) and every component below either base are resolved without following
+// a link (ELOOP for a link in the new base), so a directory swapped for a link
 // after the scan makes the rename fail instead of reaching outside. Nothing existing
 // is ever replaced. On Windows a junction or a directory symbolic link (a reparse
 // point) below a base counts as such a link, separators are '\' or '/', and the
@@ -39,6 +41,12 @@ public:
     // as the window does while it shows a failure). On Windows nothing is kept between
     // moves, so each move resolves its paths as they stand then anyway.
     void ForgetDirectories();
+
+    // Whether the new base can be reached as the moves reach it: 0, or the errno of
+    // the failure, ELOOP when a component of it that the run made plain (where it
+    // differs from the old base) is a symbolic link (on Windows a reparse point), whose
+    // path `link` is then set to. For a plan shown beforehand.
+    int NewBaseState(std::string& link);
 
 private:
     struct State;

@@ -1,7 +1,9 @@
 // The mover on Windows. Each move resolves its two paths afresh: the base (old or
-// new) as the user gave it, links followed, then every directory component below it
-// opened with CreateFileW(FILE_FLAG_OPEN_REPARSE_POINT), so that a junction or a
-// directory symbolic link is opened as itself, and checked with
+// new) as the user gave it, links followed (of the new base only the part that is the
+// old base's own: each component where it differs, which the run made plain, is
+// opened as itself, and a junction or a directory link there fails with ELOOP), then every
+// directory component below it opened with CreateFileW(FILE_FLAG_OPEN_REPARSE_POINT), so that a
+// junction or a directory symbolic link is opened as itself, and checked with
 // GetFileInformationByHandle to be a directory and no reparse point. The handles are
 // opened without FILE_SHARE_DELETE, so while the move holds them none of those
 // directories can be renamed, removed or replaced: the full paths that MoveFileExW is
@@ -134,15 +136,75 @@ private:
     std::vector<HANDLE> handles_;
 };
 
+// The length of the leading part of `newBase` that is the old base's own: its root
+// and the whole components that are the same in `oldBase` (case and all).
+std::size_t CommonLength(std::string_view oldBase, std::string_view newBase) {
+    const std::size_t root = paths::RootLength(newBase);
+    if (paths::RootLength(oldBase) != root || oldBase.substr(0, root) != newBase.substr(0, root)) {
+        return 0;
+    }
+    std::size_t common = root;
+    for (std::size_t i = root;; ++i) {
+        const bool oldEnd = i == oldBase.size() || paths::IsSeparator(oldBase[i]);
+        const bool newEnd = i == newBase.size() || paths::IsSeparator(newBase[i]);
+        if (oldEnd && newEnd) {
+            common = i;
+            if (i == oldBase.size() || i == newBase.size()) {
+                return common;
+            }
+            continue;
+        }
+        if (oldEnd != newEnd || oldBase[i] != newBase[i]) {
+            return common;
+        }
+    }
+}
+
 } // namespace
 
 struct BeneathMover::State {
     std::string Bases[2];
     std::optional<std::wstring> Wide[2]; // the bases as the Win32 calls take them
     int WideError[2] = {0, 0};
+    // The new base split where it leaves the old one: the part that is the old base's
+    // own (taken as given) and the components the run made plain (each opened as
+    // itself: a junction or a directory link there fails with ELOOP).
+    std::optional<std::wstring> NewCommon;
+    std::vector<std::string> NewRest;
     bool SameBase = false;
 
     int BaseIndex(int which) const { return SameBase ? kOldBase : which; }
+
+    // Holds base `base` (an index) as the moves reach it, `path` then its full path;
+    // errno value on failure.
+    int HoldBase(int base, Held& held, std::wstring& path) {
+        if (base == kOldBase || NewRest.empty()) {
+            path = *Wide[base];
+            return held.Hold(path, false);
+        }
+        if (!NewCommon) {
+            return WideError[kNewBase];
+        }
+        path = *NewCommon;
+        if (const int error = held.Hold(path, false); error != 0) {
+            return error;
+        }
+        for (const std::string& component : NewRest) {
+            const std::optional<std::wstring> name = utf16::WideFromUtf8(component);
+            if (!name) {
+                return EILSEQ;
+            }
+            path = win::Join(path, *name);
+            if (const int error = held.Hold(path, true); error != 0) {
+                if (error == ELOOP) {
+                    LinkMet = component;
+                }
+                return error;
+            }
+        }
+        return 0;
+    }
+    std::string LinkMet; // the component HoldBase last failed on with ELOOP
 
     // The full path of `split` below base `which`, its directories held (the base,
     // links followed, and each component below, as itself); errno value on failure.
@@ -151,8 +213,8 @@ struct BeneathMover::State {
         if (!Wide[base]) {
             return WideError[base];
         }
-        std::wstring path = *Wide[base];
-        if (const int error = held.Hold(path, false); error != 0) {
+        std::wstring path;
+        if (const int error = HoldBase(base, held, path); error != 0) {
             return error;
         }
         for (const std::string& component : split.Directory) {
@@ -184,6 +246,47 @@ BeneathMover::BeneathMover(std::string oldBase, std::string newBase)
         s.Wide[which] = win::ExtendedPath(s.Bases[which]);
         s.WideError[which] = s.Wide[which] ? 0 : errno;
     }
+    const std::string& whole = s.Bases[kNewBase];
+    const std::size_t common = CommonLength(s.Bases[kOldBase], whole);
+    if (!s.SameBase && common > 0 && common < whole.size()) {
+        std::string head = whole.substr(0, common);
+        s.NewCommon = win::ExtendedPath(head);
+        std::size_t at = common;
+        while (at < whole.size()) {
+            while (at < whole.size() && paths::IsSeparator(whole[at])) {
+                ++at;
+            }
+            std::size_t end = at;
+            while (end < whole.size() && !paths::IsSeparator(whole[end])) {
+                ++end;
+            }
+            if (end > at && whole.compare(at, end - at, ".") != 0) {
+                s.NewRest.push_back(whole.substr(at, end - at));
+            }
+            at = end;
+        }
+    }
+}
+
+int BeneathMover::NewBaseState(std::string& link) {
+    State& s = *state_;
+    Held held;
+    std::wstring path;
+    s.LinkMet.clear();
+    const int error = s.HoldBase(s.BaseIndex(kNewBase), held, path);
+    if (error == ELOOP && !s.LinkMet.empty()) {
+        // The new base up to that component, as the user's spelling has it.
+        const std::string& whole = s.Bases[kNewBase];
+        std::size_t at = CommonLength(s.Bases[kOldBase], whole);
+        for (const std::string& component : s.NewRest) {
+            at = whole.find(component, at) + component.size();
+            if (component == s.LinkMet) {
+                break;
+            }
+        }
+        link = whole.substr(0, at);
+    }
+    return error;
 }
 
 BeneathMover::~BeneathMover() = default;

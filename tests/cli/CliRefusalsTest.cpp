@@ -197,5 +197,33 @@ TEST(CliRefusals, ADirectoryTheUserCannotWriteIsPredicted) {
 }
 #endif // !_WIN32
 
+#ifndef _WIN32
+// The chosen directory's plain name is a symbolic link to elsewhere: nothing leaves the
+// tree through it. The renames below it fail with ELOOP and the dry run names it.
+TEST(CliLinkAtTheNewBase, NothingLeavesTheTreeAndTheDryRunNamesTheLink) {
+    TempTree tree;
+    TempTree elsewhere;
+    tree.Dir("Účty");
+    tree.File("Účty/faktúra.pdf", "data");
+    ASSERT_EQ(symlink(elsewhere.Root().c_str(), tree.Path("Ucty").c_str()), 0);
+    const std::string chosen = tree.Path("Účty");
+
+    const CliResult plan = RunCli({"-r", "-n", chosen});
+    EXPECT_EQ(plan.Status, 1);
+    EXPECT_EQ(plan.Out, tree.Path("Účty/faktúra.pdf") + " -> " + tree.Path("Ucty/faktura.pdf") +
+                            "  [zlyhá: nová cesta vedie cez symbolický odkaz " + tree.Path("Ucty") +
+                            "]\n");
+    auto records = JsonByOld(RunCli({"-r", "-n", "--json", chosen}).Out);
+    EXPECT_EQ(records[tree.Path("Účty/faktúra.pdf")]["result"], "link-in-new-base");
+    EXPECT_EQ(records[tree.Path("Účty/faktúra.pdf")]["conflict"], tree.Path("Ucty"));
+
+    const CliResult r = RunCli({"-r", "--rename", "--no-journal", chosen});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("(ELOOP)"), std::string::npos) << r.Err;
+    EXPECT_EQ(TempTree::Read(tree.Path("Účty/faktúra.pdf")), "data");
+    EXPECT_TRUE(std::filesystem::is_empty(FsPath(elsewhere.Root())));
+}
+#endif
+
 } // namespace
 } // namespace plavun::test

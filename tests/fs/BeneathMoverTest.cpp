@@ -156,6 +156,34 @@ TEST_P(Mover, MovesBetweenTwoBases) {
     EXPECT_EQ(Read("Ucty/x/c.txt"), "data");
 }
 
+// The part of the new base that the run made plain is its own, not the user's: a
+// symbolic link there (beside the chosen directory, or beside an ancestor of it with
+// diacritics) fails every move below it with ELOOP, and nothing reaches its target.
+TEST_P(Mover, ALinkWhereTheNewBaseWasMadePlainIsNeverFollowed) {
+    for (const auto& [oldBase, newBase, link] :
+         {std::tuple<std::string, std::string, std::string>{"Účty", "Ucty", "Ucty"},
+          {"Jána/Účty", "Jana/Ucty", "Jana"},
+          {"Jána/Účty", "Jana/Ucty", "Jana/Ucty"}}) {
+        TempTree tree;
+        tree.Dir(oldBase);
+        tree.File(oldBase + "/faktúra.pdf", "data");
+        tree.Dir("elsewhere/Ucty");
+        if (link.find('/') != std::string::npos) {
+            tree.Dir(link.substr(0, link.find('/')));
+        }
+        ASSERT_EQ(symlink(tree.Path(link == "Jana" ? "elsewhere" : "elsewhere/Ucty").c_str(),
+                          tree.Path(link).c_str()),
+                  0);
+        BeneathMover mover(tree.Path(oldBase), tree.Path(newBase));
+        const plavun::Result<void> r =
+            mover.Move(tree.Path(oldBase + "/faktúra.pdf"), tree.Path(newBase + "/faktura.pdf"));
+        EXPECT_EQ(r.Error().Code, ELOOP) << link;
+        EXPECT_EQ(TempTree::Read(tree.Path(oldBase + "/faktúra.pdf")), "data");
+        EXPECT_FALSE(TempTree::Exists(tree.Path("elsewhere/Ucty/faktura.pdf")));
+        EXPECT_FALSE(TempTree::Exists(tree.Path("elsewhere/faktura.pdf")));
+    }
+}
+
 TEST_P(Mover, OpensANewBaseThatAppearsLater) {
     tree.Dir("Účty");
     tree.File("Účty/č.txt", "data");
