@@ -1,6 +1,7 @@
 // Plavun's entry: the application object with its title and help file, and the main
-// window, run until it closes. No command-line argument is read; argc and argv only
-// go to Qt. Where no window can open, one line says so and points to plavun-cli.
+// window, run until it closes. No command-line argument is read, by the program or by
+// Qt: the application object hands Qt the program's name alone. Where no window can
+// open, one line says so and points to plavun-cli.
 
 #include "app/AppLook.h"
 #include "app/Unit1.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
     // Before anything is opened, so that no file takes the place of a closed standard
     // stream.
     plavun::fs::OpenStandardStreams();
-    if (const std::string missing = plavun::vcl::NoDisplayMessage(argc, argv); !missing.empty()) {
+    if (const std::string missing = plavun::vcl::NoDisplayMessage(); !missing.empty()) {
         std::fprintf(stderr, "%s\n", missing.c_str());
         return 1;
     }

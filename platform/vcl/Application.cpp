@@ -7,12 +7,35 @@
 #include <QVariant>
 #include <QWidget>
 #include <exception>
+#include <string>
 
 #include "winhelp/HelpEngine.h"
 
 namespace plavun::vcl {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+namespace {
+
+// The command line Qt gets: the program's name alone. Qt holds on to it for as long as
+// the application object lives, and there is one application object at a time.
+struct QtCommandLine {
+    std::string name;
+    int argc = 1;
+    char* argv[2] = {nullptr, nullptr};
+};
+QtCommandLine qtCommandLine;
+
+int& ProgramNameOnly(int argc, char** argv) {
+    qtCommandLine.name = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "plavun";
+    qtCommandLine.argc = 1;
+    qtCommandLine.argv[0] = qtCommandLine.name.data();
+    qtCommandLine.argv[1] = nullptr;
+    return qtCommandLine.argc;
+}
+
+} // namespace
+
+Application::Application(int argc, char** argv)
+    : QApplication(ProgramNameOnly(argc, argv), qtCommandLine.argv) {
     // At exit the help engine is told to close its window.
     connect(this, &QCoreApplication::aboutToQuit, this,
             [] { winhelp::HelpEngine::Current().Quit(); });

@@ -7,10 +7,15 @@
 
 namespace plavun::vcl {
 
+// The program reads no command line, and Qt does not either: of argc and argv only the
+// program's name (argv[0]) reaches QApplication, so that none of Qt's own options
+// (-qwindowtitle, -reverse, -style, -stylesheet, -platform, -display, -geometry...)
+// changes the program. The platform plugin and its settings still come from the
+// environment (QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY...).
 class Application : public QApplication {
     Q_OBJECT
 public:
-    Application(int& argc, char** argv);
+    Application(int argc, char** argv);
     ~Application() override;
 
     QString Title;    // shown by the task bar and the task switcher

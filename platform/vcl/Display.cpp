@@ -54,23 +54,9 @@ void StartHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 } // namespace
 
-std::string NoDisplayMessage(int argc, const char* const* argv,
-                             const EnvironmentReader& environment, const FileProbe& exists) {
-    // Qt reads "-platform NAME" and "-display NAME" (also spelled with two dashes).
+std::string NoDisplayMessage(const EnvironmentReader& environment, const FileProbe& exists) {
     std::string platformList;
-    bool displayArgument = false;
-    for (int i = 1; i + 1 < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg.starts_with("--")) {
-            arg.remove_prefix(1);
-        }
-        if (arg == "-platform") {
-            platformList = argv[i + 1];
-        } else if (arg == "-display") {
-            displayArgument = true;
-        }
-    }
-    if (platformList.empty() && IsSet(environment, "QT_QPA_PLATFORM")) {
+    if (IsSet(environment, "QT_QPA_PLATFORM")) {
         platformList = environment("QT_QPA_PLATFORM");
     }
     if (platformList.empty()) {
@@ -83,7 +69,7 @@ std::string NoDisplayMessage(int argc, const char* const* argv,
     const FileProbe probe = exists != nullptr ? exists : FileProbe(SocketExists);
     for (const std::string& name : SplitPlatforms(platformList)) {
         if (name == "xcb") {
-            if (displayArgument || IsSet(environment, "DISPLAY")) {
+            if (IsSet(environment, "DISPLAY")) {
                 return {};
             }
         } else if (name.starts_with("wayland")) {

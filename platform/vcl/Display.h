@@ -14,12 +14,11 @@ using EnvironmentReader = std::function<const char*(const char*)>;
 using FileProbe = std::function<bool(const std::string&)>;
 
 // The line to print when the platform Qt would choose cannot have a display: every
-// platform it would try (the -platform argument, else QT_QPA_PLATFORM, else xcb, after
-// wayland in a Wayland session) is xcb without DISPLAY (or -display) or Wayland without
-// a compositor's socket. Empty when some platform may come up, which includes every
-// platform that needs no display (offscreen, minimal, vnc, eglfs...).
-std::string NoDisplayMessage(int argc, const char* const* argv,
-                             const EnvironmentReader& environment = std::getenv,
+// platform it would try (QT_QPA_PLATFORM, else xcb, after wayland in a Wayland session;
+// the application object gives Qt no command-line argument) is xcb without DISPLAY or
+// Wayland without a compositor's socket. Empty when some platform may come up, which
+// includes every platform that needs no display (offscreen, minimal, vnc, eglfs...).
+std::string NoDisplayMessage(const EnvironmentReader& environment = std::getenv,
                              const FileProbe& exists = nullptr);
 
 // The line printed when the platform was tried and did not come up.

@@ -1,5 +1,5 @@
-// Whether the window can have a display, decided from the command line and the
-// environment the way Qt picks its platform plugin.
+// Whether the window can have a display, decided from the environment the way Qt picks
+// its platform plugin (the program gives Qt no command-line argument).
 
 #include "vcl/Display.h"
 
@@ -15,7 +15,6 @@ using plavun::vcl::NoDisplayMessage;
 
 struct DisplayCase {
     const char* name;
-    std::vector<std::string> args;                  // after the program's name
     std::map<std::string, std::string> environment; // everything else is unset
     bool waylandZero;                               // $XDG_RUNTIME_DIR/wayland-0 exists
     bool opens;                                     // some platform may come up
@@ -28,10 +27,6 @@ class DisplayCases : public testing::TestWithParam<DisplayCase> {};
 
 TEST_P(DisplayCases, RefusesOnlyWhenNoPlatformCanHaveADisplay) {
     const DisplayCase& c = GetParam();
-    std::vector<const char*> argv = {"plavun"};
-    for (const std::string& arg : c.args) {
-        argv.push_back(arg.c_str());
-    }
     const auto environment = [&](const char* name) -> const char* {
         const auto found = c.environment.find(name);
         return found != c.environment.end() ? found->second.c_str() : nullptr;
@@ -41,8 +36,7 @@ TEST_P(DisplayCases, RefusesOnlyWhenNoPlatformCanHaveADisplay) {
         probed.push_back(path);
         return c.waylandZero;
     };
-    const std::string message =
-        NoDisplayMessage(static_cast<int>(argv.size()), argv.data(), environment, exists);
+    const std::string message = NoDisplayMessage(environment, exists);
     EXPECT_EQ(message.empty(), c.opens);
     if (!c.opens) {
         // One line, in Slovak, that names the program to use instead.
@@ -66,59 +60,29 @@ std::map<std::string, std::string> With(std::map<std::string, std::string> env,
 INSTANTIATE_TEST_SUITE_P(
     Platforms, DisplayCases,
     testing::Values(
-        DisplayCase{"NothingOverSsh", {}, kRuntime, false, false},
-        DisplayCase{"X11", {}, With(kRuntime, {{"DISPLAY", ":0"}}), false, true},
-        DisplayCase{"EmptyDisplay", {}, With(kRuntime, {{"DISPLAY", ""}}), false, false},
-        DisplayCase{"WaylandSession", {}, {{"WAYLAND_DISPLAY", "wayland-0"}}, false, true},
+        DisplayCase{"NothingOverSsh", kRuntime, false, false},
+        DisplayCase{"X11", With(kRuntime, {{"DISPLAY", ":0"}}), false, true},
+        DisplayCase{"EmptyDisplay", With(kRuntime, {{"DISPLAY", ""}}), false, false},
+        DisplayCase{"WaylandSession", {{"WAYLAND_DISPLAY", "wayland-0"}}, false, true},
         DisplayCase{"WaylandSessionTypeWithSocket",
-                    {},
-                    With(kRuntime, {{"XDG_SESSION_TYPE", "wayland"}}),
-                    true,
-                    true},
-        DisplayCase{"X11SessionTypeWithoutDisplay",
-                    {},
-                    With(kRuntime, {{"XDG_SESSION_TYPE", "x11"}}),
-                    true,
-                    false},
-        DisplayCase{"Offscreen", {}, {{"QT_QPA_PLATFORM", "offscreen"}}, false, true},
-        DisplayCase{"OffscreenWithOptions",
-                    {},
-                    {{"QT_QPA_PLATFORM", "offscreen:size=1280x1024"}},
-                    false,
-                    true},
-        DisplayCase{"Vnc", {}, {{"QT_QPA_PLATFORM", "vnc"}}, false, true},
+                    With(kRuntime, {{"XDG_SESSION_TYPE", "wayland"}}), true, true},
+        DisplayCase{"X11SessionTypeWithoutDisplay", With(kRuntime, {{"XDG_SESSION_TYPE", "x11"}}),
+                    true, false},
+        DisplayCase{"Offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, false, true},
+        DisplayCase{
+            "OffscreenWithOptions", {{"QT_QPA_PLATFORM", "offscreen:size=1280x1024"}}, false, true},
+        DisplayCase{"Vnc", {{"QT_QPA_PLATFORM", "vnc"}}, false, true},
         DisplayCase{"XcbAskedForWithoutDisplay",
-                    {},
-                    With(kRuntime, {{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "w"}}),
-                    false,
+                    With(kRuntime, {{"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", "w"}}), false,
                     false},
         DisplayCase{"WaylandAskedForWithItsDefaultSocket",
-                    {},
-                    With(kRuntime, {{"QT_QPA_PLATFORM", "wayland"}}),
-                    true,
-                    true},
+                    With(kRuntime, {{"QT_QPA_PLATFORM", "wayland"}}), true, true},
         DisplayCase{"WaylandAskedForWithoutCompositor",
-                    {},
-                    With(kRuntime, {{"QT_QPA_PLATFORM", "wayland-egl"}}),
-                    false,
-                    false},
+                    With(kRuntime, {{"QT_QPA_PLATFORM", "wayland-egl"}}), false, false},
         DisplayCase{"FallbackListReachesX11",
-                    {},
                     {{"QT_QPA_PLATFORM", "wayland;xcb"}, {"DISPLAY", ":1"}},
                     false,
-                    true},
-        DisplayCase{"PlatformArgumentWinsOverEnvironment",
-                    {"-platform", "offscreen"},
-                    {{"QT_QPA_PLATFORM", "xcb"}},
-                    false,
-                    true},
-        DisplayCase{"PlatformArgumentWithTwoDashes",
-                    {"--platform", "xcb"},
-                    {{"QT_QPA_PLATFORM", "offscreen"}},
-                    false,
-                    false},
-        DisplayCase{"DisplayArgument", {"-display", ":2"}, kRuntime, false, true},
-        DisplayCase{"PlatformArgumentWithoutValue", {"-platform"}, kRuntime, false, false}),
+                    true}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
 TEST(PlatformFailed, IsOneLineThatNamesTheCommandLineProgram) {
