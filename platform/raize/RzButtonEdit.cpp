@@ -58,26 +58,22 @@ TRzButtonEdit::TRzButtonEdit(QWidget* parent)
 
     connect(altButton_, &QToolButton::pressed, this, &TRzButtonEdit::AltButtonPressed);
     connect(altButton_, &QToolButton::clicked, this, &TRzButtonEdit::AltBtnClick);
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        if (!settingHostText_) {
-            hasHostBytes_ = false;
-            hostBytes_.clear();
-        }
-    });
     PlaceAltButton();
 }
 
 void TRzButtonEdit::SetHostText(const std::string& hostPath) {
     const std::string shown = plavun::translit::DisplayUtf8(hostPath);
-    settingHostText_ = true;
-    setText(QString::fromUtf8(shown.data(), qsizetype(shown.size())));
-    settingHostText_ = false;
+    hostShown_ = QString::fromUtf8(shown.data(), qsizetype(shown.size()));
     hostBytes_ = hostPath;
     hasHostBytes_ = true;
+    setText(hostShown_);
 }
 
 std::string TRzButtonEdit::HostText() const {
-    if (hasHostBytes_) {
+    // The display form of a legacy or control-character name is not its bytes: it stays
+    // the folder that was picked for as long as the text is the same, however it was
+    // edited on the way.
+    if (hasHostBytes_ && text() == hostShown_) {
         return hostBytes_;
     }
     const QByteArray utf8 = text().toUtf8();

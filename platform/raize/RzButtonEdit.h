@@ -11,8 +11,9 @@
 // modifiers while the field has the focus, emits AltBtnClick.
 //
 // The field can carry the exact bytes of a host path beside its text: SetHostText
-// shows the path in its display form and keeps the bytes until the user edits the
-// text; HostText gives those bytes, or the text in UTF-8 once edited.
+// shows the path in its display form and keeps the bytes with that text; HostText
+// gives those bytes for as long as the field shows that text (edits that leave it as
+// it was, a letter typed and taken back, included), and the text in UTF-8 otherwise.
 class TRzButtonEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -23,10 +24,10 @@ public:
     QToolButton* AltButton() const { return altButton_; }
     static constexpr int kAltButtonSize = 17;
 
-    // Shows the path in its display form and keeps its bytes; any later change of the
-    // text (by the user or by setText) drops them.
+    // Shows the path in its display form and keeps its bytes with that text.
     void SetHostText(const std::string& hostPath);
-    // The kept bytes, or the text in UTF-8 when there are none.
+    // The kept bytes while the field shows the text they were shown as; else the text
+    // in UTF-8.
     std::string HostText() const;
 
 signals:
@@ -44,6 +45,6 @@ private:
 
     QToolButton* altButton_;
     std::string hostBytes_;
+    QString hostShown_; // the text hostBytes_ were shown as
     bool hasHostBytes_ = false;
-    bool settingHostText_ = false;
 };

@@ -1,6 +1,7 @@
 // Folder selection in the main window: what opens the folder browser, what it opens
 // at, and what OK and Cancel leave in the directory field.
 
+#include "ModalBox.h"
 #include "app/Unit1.h"
 #include "shell/FolderBrowser.h"
 #include "support/BrowserDriver.h"
@@ -68,6 +69,8 @@ private slots:
     void cancelLeavesTheField();
     void okOnMyComputerLeavesTheField();
     void legacyNamedFolderReachesTheFieldAsItsBytes();
+    void pickedFolderStaysPickedWhileItsTextIsUnchanged_data();
+    void pickedFolderStaysPickedWhileItsTextIsUnchanged();
 
 private:
     void Focus(QWidget* control);
@@ -255,6 +258,42 @@ void FolderSelectionTest::legacyNamedFolderReachesTheFieldAsItsBytes() {
     const auto opening = PressF2();
     QVERIFY(opening.has_value());
     QCOMPARE(opening->Current, legacy);
+}
+
+// A folder whose name is not its display form (a legacy Windows-1250 name, a name with a
+// control character) stays the folder the user picked while the field shows the same
+// text: the check after an edit that leaves it as it was finds it.
+void FolderSelectionTest::pickedFolderStaysPickedWhileItsTextIsUnchanged_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("Windows-1250") << QByteArray("\xC8"
+                                                "aj"); // "Čaj"
+    QTest::newRow("control character") << QByteArray("riadok\nďalší");
+}
+
+void FolderSelectionTest::pickedFolderStaysPickedWhileItsTextIsUnchanged() {
+    QFETCH(QByteArray, name);
+    TempTree tree;
+    const std::string folder(name.constData(), std::size_t(name.size()));
+    tree.Dir(folder);
+    tree.File(folder + "/žltý.txt");
+    TypeIntoField(QString::fromStdString(tree.Root()));
+    PressF2([](FolderBrowserDialog* d) {
+        Press(d, Qt::Key_Right);
+        Press(d, Qt::Key_Down);
+        Choose(d);
+    });
+    QCOMPARE(form_->RzButtonEdit1->HostText(), tree.Path(folder));
+
+    Focus(form_->RzButtonEdit1);
+    form_->RzButtonEdit1->end(false);
+    QTest::keyClick(form_->RzButtonEdit1, Qt::Key_X);
+    QTest::keyClick(form_->RzButtonEdit1, Qt::Key_Backspace);
+    const auto box = plavun::test::CloseNextBoxWith();
+    form_->RzButton1Click();
+    QCoreApplication::processEvents();
+    QVERIFY2(!box->seen, qPrintable(box->text));
+    QCOMPARE(form_->RzCheckList1->Items().Count(), std::size_t(1));
+    QCOMPARE(form_->RzCheckList1->Items().Text(0), tree.Path(folder + "/žltý.txt"));
 }
 
 QTEST_MAIN(FolderSelectionTest)

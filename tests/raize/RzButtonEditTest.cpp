@@ -1,6 +1,7 @@
 // The edit field with the folder button: F2, the button's press and release, the text
 // margin, the kept host bytes and the flat frame.
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -226,6 +227,47 @@ private slots:
         w.edit->SetHostText(legacy);
         w.edit->clear();
         QCOMPARE(w.edit->HostText(), std::string());
+    }
+
+    // Edits that leave the text as it was keep the picked path's bytes, whatever they
+    // are: a letter typed and taken back, the text cut and pasted back, a letter
+    // deleted and typed again.
+    void editsThatLeaveTheTextKeepTheBytes_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Windows-1250") << QByteArray("/data/\xe8iara");
+        QTest::newRow("control character") << QByteArray("/data/riadok\nďalší");
+        QTest::newRow("invalid UTF-8 and an override") << QByteArray("/d/\xff\xe2\x80\xaex");
+    }
+    void editsThatLeaveTheTextKeepTheBytes() {
+        QFETCH(QByteArray, bytes);
+        const std::string host(bytes.constData(), std::size_t(bytes.size()));
+        Window w;
+        QVERIFY(w.Ready());
+        w.edit->SetHostText(host);
+        const QString shown = w.edit->text();
+        w.edit->setFocus();
+
+        w.edit->end(false);
+        QTest::keyClick(w.edit, Qt::Key_X);
+        QVERIFY(w.edit->HostText() != host);
+        QTest::keyClick(w.edit, Qt::Key_Backspace);
+        QCOMPARE(w.edit->text(), shown);
+        QCOMPARE(w.edit->HostText(), host);
+
+        w.edit->selectAll();
+        w.edit->cut();
+        QVERIFY(w.edit->HostText().empty());
+        w.edit->paste();
+        QCOMPARE(w.edit->HostText(), host);
+
+        const QString last = shown.right(1);
+        w.edit->end(false);
+        QTest::keyClick(w.edit, Qt::Key_Backspace);
+        // Typed as a key that gives the letter (QTest types ASCII only).
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, last);
+        QApplication::sendEvent(w.edit, &letter);
+        QCOMPARE(w.edit->text(), shown);
+        QCOMPARE(w.edit->HostText(), host);
     }
 
     void controlCharactersShowAsPictures() {
