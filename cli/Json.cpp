@@ -132,7 +132,7 @@ JsonObject& JsonObject::Text(std::string_view name, std::string_view value) {
 }
 
 JsonObject& JsonObject::Name(std::string_view name, std::string_view bytes) {
-    if (translit::IsValidUtf8(bytes)) {
+    if (translit::ReadsAsUtf8(bytes, charset_)) {
         return Text(name, bytes);
     }
     Text(name, translit::DisplayUtf8(bytes, charset_));

@@ -1,8 +1,9 @@
 #pragma once
 // JSON lines for plavun-cli's --json output.
 //
-// A name that is valid UTF-8 is written as a JSON string of exactly its characters.
-// A name that is not (a legacy 8-bit name) cannot be a JSON string, so its field holds
+// A name that reads as UTF-8 (translit::ReadsAsUtf8) is written as a JSON string of
+// exactly its characters. A name that does not (a legacy 8-bit name) either cannot be a
+// JSON string or would read as other letters than its writer's, so its field holds
 // the name's display form (legacy components read in the code page of
 // --legacy-charset, Windows-1250 unless told; invisible and control characters as
 // their codes, "‹U+000A›") and a second field, the field's name with "_bytes"

@@ -325,7 +325,8 @@ void AppendMarkedComponent(std::string_view component, const LegacyCharset& char
     if (fast == FastPath::Done) {
         return;
     }
-    if (fast == FastPath::IllFormed || !IsValidUtf8(component)) {
+    if (fast == FastPath::IllFormed || !IsValidUtf8(component) ||
+        ReadsAsLegacy(component, charset)) {
         AppendLegacyComponent(component, charset, made, style, out);
         return;
     }
@@ -476,7 +477,7 @@ void AppendDisplayChar(char32_t cp, std::string& out) {
 
 void AppendDisplayComponent(std::string_view component, const LegacyCharset& charset,
                             std::string& out) {
-    if (IsValidUtf8(component)) {
+    if (ReadsAsUtf8(component, charset)) {
         const unsigned char* data = Bytes(component);
         for (std::size_t i = 0; i < component.size();) {
             AppendDisplayChar(NextCodePoint(data, component.size(), i), out);
@@ -524,6 +525,13 @@ bool IsValidUtf8(std::string_view bytes) {
         }
     }
     return true;
+}
+
+bool ReadsAsUtf8(std::string_view hostPath, const LegacyCharset& charset) {
+    return IsValidUtf8(hostPath) &&
+           paths::ForEachPathName(hostPath, [&](std::string_view component) {
+               return !ReadsAsLegacy(component, charset);
+           });
 }
 
 bool IsReservedDeviceName(std::string_view name) {

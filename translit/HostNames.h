@@ -1,9 +1,10 @@
 #pragma once
 // Names as the host gives them: byte strings, UTF-8 by convention, legacy 8-bit names
 // (read in a legacy code page, Windows-1250 unless told) where a component is not
-// valid UTF-8. On Windows names come as UTF-16 and are kept as UTF-8, so every
-// component is valid UTF-8 there; paths may begin with a root ("C:\", "\\server\share\")
-// that is never renamed.
+// valid UTF-8, or where its UTF-8 reading mixes scripts as no name does while the code
+// page reads it as a word (ReadsAsLegacy). On Windows names come as UTF-16 and are kept
+// as UTF-8, so every component is valid UTF-8 there; paths may begin with a root
+// ("C:\", "\\server\share\") that is never renamed.
 
 #include "core/Paths.h"
 #include "translit/LegacyCharset.h"
@@ -16,6 +17,12 @@ namespace plavun::translit {
 
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
+
+// True when a name component is read as UTF-8: it is valid UTF-8 and does not read as a
+// legacy name all the same (ReadsAsLegacy). Every other component is a legacy name,
+// read in `charset`, by the new name and the display form alike. Given a path, true
+// when every component of it is read as UTF-8.
+bool ReadsAsUtf8(std::string_view hostPath, const LegacyCharset& charset);
 
 // How new names are made.
 struct NameRules {
@@ -44,16 +51,16 @@ inline constexpr char kPortableReplacement = '_';
 inline constexpr std::size_t kPortableNameMax = 255;
 
 // The plain-ASCII form of one path component (no separator inside). A component of ASCII
-// only is returned as it is: it is not renamed. Any other component is renamed: a valid
-// UTF-8 component is NFC-normalised and each character goes through its Windows-1250
-// byte and DiacriticsTable, or through ICU's "Any-Latin; Latin-ASCII" where
-// Windows-1250 lacks it; an invalid UTF-8 component is read in rules.charset (byte for
-// byte through the table for Windows-1250; other code pages through their character's
+// only is returned as it is: it is not renamed. Any other component is renamed: one that
+// reads as UTF-8 (ReadsAsUtf8) is NFC-normalised and each character goes through its
+// Windows-1250 byte and DiacriticsTable, or through ICU's "Any-Latin; Latin-ASCII" where
+// Windows-1250 lacks it; any other component is read in rules.charset (byte for byte
+// through the table for Windows-1250; other code pages through their character's
 // Windows-1250 byte where it has one, else ICU). In a renamed component each control
 // character (C0, DEL, C1) becomes a space, like every character that has no letter, so
-// the result is printable ASCII without a separator of rules.style; a component that is not "", "."
-// or ".." never becomes one of them. With rules.portable the result is then made portable
-// (NameRules::portable).
+// the result is printable ASCII without a separator of rules.style; a component that is
+// not "", "." or ".." never becomes one of them. With rules.portable the result is then
+// made portable (NameRules::portable).
 std::string HostRemoveDiacriticsComponent(std::string_view component);
 std::string HostRemoveDiacriticsComponent(std::string_view component, const NameRules& rules);
 
@@ -64,8 +71,8 @@ std::string HostRemoveDiacritics(std::string_view hostPath);
 std::string HostRemoveDiacritics(std::string_view hostPath, const NameRules& rules);
 
 // UTF-8 text to show a host path to the user, the one display form of every window and
-// terminal: valid UTF-8 components as they are, a legacy component decoded in
-// `charset`; every character that is invisible, steers the text's direction or breaks
+// terminal: components that read as UTF-8 (ReadsAsUtf8) as they are, a legacy component
+// decoded in `charset`; every character that is invisible, steers the text's direction or breaks
 // the line shows as its code in angle quotes, "‹U+202E›": the control
 // characters (C0, DEL, C1), the format characters (general category Cf: the
 // bidirectional controls, zero-width spaces and joiners, the soft hyphen, the byte order

@@ -4,7 +4,10 @@
 
 #include "translit/Windows1250.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
 #include <unicode/utypes.h>
 
 #include <cerrno>
@@ -42,7 +45,110 @@ std::string Refusal(std::string_view name, const char* why) {
     return "neznáma kódová stránka \"" + std::string(name) + "\" (" + why + ")";
 }
 
+UScriptCode ScriptOf(UChar32 c) {
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(c, &status);
+    return U_SUCCESS(status) ? script : USCRIPT_INVALID_CODE;
+}
+
+// A character that belongs to a word: a letter, a mark, or a code point not assigned
+// (which a name can only hold by mistake).
+bool IsWordCharacter(UChar32 c) {
+    switch (u_charType(c)) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+    case U_NON_SPACING_MARK:
+    case U_ENCLOSING_MARK:
+    case U_COMBINING_SPACING_MARK:
+    case U_UNASSIGNED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether some word of the UTF-8 text holds a Latin letter and a character of another
+// script or of none.
+bool MixesScriptsInAWord(std::string_view utf8) {
+    const auto* data = reinterpret_cast<const uint8_t*>(utf8.data());
+    const auto size = static_cast<int32_t>(utf8.size());
+    bool latin = false;
+    bool foreign = false;
+    for (int32_t i = 0; i < size;) {
+        UChar32 c;
+        U8_NEXT(data, i, size, c);
+        if (c < 0 || !IsWordCharacter(c)) {
+            latin = foreign = false;
+            continue;
+        }
+        const UScriptCode script = u_charType(c) == U_UNASSIGNED ? USCRIPT_UNKNOWN : ScriptOf(c);
+        if (script == USCRIPT_LATIN) {
+            latin = true;
+        } else if (script != USCRIPT_COMMON && script != USCRIPT_INHERITED) {
+            foreign = true;
+        }
+        if (latin && foreign) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the text read in `charset` is all Latin letters of it: every byte from 0x80
+// on a Latin letter, and no capital among them after a small letter of the same word.
+bool ReadsAsLatinLetters(std::string_view bytes, const LegacyCharset& charset) {
+    using Letter = LegacyCharset::Letter;
+    bool afterSmall = false;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            const bool letter = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+            afterSmall = letter && (afterSmall || (b >= 'a' && b <= 'z'));
+            continue;
+        }
+        const Letter letter = charset.LetterAt(b);
+        if (letter == Letter::None || (letter == Letter::Capital && afterSmall)) {
+            return false;
+        }
+        afterSmall = afterSmall || letter == Letter::Small;
+    }
+    return true;
+}
+
 } // namespace
+
+bool ReadsAsLegacy(std::string_view validUtf8, const LegacyCharset& charset) {
+    // The byte test first: it is a table look-up, and almost every UTF-8 name fails it
+    // (the second byte of most of its letters is no letter in a legacy code page).
+    bool upperHalf = false;
+    for (const char c : validUtf8) {
+        upperHalf = upperHalf || static_cast<unsigned char>(c) >= 0x80;
+    }
+    return upperHalf && ReadsAsLatinLetters(validUtf8, charset) && MixesScriptsInAWord(validUtf8);
+}
+
+void LegacyCharset::FillLetters(Table& table) {
+    for (std::size_t i = 0; i < table.letters.size(); ++i) {
+        const char32_t cp = table.upperHalf[i];
+        Letter letter = Letter::None;
+        if (cp != kUnassigned && cp <= 0x10FFFF) {
+            const auto c = static_cast<UChar32>(cp);
+            if (u_isalpha(c) && ScriptOf(c) == USCRIPT_LATIN) {
+                letter = u_islower(c)                   ? Letter::Small
+                         : u_isupper(c) || u_istitle(c) ? Letter::Capital
+                                                        : Letter::Other;
+            }
+        }
+        table.letters[i] = letter;
+    }
+}
+
+LegacyCharset::Letter LegacyCharset::LetterAt(unsigned char b) const {
+    return b < 0x80 ? Letter::None : table_->letters[b - 0x80];
+}
 
 LegacyCharset LegacyCharset::Windows1250() {
     static const std::shared_ptr<const Table> table = [] {
@@ -53,6 +159,7 @@ LegacyCharset LegacyCharset::Windows1250() {
             const char32_t cp = windows1250::ToUnicode(static_cast<unsigned char>(0x80 + i));
             made->upperHalf[i] = cp == 0xFFFD ? kUnassigned : cp;
         }
+        FillLetters(*made);
         return made;
     }();
     return LegacyCharset(table);
@@ -93,6 +200,7 @@ Result<LegacyCharset> LegacyCharset::Open(std::string_view name) {
     for (int i = 0; i < 128; ++i) {
         table->upperHalf[i] = DecodeByte(converter.get(), static_cast<unsigned char>(0x80 + i));
     }
+    FillLetters(*table);
     return LegacyCharset(std::move(table));
 }
 

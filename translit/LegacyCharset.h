@@ -38,15 +38,42 @@ public:
 
     static constexpr char32_t kUnassigned = 0xFFFFFFFF;
 
+    // What the character at byte b (0x80 and above) is, for telling legacy names.
+    enum class Letter : unsigned char {
+        None,    // no letter of the Latin script (or no character at all)
+        Small,   // a small Latin letter
+        Capital, // a capital Latin letter (title case too)
+        Other,   // a Latin letter without case
+    };
+    Letter LetterAt(unsigned char b) const;
+
 private:
     struct Table {
         std::string name;
         bool windows1250 = false;
         std::array<char32_t, 128> upperHalf{};
+        std::array<Letter, 128> letters{};
     };
     explicit LegacyCharset(std::shared_ptr<const Table> table) : table_(std::move(table)) {}
+    static void FillLetters(Table& table);
 
     std::shared_ptr<const Table> table_;
 };
+
+// Whether a name component that is valid UTF-8 is a legacy name all the same: one that
+// an old program wrote in `charset` and whose bytes happen to form UTF-8 (píšťala in
+// Windows-1250, 70 ED 9A 9D 61 6C 61, is the UTF-8 of "p", a Hangul syllable and
+// "ala"). It is when both hold:
+// - its UTF-8 reading mixes scripts inside one word: some run of letters and marks
+//   (unassigned code points count as letters of no script) holds a Latin letter and a
+//   character of another script or none (Hangul, Ogham, Han, Cyrillic, Greek...), which a
+//   Central European name never mixes in; the Common and Inherited scripts (digits,
+//   signs, combining marks) go with any;
+// - its reading in `charset` is all Latin letters of that code page: every byte from 0x80
+//   on reads as a Latin letter, and none of those that is a capital follows a small
+//   letter inside a word (a genuine K팝 reads as KíŚť).
+// A UTF-8 name in one script (Korean, Greek, Cyrillic...) or in Latin letters only is
+// always read as UTF-8, and so is every name where `charset` has no Latin letters.
+bool ReadsAsLegacy(std::string_view validUtf8, const LegacyCharset& charset);
 
 } // namespace plavun::translit

@@ -60,6 +60,15 @@ TEST(Json, ANameThatIsNotUtf8ComesWithItsExactBytes) {
                              "\"new\":\"d/caj\\n\"}\n");
 }
 
+// píšťala in Windows-1250 happens to be valid UTF-8 (with a Hangul syllable for "íšť"):
+// it is shown as its writer meant it, with its exact bytes beside.
+TEST(Json, ALegacyNameThatIsValidUtf8ComesWithItsExactBytes) {
+    JsonObject object;
+    object.Name("old", "d/p\xed\x9a\x9d"
+                       "ala");
+    EXPECT_EQ(object.Line(), "{\"old\":\"d/píšťala\",\"old_bytes\":\"ZC9w7ZqdYWxh\"}\n");
+}
+
 TEST(Json, RecordsCarryKindResultAndConflict) {
     Record record;
     record.Old = "d/š.txt";
