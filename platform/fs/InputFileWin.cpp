@@ -10,8 +10,8 @@
 #include <climits>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace plavun::fs {
