@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextBoundaryFinder>
@@ -122,7 +124,17 @@ public:
         : QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), QString(), QMessageBox::Ok,
                       parent) {
         const QScreen* screen = parent != nullptr ? parent->screen() : nullptr;
-        screen_ = (screen != nullptr ? screen : QGuiApplication::primaryScreen())->geometry();
+        if (screen == nullptr) {
+            screen = QGuiApplication::primaryScreen();
+        }
+        screen_ = screen->geometry();
+        available_ = screen->availableGeometry();
+        // The box has no frame before it is shown; it gets the same decorations as the
+        // window it is shown over.
+        if (const QWidget* window = parent != nullptr ? parent->window() : nullptr;
+            window != nullptr && window->isVisible()) {
+            decorations_ = std::max(0, window->frameGeometry().height() - window->height());
+        }
         wrapWidth_ = std::max(1, screen_.width() / 2);
         setTextFormat(Qt::PlainText);
         QLabel* label = Label();
@@ -134,8 +146,9 @@ public:
         }
         setDefaultButton(QMessageBox::Ok);
         setEscapeButton(QMessageBox::Ok);
-        placement_ = new plavun::vcl::FramePlacement(
-            this, [this](QSize frame) { return plavun::vcl::Centred(frame, screen_); });
+        placement_ = new plavun::vcl::FramePlacement(this, [this](QSize frame) {
+            return plavun::vcl::Fitted(plavun::vcl::Centred(frame, screen_), frame, available_);
+        });
     }
 
 protected:
@@ -160,12 +173,20 @@ protected:
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         if (QLayout* box = layout(); box != nullptr) {
-            box->invalidate();
-            box->activate();
-            const int width = box->totalSizeHint().width();
-            const int height = box->hasHeightForWidth() ? box->totalHeightForWidth(width)
-                                                        : box->totalSizeHint().height();
-            setFixedSize(width, height);
+            QSize size = LaidOut(box);
+            // A text taller than the screen has room for scrolls inside the box, so that
+            // the whole box, its button too, stays on the screen.
+            const int room = available_.height() - decorations_;
+            QLabel* label = Label();
+            if (size.height() > room && label != nullptr) {
+                QScrollArea* scroll = ScrollAreaFor(label);
+                const int shown = std::max(label->fontMetrics().height(),
+                                           label->height() - (size.height() - room));
+                scroll->setFixedSize(
+                    label->width() + scroll->verticalScrollBar()->sizeHint().width(), shown);
+                size = LaidOut(box);
+            }
+            setFixedSize(size);
         }
         // The whole window, frame and all, goes to the middle of the screen; again once
         // the window manager has added the frame.
@@ -175,7 +196,37 @@ protected:
 private:
     QLabel* Label() const { return findChild<QLabel*>(QStringLiteral("qt_msgbox_label")); }
 
+    static QSize LaidOut(QLayout* box) {
+        box->invalidate();
+        box->activate();
+        const int width = box->totalSizeHint().width();
+        return {width, box->hasHeightForWidth() ? box->totalHeightForWidth(width)
+                                                : box->totalSizeHint().height()};
+    }
+
+    // The scroll area that holds the label in the box's layout, put in its place the
+    // first time.
+    QScrollArea* ScrollAreaFor(QLabel* label) {
+        if (auto* scroll = findChild<QScrollArea*>(QStringLiteral("ErrorText"));
+            scroll != nullptr) {
+            return scroll;
+        }
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("ErrorText"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus); // Enter and Esc still press OK
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setBackgroundRole(QPalette::Window);
+        scroll->viewport()->setBackgroundRole(QPalette::Window);
+        delete layout()->replaceWidget(label, scroll);
+        scroll->setWidget(label);
+        return scroll;
+    }
+
     QRect screen_;
+    QRect available_;
+    int decorations_ = 0;
     int wrapWidth_ = 1;
     plavun::vcl::FramePlacement* placement_ = nullptr; // owned by the box
 };

@@ -113,6 +113,25 @@ private slots:
         QVERIFY(qAbs(seen->geometry.center().y() - Screen().center().y()) <= 1);
     }
 
+    // A text taller than the screen scrolls inside the box: the box, its button too,
+    // stays on the screen, and Enter still presses OK.
+    void textTallerThanTheScreenScrolls() {
+        QString text;
+        for (int i = 0; i < 200; ++i) {
+            text += QStringLiteral("Nemôžem premenovať súbor /d/Žltý kôň %1.txt\r").arg(i);
+        }
+        const auto seen = CloseNextBoxWith();
+        ShowErrorBox(text);
+        QVERIFY(seen->seen);
+        QVERIFY(seen->closedByKey);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.contains(seen->geometry));
+        QVERIFY(screen.contains(seen->okGeometry));
+        QCOMPARE(seen->text.count(u'\n'), 200);
+        // All of it is there to scroll to.
+        QVERIFY(seen->labelGeometry.height() > 200 * QFontMetrics(seen->labelFont).height());
+    }
+
     // A sentence wraps between words; a long path with no spaces gets break
     // opportunities at its separators so it wraps as well.
     void longLinesWrapAtHalfTheScreen_data() {

@@ -23,6 +23,7 @@ struct SeenBox {
     QStringList buttons;
     QRect geometry;      // the box with its frame, on the screen
     QRect labelGeometry; // the text label, inside the box
+    QRect okGeometry;    // the first button, on the screen
     QImage labelPicture; // the label as it paints itself, on white
     QImage labelGrab;    // the label as the screen shows it, at the screen's scale
     QFont labelFont;
@@ -50,6 +51,10 @@ inline void CloseNextBox(std::shared_ptr<SeenBox> seen, int key = Qt::Key_Return
             seen->buttons.append(button->text());
         }
         seen->geometry = box->frameGeometry();
+        if (!box->buttons().isEmpty()) {
+            const QAbstractButton* ok = box->buttons().constFirst();
+            seen->okGeometry = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        }
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             seen->labelGeometry = label->geometry();
             seen->labelFont = label->font();
