@@ -3,6 +3,7 @@
 // it, the tree's state on disk, and the forms the program's output comes in.
 
 #include "CliProcess.h"
+#include "TreeSnapshot.h"
 #include "checklist/CheckListData.h"
 #include "commands/Commands.h"
 #include "core/Paths.h"
@@ -14,10 +15,6 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include "TreeSnapshot.h"
-#endif
-
 namespace plavun::test {
 
 // Skips a test on Windows, saying which POSIX-only thing it needs.
@@ -27,22 +24,6 @@ namespace plavun::test {
             GTEST_SKIP() << "needs " << reason;                                                    \
         }                                                                                          \
     } while (false)
-
-#ifdef _WIN32
-// Every entry below root (hidden ones too), its relative path ('/' separated) to its
-// contents, or to "<dir>" for a directory; names as UTF-8.
-inline std::map<std::string, std::string> Snapshot(const std::string& root) {
-    std::map<std::string, std::string> entries;
-    const std::filesystem::path top = FsPath(root);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
-        std::string relative = Utf8(entry.path().lexically_relative(top));
-        std::replace(relative.begin(), relative.end(), '\\', '/');
-        entries[relative] =
-            entry.is_directory() ? std::string("<dir>") : TempTree::Read(Utf8(entry.path()));
-    }
-    return entries;
-}
-#endif
 
 // Splits text at every `separator`; each piece must be ended by one.
 inline std::vector<std::string> SplitRecords(const std::string& text, char separator) {

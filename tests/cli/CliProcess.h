@@ -1,7 +1,8 @@
 #pragma once
 // Runs the built plavun-cli with arguments and standard input, collecting its exit
 // status, standard output and standard error: fork and exec with pipes on POSIX
-// systems, CreateProcessW with pipes on Windows (CliProcessWindows.cpp).
+// systems (CliProcessPosix.cpp), CreateProcessW with pipes on Windows
+// (CliProcessWindows.cpp).
 
 #include <cstddef>
 #include <string>
@@ -35,28 +36,25 @@ CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,
 CliResult RunCliOnTerminal(const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {});
 
-#ifndef _WIN32
 // The same with the standard descriptors in `closed` (bit 0 for standard input, 1 for
 // output, 2 for error) closed when the program starts, as `<&- >&- 2>&-` leave them;
-// what the program writes there is lost, so Out or Err stays empty.
+// what the program writes there is lost, so Out or Err stays empty. POSIX systems only.
 CliResult RunCliWithClosedStreams(const std::vector<std::string>& args, unsigned closed);
 
 // The same with the program's address space limited to `bytes` (RLIMIT_AS), so that
-// it runs out of memory early.
+// it runs out of memory early. POSIX systems only.
 CliResult RunCliWithMemoryLimit(const std::vector<std::string>& args, std::size_t bytes);
 
-// Whether the unprivileged user of RunUnprivileged (tests/fs/Unprivileged.h) may start
+// Whether the unprivileged user of RunUnprivileged (support/Unprivileged.h) may start
 // the built plavun-cli: not when a folder above the build tree lets only its owner in,
-// as a checkout in a folder made by mktemp -d does.
+// as a checkout in a folder made by mktemp -d does. Never on Windows, which has no
+// such user.
 bool CliRunsUnprivileged();
-#endif
 
-#ifdef _WIN32
 // The same with the arguments as UTF-16, which may hold what UTF-8 cannot (an
-// unpaired surrogate).
+// unpaired surrogate). Windows only.
 CliResult RunCliWide(const std::vector<std::wstring>& args,
                      const std::vector<std::string>& env = {});
-#endif
 
 // The XDG_STATE_HOME the runs get.
 const std::string& StateHome();

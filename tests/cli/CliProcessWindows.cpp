@@ -2,8 +2,6 @@
 // line quoted as the C library's argument parsing reads it back, pipes for the three
 // standard streams, an environment block of its own and the exit code.
 
-#ifdef _WIN32
-
 #include "CliProcess.h"
 
 #include "support/TempTree.h"
@@ -255,6 +253,8 @@ CliResult RunCliOnTerminal(const std::vector<std::string>&, const std::vector<st
     std::abort();
 }
 
-} // namespace plavun::test
+bool CliRunsUnprivileged() {
+    return false;
+}
 
-#endif // _WIN32
+} // namespace plavun::test

@@ -2,14 +2,9 @@
 // will not take, and the name rules chosen on the command line.
 
 #include "CliFixture.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
-
-#ifndef _WIN32
-#include "../fs/Unprivileged.h"
-
-#include <sys/stat.h>
-#endif
 
 namespace plavun::test {
 namespace {
@@ -27,7 +22,6 @@ void PrintTo(const UnreadableCase& c, std::ostream* os) {
 
 class CliUnreadable : public testing::TestWithParam<UnreadableCase> {};
 
-#ifndef _WIN32 // chmod, and a user without the right to bypass permissions
 std::string AtRoot(std::string text, const TempTree& tree) {
     for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@')) {
         text.replace(at, 1, tree.Root());
@@ -37,6 +31,7 @@ std::string AtRoot(std::string text, const TempTree& tree) {
 
 // Like find: told on standard error, the rest done, exit 1.
 TEST_P(CliUnreadable, IsToldAndTheRestIsListed) {
+    PLAVUN_SKIP_ON_WINDOWS("chmod and a user without the right to bypass permissions");
     if (!CliRunsUnprivileged()) {
         GTEST_SKIP() << "the unprivileged user cannot reach plavun-cli in this build tree";
     }
@@ -46,9 +41,9 @@ TEST_P(CliUnreadable, IsToldAndTheRestIsListed) {
     tree.Dir("locked");
     tree.File("open/á.txt");
     tree.File("locked/é.txt");
-    chmod(tree.Root().c_str(), 0777);
-    chmod(tree.Path("open").c_str(), 0777);
-    chmod(tree.Path(c.locked).c_str(), 0);
+    TempTree::SetMode(tree.Root(), 0777);
+    TempTree::SetMode(tree.Path("open"), 0777);
+    TempTree::SetMode(tree.Path(c.locked), 0);
     StateHome();
     CliResult r;
     const auto code = RunUnprivileged([&] {
@@ -57,17 +52,12 @@ TEST_P(CliUnreadable, IsToldAndTheRestIsListed) {
                                 ": nedostatočné oprávnenia\n";
         return r.Status == 1 && r.Err == err && r.Out == AtRoot(c.out, tree) ? 0 : 1;
     });
-    chmod(tree.Path(c.locked).c_str(), 0755);
+    TempTree::SetMode(tree.Path(c.locked), 0755);
     if (!code) {
         GTEST_SKIP() << "cannot run without the right to bypass permissions";
     }
     EXPECT_EQ(*code, 0);
 }
-#else
-TEST_P(CliUnreadable, IsToldAndTheRestIsListed) {
-    PLAVUN_SKIP_ON_WINDOWS("chmod and a user without the right to bypass permissions");
-}
-#endif
 
 INSTANTIATE_TEST_SUITE_P(
     Directories, CliUnreadable,

@@ -20,9 +20,7 @@ using Tree = std::map<std::string, std::string>;
 // SIGKILL, which Windows' C library has no name for; there the hook ends the process
 // with TerminateProcess and exit status 128 + 9.
 constexpr int kKill = 9;
-#ifdef _WIN32
-constexpr int kBreak = 21; // SIGBREAK: Ctrl+Break
-#endif
+constexpr int kBreak = 21; // Windows' SIGBREAK: Ctrl+Break
 
 bool Killed(const CliResult& r) {
     return paths::kWindows ? r.Status == 128 + kKill : r.Signal == kKill;
@@ -77,13 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"WindowOrderTerm", "--rename", SIGTERM, 4, "renamed"}),
     [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
-#ifdef _WIN32
-INSTANTIATE_TEST_SUITE_P(
-    ConsoleBreak, CliStopSignal,
-    testing::Values(StopCase{"BreakRightAfterARename", "--children-first", kBreak, 3, "renamed"},
-                    StopCase{"WindowOrderBreak", "--rename", kBreak, 4, "renamed"}),
-    [](const testing::TestParamInfo<StopCase>& info) { return info.param.name; });
-#endif
+// Ctrl+Break, which only a Windows console has: no cases elsewhere.
+const std::vector<StopCase> kBreakCases =
+    paths::kWindows ? std::vector<StopCase>{{"BreakRightAfterARename", "--children-first", kBreak,
+                                             3, "renamed"},
+                                            {"WindowOrderBreak", "--rename", kBreak, 4, "renamed"}}
+                    : std::vector<StopCase>{};
+INSTANTIATE_TEST_SUITE_P(ConsoleBreak, CliStopSignal, testing::ValuesIn(kBreakCases),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(CliClosedOutput, StopsAfterTheRenameInProgressAndSaysSo) {
     TempTree tree;

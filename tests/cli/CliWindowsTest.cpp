@@ -5,8 +5,6 @@
 // console and is not tested here: a console Wine makes without a terminal behind it
 // (AllocConsole, no display) answers no GetConsoleMode.
 
-#ifdef _WIN32
-
 #include "CliFixture.h"
 #include "rename/Journal.h"
 #include "win32/Wide.h"
@@ -163,5 +161,3 @@ TEST(CliWindowsJournal, ADriveOrRootRelativeDirectoryIsUndoneFromAnywhere) {
 
 } // namespace
 } // namespace plavun::test
-
-#endif // _WIN32

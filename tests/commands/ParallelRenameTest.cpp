@@ -3,6 +3,7 @@
 // journal and the list telling the same; an undo of such a run restoring every byte;
 // and a journal whose outcomes come in the order the renames ended.
 
+#include "MoveWatch.h"
 #include "TreeSnapshot.h"
 #include "checklist/CheckListData.h"
 #include "core/Paths.h"
@@ -23,14 +24,6 @@
 #include <random>
 #include <set>
 
-#ifdef _WIN32
-#include "fs/MoveFileWin.h"
-#else
-#include "fs/SysCalls.h"
-
-#include <sys/stat.h>
-#endif
-
 namespace plavun::rename {
 namespace {
 
@@ -46,14 +39,10 @@ const std::vector<std::string> kNames = {
     "caj",
     "Čaj",
     "žaba",
-#ifdef _WIN32
-    "ľad nový",
-    "čierny",
-#else
-    "ľad\nnový",
-    "\xe8"
-    "ierny",
-#endif
+    paths::kWindows ? "ľad nový" : "ľad\nnový",
+    paths::kWindows ? "čierny"
+                    : "\xe8"
+                      "ierny",
     "ďaleko",
     "\xe2\x80\xae"
     "txt",
@@ -219,14 +208,9 @@ private:
 // Holds the first renames of a run until `wanted` of them are in the kernel at once
 // (or a few seconds have passed), so that a run on several threads is seen to overlap,
 // and counts the renames that were in the kernel while another in the same directory
-// was. On POSIX systems it stands in for renameat2 (the directory told by its device and
-// inode), on Windows it runs right before MoveFileExW (the directory told by its path).
+// was (MoveWatch.h tells them).
 struct Overlap {
-#ifdef _WIN32
-    using Directory = std::wstring;
-#else
-    using Directory = std::pair<dev_t, ino_t>;
-#endif
+    using Directory = std::string;
     static inline std::multiset<Directory> directories;
     static inline int sameDirectory = 0;
     static inline std::mutex mutex;
@@ -251,43 +235,10 @@ struct Overlap {
         --waiting;
     }
 
-#ifdef _WIN32
     // Set for the length of one run.
     struct Hook {
-        Hook() {
-            fs::win::SetBeforeMoveHook([](const std::wstring& oldPath, const std::wstring&) {
-                const Directory directory = oldPath.substr(0, oldPath.rfind(L'\\'));
-                Arrived(directory);
-                // MoveFileExW comes right after; the next move of the directory waits
-                // for it to be told, the same as on POSIX systems.
-                Left(directory);
-            });
-        }
-        ~Hook() { fs::win::SetBeforeMoveHook(nullptr); }
+        test::MoveWatch watch{Arrived, Left};
     };
-#else
-    static inline int (*real)(int, const char*, int, const char*, unsigned) = nullptr;
-
-    // Set for the length of one run.
-    struct Hook {
-        fs::SysCallsOverride calls;
-        Hook() {
-            real = calls.Saved().RenameAt2;
-            calls.Calls().RenameAt2 = RenameAt2;
-        }
-    };
-
-    static int RenameAt2(int oldDir, const char* oldName, int newDir, const char* newName,
-                         unsigned flags) {
-        struct stat st {};
-        fstat(oldDir, &st);
-        const Directory directory{st.st_dev, st.st_ino};
-        Arrived(directory);
-        const int result = real(oldDir, oldName, newDir, newName, flags);
-        Left(directory);
-        return result;
-    }
-#endif
 };
 
 struct RunResult {

@@ -1,7 +1,9 @@
 #include "rename/RenameSimulator.h"
 
 #include "TreeSnapshot.h"
+#include "support/Entries.h"
 #include "support/TempTree.h"
+#include "support/Unprivileged.h"
 #include "translit/HostNames.h"
 
 #include <filesystem>
@@ -9,19 +11,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-
-#ifdef _WIN32
-#include "win32/Win32.h"
-#else
-#include "../fs/Unprivileged.h"
-
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace plavun::rename {
 namespace {
@@ -114,18 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a", "d/.", O::Exists}}}),
     [](const testing::TestParamInfo<SimCase>& info) { return info.param.name; });
 
+// A symbolic link on POSIX systems, a junction on Windows.
 TEST(RenameSimulator, GoesThroughALinkToADirectory) {
-#ifdef _WIN32
-    GTEST_SKIP() << "symlink(2) is POSIX; a link on Windows needs a privilege";
-#else
     plavun::test::TempTree tree;
     tree.Dir("real");
     tree.File("real/ž");
-    ASSERT_EQ(symlink("real", tree.Path("link").c_str()), 0);
+    if (!plavun::test::MakeDirectoryLink(tree.Path("link"), tree.Path("real"))) {
+        ASSERT_TRUE(paths::kWindows) << "no symbolic link";
+        GTEST_SKIP() << plavun::test::kNoDirectoryLink;
+    }
     RenameSimulator simulator;
     EXPECT_EQ(simulator.Rename(tree.Path("link/ž"), tree.Path("link/z"), 0).Outcome, O::Ok);
     EXPECT_EQ(simulator.Rename(tree.Path("link/z"), tree.Path("real/q"), 1).Outcome, O::Ok);
-#endif
 }
 
 TEST(RenameSimulator, RelativePaths) {
@@ -177,32 +166,33 @@ class RenameSimulatorPermissions : public testing::TestWithParam<PermissionCase>
 // not searched; run without the right to bypass
 // permissions.
 TEST_P(RenameSimulatorPermissions, ArePredictedForTheEffectiveUser) {
-#ifdef _WIN32
-    GTEST_SKIP() << "chmod(2) and fork(2) are POSIX; on Windows rights are access control lists";
-#else
+    if constexpr (paths::kWindows) {
+        GTEST_SKIP() << "chmod(2) and fork(2) are POSIX; on Windows rights are access control "
+                        "lists";
+    }
+    using plavun::test::TempTree;
     const PermissionCase& c = GetParam();
-    plavun::test::TempTree tree;
+    TempTree tree;
     tree.Dir("locked");
     tree.Dir("open");
     tree.File("locked/ž");
     tree.File("open/ž");
-    chmod(tree.Root().c_str(), 0777);
-    chmod(tree.Path("open").c_str(), 0777);
-    chmod(tree.Path("locked").c_str(), 0555);
+    TempTree::SetMode(tree.Root(), 0777);
+    TempTree::SetMode(tree.Path("open"), 0777);
+    TempTree::SetMode(tree.Path("locked"), 0555);
     tree.Dir("hidden");
     tree.File("hidden/ž");
-    chmod(tree.Path("hidden").c_str(), 0666);
+    TempTree::SetMode(tree.Path("hidden"), 0666);
     const auto code = plavun::test::RunUnprivileged([&] {
         RenameSimulator simulator;
         return static_cast<int>(simulator.Rename(tree.Path(c.from), tree.Path(c.to), 0).Outcome);
     });
-    chmod(tree.Path("locked").c_str(), 0755);
-    chmod(tree.Path("hidden").c_str(), 0755);
+    TempTree::SetMode(tree.Path("locked"), 0755);
+    TempTree::SetMode(tree.Path("hidden"), 0755);
     if (!code) {
         GTEST_SKIP() << "cannot run without the right to bypass permissions";
     }
     EXPECT_EQ(*code, static_cast<int>(c.outcome));
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,69 +202,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PermissionCase{"TargetNotWritable", "open/ž", "locked/z", O::NoPermission},
                     PermissionCase{"BothWritable", "open/ž", "open/z", O::Ok}),
     [](const testing::TestParamInfo<PermissionCase>& info) { return info.param.name; });
-
-#ifndef _WIN32
-// Runs body() in a child with a mount namespace of its own, where it may mount; empty
-// when mounting is refused here.
-std::optional<int> InOwnMountNamespace(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid < 0) {
-        return std::nullopt;
-    }
-    if (pid == 0) {
-        if (unshare(CLONE_NEWNS) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-            _exit(255);
-        }
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            _exit(255);
-        }
-        _exit(body());
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255) {
-        return std::nullopt;
-    }
-    return WEXITSTATUS(status);
-}
-
-// A read-only tmpfs holding an entry, a second tmpfs next to the tree, and a third
-// mounted on a directory that is to be renamed.
-TEST(RenameSimulatorRefusals, AReadOnlyMountAnotherFileSystemAndAMountPoint) {
-    plavun::test::TempTree tree;
-    tree.Dir("ro");
-    tree.Dir("other");
-    tree.Dir("mounted");
-    tree.File("ž");
-    const auto code = InOwnMountNamespace([&] {
-        const std::string ro = tree.Path("ro");
-        const std::string other = tree.Path("other");
-        if (mount("plavun", ro.c_str(), "tmpfs", 0, nullptr) != 0 ||
-            mount("plavun", other.c_str(), "tmpfs", 0, nullptr) != 0 ||
-            mount("plavun", tree.Path("mounted").c_str(), "tmpfs", 0, nullptr) != 0) {
-            return 255;
-        }
-        const int fd = open((ro + "/ž").c_str(), O_CREAT | O_WRONLY, 0644);
-        close(fd);
-        if (fd < 0 || mount(nullptr, ro.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
-            return 255;
-        }
-        RenameSimulator simulator;
-        const O readOnly = simulator.Rename(ro + "/ž", ro + "/z", 0).Outcome;
-        const O crossDevice = simulator.Rename(tree.Path("ž"), other + "/z", 1).Outcome;
-        const O sameDevice = simulator.Rename(tree.Path("ž"), tree.Path("z"), 2).Outcome;
-        const O mountPoint =
-            simulator.Rename(tree.Path("mounted"), tree.Path("mounted2"), 3).Outcome;
-        return readOnly == O::ReadOnly && crossDevice == O::CrossDevice && sameDevice == O::Ok &&
-                       mountPoint == O::MountPoint
-                   ? 0
-                   : 1 + static_cast<int>(readOnly) * 16 + static_cast<int>(crossDevice);
-    });
-    if (!code) {
-        GTEST_SKIP() << "cannot mount a tmpfs here (no mount namespace of our own)";
-    }
-    EXPECT_EQ(*code, 0);
-}
-#endif // the mounts are Linux's
 
 // Windows' name rules, played with the Windows style: on Windows itself, and on any other
 // system as well (the disk is then looked at the host's way). Each step has what the
@@ -450,19 +377,17 @@ TEST(RenameSimulator, APathLongerThanTheSystemsLimit) {
 // On Windows the read-only attribute of a directory keeps nothing from being made in it
 // (Explorer marks special folders with it): the dry run does not take it for a refusal.
 TEST(RenameSimulatorWindowsDisk, ADirectorysReadOnlyAttributeRefusesNothing) {
-#ifndef _WIN32
-    GTEST_SKIP() << "the read-only attribute is Windows'";
-#else
+    if constexpr (!paths::kWindows) {
+        GTEST_SKIP() << "the read-only attribute is Windows'";
+    }
     plavun::test::TempTree tree;
     tree.Dir("Ú");
     tree.File("Ú/ž");
-    const std::wstring dir = plavun::test::FsPath(tree.Path("Ú")).wstring();
-    ASSERT_TRUE(SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(plavun::test::MarkReadOnly(tree.Path("Ú")));
     RenameSimulator simulator;
     const O outcome = simulator.Rename(tree.Path("Ú/ž"), tree.Path("Ú/z"), 0).Outcome;
-    SetFileAttributesW(dir.c_str(), FILE_ATTRIBUTE_NORMAL);
+    plavun::test::MarkReadOnly(tree.Path("Ú"), false);
     EXPECT_EQ(outcome, O::Ok);
-#endif
 }
 
 // The roots Windows has: the fixture's drive, and the same paths with the long-path

@@ -1,19 +1,12 @@
 #include "fs/DirectoryReader.h"
 #include "core/Paths.h"
+#include "support/Entries.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
-
-#ifdef _WIN32
-#include "support/Win32Fixture.h"
-#else
-#include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -36,20 +29,15 @@ protected:
         tree.File(".hidden");
         tree.Dir("dir");
         tree.Dir(".hiddendir");
-#ifdef _WIN32
-        // Hidden by the attribute; a junction for the link, a system file for the
-        // FIFO (which Windows has none of).
-        ASSERT_TRUE(plavun::test::SetAttributes(tree.Path(".hidden"), FILE_ATTRIBUTE_HIDDEN));
-        ASSERT_TRUE(plavun::test::SetAttributes(tree.Path(".hiddendir"), FILE_ATTRIBUTE_HIDDEN));
-        link = plavun::test::MakeJunction(tree.Path("dirlink"), tree.Path("dir"));
-        tree.File("fifo");
-        ASSERT_TRUE(plavun::test::SetAttributes(tree.Path("fifo"), FILE_ATTRIBUTE_SYSTEM));
-        ASSERT_TRUE(plavun::test::SetAttributes(tree.Path("file"), FILE_ATTRIBUTE_ARCHIVE));
-        ASSERT_TRUE(plavun::test::SetAttributes(tree.Path(".hidden"), FILE_ATTRIBUTE_ARCHIVE));
-#else
-        ASSERT_EQ(symlink("dir", tree.Path("dirlink").c_str()), 0);
-        ASSERT_EQ(mkfifo(tree.Path("fifo").c_str(), 0644), 0);
-#endif
+        // On Windows hidden by the attribute, a junction for the link and a system file
+        // for the FIFO (which Windows has none of).
+        ASSERT_TRUE(plavun::test::MakeHidden(tree.Path(".hidden")));
+        ASSERT_TRUE(plavun::test::MakeHidden(tree.Path(".hiddendir")));
+        link = plavun::test::MakeDirectoryLink(tree.Path("dirlink"), tree.Path("dir"));
+        ASSERT_TRUE(link || plavun::paths::kWindows);
+        ASSERT_TRUE(plavun::test::MakeSpecial(tree.Path("fifo")));
+        ASSERT_TRUE(plavun::test::MarkArchived(tree.Path("file")));
+        ASSERT_TRUE(plavun::test::MarkArchived(tree.Path(".hidden")));
     }
     DirectoryContents Read(std::initializer_list<unsigned> masks) {
         DirectoryReader reader(masks);
@@ -60,7 +48,7 @@ protected:
         return contents;
     }
     TempTree tree;
-    // Windows under Wine makes no junction (Win32Fixture.h): the cases then go
+    // Windows under Wine makes no junction (support/Entries.h): the cases then go
     // without it.
     bool link = true;
 };
@@ -93,32 +81,18 @@ TEST_F(Reader, KeepsOnlyWhatTheMasksDeliver) {
 
 TEST_F(Reader, DeliversSizeTimeAndNulTerminatedNames) {
     // Written 2000-01-01 00:00:01 UTC.
-#ifdef _WIN32
-    {
-        const HANDLE file =
-            CreateFileW(plavun::test::Long(tree.Path("file")).c_str(), FILE_WRITE_ATTRIBUTES, 0,
-                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        const std::uint64_t ticks = (946684801ULL + 11644473600ULL) * 10000000ULL;
-        const FILETIME written{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-        ASSERT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
-        CloseHandle(file);
-    }
-#else
-    const timeval times[2] = {{946684800, 0}, {946684801, 0}};
-    ASSERT_EQ(utimes(tree.Path("file").c_str(), times), 0);
-#endif
+    ASSERT_TRUE(plavun::test::SetWriteTime(tree.Path("file"), 946684801));
     const DirectoryContents contents = Read({kFiles});
     bool seen = false;
     contents.Enumerate(kFiles, [&](const DirEntry& e) {
         if (contents.Name(e) == "file") {
             seen = true;
             EXPECT_EQ(e.Size, 5u);
-#ifdef _WIN32
-            EXPECT_EQ(e.Written, (946684801ULL + 11644473600ULL) * 10000000ULL);
-#else
-            EXPECT_EQ(e.Written, 946684801);
-#endif
+            // A FILETIME on Windows (100 ns since 1601), seconds since 1970 elsewhere.
+            const auto written = static_cast<WriteTime>(
+                plavun::paths::kWindows ? (946684801ULL + 11644473600ULL) * 10000000ULL
+                                        : 946684801ULL);
+            EXPECT_EQ(e.Written, written);
             EXPECT_STREQ(contents.NameZ(e), "file");
         }
     });
@@ -129,11 +103,9 @@ TEST_F(Reader, OpensSubdirectoriesButNeverThroughALink) {
     const DirectoryHandle root = OpenDirectory(tree.Root());
     EXPECT_TRUE(OpenSubdirectory(root, "dir").Valid());
     EXPECT_FALSE(OpenSubdirectory(root, "file").Valid());
-#ifdef _WIN32
     if (!link) {
-        GTEST_SKIP() << plavun::test::kNoJunction;
+        GTEST_SKIP() << plavun::test::kNoDirectoryLink;
     }
-#endif
     EXPECT_FALSE(OpenSubdirectory(root, "dirlink").Valid());
     EXPECT_TRUE(OpenDirectory(tree.Path("dirlink")).Valid());
 }

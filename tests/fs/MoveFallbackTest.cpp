@@ -4,9 +4,9 @@
 
 #include "fs/MoveFallback.h"
 #include "SysCallsRig.h"
-#include "Unprivileged.h"
 #include "fs/FileSystem.h"
 #include "support/TempTree.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Unprivileged.h"
 #include "fs/FileSystem.h"
 #include "fs/MoveFallback.h"
 #include "support/TempTree.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 

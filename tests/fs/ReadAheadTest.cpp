@@ -4,23 +4,17 @@
 
 #include "fs/ReadAhead.h"
 #include "core/Paths.h"
+#include "support/Entries.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#include "support/Win32Fixture.h"
-#else
-#include <sched.h>
-#endif
 
 namespace {
 
@@ -178,17 +172,8 @@ TEST(ReadAheadReopen, FindsADirectorySwappedUnderItsNameGone) {
 }
 
 TEST(ReadAheadThreads, DefaultIsTheAffinityMaskCapped) {
-#ifdef _WIN32
-    DWORD_PTR process = 0;
-    DWORD_PTR system = 0;
-    ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
-    const unsigned cpus = static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
-#else
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    ASSERT_EQ(sched_getaffinity(0, sizeof(set), &set), 0);
-    const unsigned cpus = static_cast<unsigned>(CPU_COUNT(&set));
-#endif
+    const unsigned cpus = plavun::test::AffinityCpus();
+    ASSERT_GT(cpus, 0u);
     EXPECT_EQ(DefaultReadThreads(), std::min(cpus, kMaxUsefulReadThreads));
     EXPECT_EQ(EffectiveReadThreads(0), DefaultReadThreads());
     EXPECT_EQ(EffectiveReadThreads(1), 1u);

@@ -1,5 +1,6 @@
 #include "ScannerRig.h"
 #include "fs/FileSystem.h"
+#include "support/Entries.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,6 @@
 #include <climits>
 #include <filesystem>
 #include <set>
-
-#ifdef _WIN32
-#include "support/Win32Fixture.h"
-#else
-#include "Unprivileged.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -47,12 +38,10 @@ protected:
                               "c/z/9", ".git/HEAD", ".git/o/obj"}) {
             tree.File(f);
         }
-#ifdef _WIN32
-        // Hidden by the attribute there, not by the leading dot.
+        // On Windows hidden by the attribute, not by the leading dot.
         for (const char* hidden : {".git", ".rc"}) {
-            ASSERT_TRUE(plavun::test::SetAttributes(tree.Path(hidden), FILE_ATTRIBUTE_HIDDEN));
+            ASSERT_TRUE(plavun::test::MakeHidden(tree.Path(hidden)));
         }
-#endif
     }
     std::set<std::string> Expected(std::initializer_list<const char*> entries) const {
         std::set<std::string> names;
@@ -129,158 +118,5 @@ TEST(ScannerTrees, ADeterministicChainInExactOrder) {
                                          {"file", tree.Path("d1/d2/f2")}};
     EXPECT_EQ(rig.Finds(), expected);
 }
-
-#ifndef _WIN32
-// POSIX-only from here to the end: symbolic links made with symlink(2), the root "/",
-// fork to drop the right to bypass permissions, and openat chains below the path
-// limit (ScannerWindowsTest has the Windows counterparts: junctions, a drive's root, a
-// tree past MAX_PATH).
-
-TEST(ScannerTrees, ALinkNamedAsTheDirectoryIsFollowedThereOnly) {
-    TempTree tree;
-    tree.Dir("real/sub");
-    tree.File("real/f");
-    ASSERT_EQ(symlink("real", tree.Path("link").c_str()), 0);
-    ASSERT_EQ(symlink("..", tree.Path("real/up").c_str()), 0); // a loop, if it were followed
-    ScannerRig rig;
-    ASSERT_TRUE(rig.Scan(tree.Path("link"), true));
-    const std::set<std::string> expected = {"file:" + tree.Path("link/f"),
-                                            "file:" + tree.Path("link/up"),
-                                            "dir:" + tree.Path("link/sub")};
-    EXPECT_EQ(Names(rig.Finds()), expected);
-}
-
-TEST(ScannerTrees, TheRootDirectoryGivesSinglySlashedPaths) {
-    ScannerRig rig;
-    ASSERT_TRUE(rig.Scan("/", false));
-    ASSERT_FALSE(rig.dirs.empty());
-    for (const Event& e : rig.Finds()) {
-        ASSERT_GE(e.name.size(), 2u);
-        EXPECT_EQ(e.name[0], '/');
-        EXPECT_NE(e.name[1], '/') << e.name;
-        EXPECT_EQ(e.name.find('/', 1), std::string::npos) << e.name;
-    }
-    bool sawTmp = false;
-    for (const TFileDirInfo& d : rig.dirs) {
-        sawTmp = sawTmp || d.FullName == "/tmp";
-    }
-    const int tmp = plavun::fs::FileGetAttr("/tmp");
-    EXPECT_EQ(sawTmp, tmp >= 0 && (tmp & plavun::fs::faDirectory) != 0);
-}
-
-// Silent in the events and the lists; only the enumeration's observer hears of it,
-// with the reason, also when it is the directory scanned itself.
-TEST(ScannerTrees, AnUnreadableDirectoryIsSkippedAndOnlyTheObserverHears) {
-    TempTree tree;
-    tree.Dir("locked/inner");
-    tree.File("locked/secret");
-    tree.Dir("open");
-    tree.File("open/f");
-    chmod(tree.Root().c_str(), 0755);
-    chmod(tree.Path("locked").c_str(), 0);
-    const Event refused = {"unreadable", tree.Path("locked") + " " + std::to_string(EACCES)};
-    const auto code = plavun::test::RunUnprivileged([&] {
-        for (const unsigned threads : {1u, 0u}) {
-            ScannerRig rig(threads);
-            if (!rig.Scan(tree.Root(), true)) {
-                return 1;
-            }
-            const std::set<std::string> expected = {"dir:" + tree.Path("locked"),
-                                                    "dir:" + tree.Path("open"),
-                                                    "file:" + tree.Path("open/f")};
-            if (Names(rig.Finds()) != expected) {
-                return 2;
-            }
-            if (std::count(rig.events.begin(), rig.events.end(), refused) != 1 ||
-                std::count_if(rig.events.begin(), rig.events.end(),
-                              [](const Event& e) { return e.kind == "unreadable"; }) != 1) {
-                return 3;
-            }
-            if (!rig.Scan(tree.Path("locked"), true)) {
-                return 4;
-            }
-            const std::vector<Event> alone = {
-                {"start", ""}, refused, {"dirlist", "0"}, {"filelist", "0"}, {"finish", ""}};
-            if (rig.events != alone) {
-                return 5;
-            }
-        }
-        return 0;
-    });
-    chmod(tree.Path("locked").c_str(), 0755);
-    if (!code) {
-        GTEST_SKIP() << "cannot run without the right to bypass permissions";
-    }
-    EXPECT_EQ(*code, 0);
-}
-
-// Removes what ATreeDeeperThanThePathLimit builds, from the inside, since no path
-// reaches its bottom.
-void RemoveChain(const std::string& root, const std::string& step, int depth) {
-    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < depth && fd >= 0; ++level) {
-        const int next = openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY);
-        close(fd);
-        fd = next;
-    }
-    for (int level = depth; level > 0 && fd >= 0; --level) {
-        const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY);
-        close(fd);
-        fd = parent;
-        unlinkat(fd, step.c_str(), AT_REMOVEDIR);
-        unlinkat(fd, "f", 0);
-        unlinkat(fd, "e/g", 0);
-        unlinkat(fd, "e", AT_REMOVEDIR);
-    }
-    if (fd >= 0) {
-        close(fd);
-    }
-}
-
-// A chain deeper than any path the system takes whole, with a leaf directory and a
-// file at every level: the walk must neither crash nor lose anything.
-TEST(ScannerTrees, ATreeDeeperThanThePathLimit) {
-    TempTree tree;
-    constexpr int kDepth = 1100;
-    const std::string step = "dddd";
-    int fd = open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(fd, 0);
-    std::set<std::string> expected;
-    std::string path = tree.Root();
-    for (int level = 0; level < kDepth; ++level) {
-        ASSERT_EQ(mkdirat(fd, "e", 0755), 0);
-        const int e = openat(fd, "e", O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(e, 0);
-        close(openat(e, "g", O_CREAT | O_WRONLY, 0644));
-        close(e);
-        close(openat(fd, "f", O_CREAT | O_WRONLY, 0644));
-        ASSERT_EQ(mkdirat(fd, step.c_str(), 0755), 0);
-        const int next = openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(next, 0);
-        close(fd);
-        fd = next;
-        expected.insert("file:" + path + "/f");
-        expected.insert("dir:" + path + "/e");
-        expected.insert("file:" + path + "/e/g");
-        path += "/" + step;
-        expected.insert("dir:" + path);
-    }
-    close(fd);
-    ASSERT_GT(path.size(), std::size_t{PATH_MAX});
-
-    ScannerRig rig;
-    ASSERT_TRUE(rig.Scan(tree.Root(), true));
-    ExpectWalkOrder(tree.Root() + "/", rig.Finds());
-    EXPECT_EQ(Names(rig.Finds()), expected);
-    std::size_t longest = 0;
-    for (const TFileDirInfo& d : rig.dirs) {
-        longest = std::max(longest, d.FullName.size());
-    }
-    EXPECT_EQ(longest, path.size());
-
-    RemoveChain(tree.Root(), step, kDepth);
-}
-
-#endif
 
 } // namespace

@@ -16,11 +16,10 @@
 
 namespace plavun::test {
 
-#ifdef _WIN32
 // Removes the tree at an absolute UTF-8 path with everything in it, never entering a
-// reparse point (TempTreeWin.cpp).
+// link or a reparse point, whatever rights a test took away (TempTreePosix.cpp,
+// TempTreeWin.cpp).
 void RemoveTree(const std::string& root);
-#endif
 
 // A UTF-8 path as std::filesystem takes it, on every platform.
 inline std::filesystem::path FsPath(std::string_view utf8) {
@@ -55,37 +54,17 @@ public:
         while (paths::EndsWithSeparator(root_)) {
             root_.pop_back();
         }
-#ifndef _WIN32
-        std::filesystem::permissions(FsPath(root_), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace);
-#endif
-    }
-    ~TempTree() {
-#ifdef _WIN32
-        // With the Win32 calls, by "\\?\" paths (std::filesystem here neither reaches
-        // past MAX_PATH nor removes what is read-only, hidden or a system file).
-        RemoveTree(root_);
-#else
-        std::error_code ec;
-        // Give back the rights a test may have taken away, so everything goes.
-        for (auto it = std::filesystem::recursive_directory_iterator(
-                 FsPath(root_), std::filesystem::directory_options::skip_permission_denied, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec)) {
-                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                             std::filesystem::perm_options::add, ec);
-            }
+        if constexpr (!paths::kWindows) {
+            std::filesystem::permissions(FsPath(root_), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace);
         }
-        std::filesystem::remove_all(FsPath(root_), ec);
-#endif
     }
+    ~TempTree() { RemoveTree(root_); }
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
 
     // The root's path, without a trailing separator.
-    const std::string& Root() const {
-        return root_;
-    }
+    const std::string& Root() const { return root_; }
     // The path of `relative` ('/' separated) below the root, with the platform's
     // separator throughout.
     std::string Path(const std::string& relative) const {
@@ -109,6 +88,14 @@ public:
     static std::string Read(const std::string& path) {
         std::ifstream in(FsPath(path), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Sets an entry's permission bits as chmod does (on Windows only the owner's write
+    // bit counts, as the read-only attribute).
+    static bool SetMode(const std::string& path, unsigned mode) {
+        std::error_code ec;
+        std::filesystem::permissions(FsPath(path), static_cast<std::filesystem::perms>(mode),
+                                     std::filesystem::perm_options::replace, ec);
+        return !ec;
     }
     static bool Exists(const std::string& path) {
         std::error_code ec;

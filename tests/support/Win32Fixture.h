@@ -2,15 +2,12 @@
 // What the Windows tests need beyond TempTree: attributes set and read with the Win32
 // calls, trees past MAX_PATH ("\\?\" paths, which std::filesystem does not use here),
 // junctions, and whether the tests run under Wine, which is not Windows in a few
-// places the tests say.
-
-#ifndef _WIN32
-#error "Win32Fixture.h is for the Windows build only"
-#endif
+// places the tests say. For the Windows build's own test files and support only.
 
 #include "win32/Win32.h"
 #include <winioctl.h>
 
+#include "support/Entries.h"
 #include "win32/Wide.h"
 
 #include <cstring>
@@ -96,9 +93,7 @@ inline bool MakeJunction(const std::string& link, const std::string& target) {
 }
 
 // Why a test that needs a junction skips when MakeJunction fails.
-inline constexpr const char* kNoJunction =
-    "no junction could be made here (Wine 8 makes none: it refuses FSCTL_SET_REPARSE_POINT, "
-    "and its mklink /J fails)";
+inline constexpr const char* kNoJunction = kNoDirectoryLink;
 
 // Creates a directory or an empty file by its "\\?\" path.
 inline bool MakeDirectory(const std::wstring& path) {

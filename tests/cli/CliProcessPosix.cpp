@@ -6,8 +6,6 @@
 #error "PLAVUN_CLI_PATH must name the plavun-cli program"
 #endif
 
-#ifndef _WIN32
-
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,7 +17,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "../fs/Unprivileged.h"
+#include "support/Unprivileged.h"
 
 namespace plavun::test {
 
@@ -229,6 +227,9 @@ bool CliRunsUnprivileged() {
     return code == 0;
 }
 
-} // namespace plavun::test
+CliResult RunCliWide(const std::vector<std::wstring>&, const std::vector<std::string>&) {
+    // Arguments come as UTF-16 on Windows only; the tests that give them are Windows'.
+    std::abort();
+}
 
-#endif // !_WIN32
+} // namespace plavun::test
