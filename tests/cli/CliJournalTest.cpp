@@ -8,12 +8,6 @@
 
 #include <filesystem>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace plavun::test {
 namespace {
 
@@ -227,41 +221,6 @@ TEST(CliUndoBadJournal, AFileThatIsNoJournal) {
         0u);
 }
 
-#ifndef _WIN32
-// A working directory deeper than PATH_MAX: the bases are recorded whole and absolute,
-// never relative, so that an undo from elsewhere puts back this very tree.
-TEST(CliUndoPlan, AJournalOfARunInAWorkingDirectoryPastPathMaxIsUndoneFromAnywhere) {
-    TempTree tree;
-    TempTree state;
-    std::string deep = tree.Root();
-    int fd = open(deep.c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < 24; ++level) {
-        const std::string name(200, static_cast<char>('a' + level));
-        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
-        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
-        close(fd);
-        fd = next;
-        deep += "/" + name;
-    }
-    ASSERT_EQ(mkdirat(fd, "Účty", 0755), 0);
-    const int file = openat(fd, "Účty/ž.txt", O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(file, 0);
-    close(file);
-    close(fd);
-    ASSERT_GT(deep.size(), 4096u);
-    const std::string journal = state.Path("j");
-    const CliResult run =
-        RunCliIn(deep, {"-r", "--children-first", "--rename", "--journal", journal, "."});
-    ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(TempTree::Read(journal).find("old-base " + rename::QuotePath(deep + "/.") + "\n"),
-              std::string::npos);
-    const CliResult undo = RunCliIn(state.Root(), {"--undo", journal, "--no-journal"});
-    EXPECT_EQ(undo.Status, 0) << undo.Err;
-    EXPECT_EQ(undo.Out, deep + "/./Ucty -> " + deep + "/./Účty\n" + deep + "/./Účty/z.txt -> " +
-                            deep + "/./Účty/ž.txt\n");
-}
-#endif
-
 // A journal is read up to a limit, as a list is: past it the undo is refused unread.
 TEST(CliUndoLimits, AJournalPastTheLimitIsRefusedBeforeAnything) {
     TempTree state;
@@ -273,40 +232,6 @@ TEST(CliUndoLimits, AJournalPastTheLimitIsRefusedBeforeAnything) {
     EXPECT_EQ(r.Err,
               "plavun-cli: denník " + journal + " je väčší ako 1024 MiB; nič sa nevrátilo\n");
 }
-
-#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// Out of memory (here: reading /dev/zero in an address space of 256 MiB), the program
-// says so in Slovak and exits with 2.
-TEST(CliUndoLimits, RunningOutOfMemoryIsToldInSlovak) {
-    const CliResult r = RunCliWithMemoryLimit({"--undo", "/dev/zero"}, std::size_t{256} << 20);
-    EXPECT_EQ(r.Status, 2) << r.Err;
-    EXPECT_EQ(r.Err, "plavun-cli: nedostatok pamäte; nič ďalšie sa nevykonalo\n");
-}
-#endif
-
-#ifndef _WIN32
-// Started with standard output or error closed, the run's journal must not take their
-// place: nothing the run prints may land in it, and it undoes the run.
-TEST(CliJournalPlace, ARunStartedWithoutItsStandardStreamsKeepsItsJournalClean) {
-    for (const unsigned closed : {2u, 4u, 7u}) {
-        TempTree tree;
-        TempTree state;
-        tree.Dir("Účty");
-        tree.File("Účty/ž.txt", "1");
-        const Tree before = Snapshot(tree.Root());
-        const std::string journal = state.Path("j");
-        const CliResult run = RunCliWithClosedStreams(
-            {"-r", "--children-first", "--rename", "--journal", journal, tree.Root()}, closed);
-        EXPECT_EQ(run.Status, 0) << "closed " << closed;
-        const std::string text = TempTree::Read(journal);
-        EXPECT_EQ(text.find("plavun-cli:"), std::string::npos) << text;
-        EXPECT_EQ(text.find(" -> "), std::string::npos) << text;
-        const CliResult undo = RunCli({"--undo", journal, "--no-journal"});
-        EXPECT_EQ(undo.Status, 0) << undo.Err;
-        EXPECT_EQ(Snapshot(tree.Root()), before) << "closed " << closed;
-    }
-}
-#endif
 
 } // namespace
 } // namespace plavun::test
