@@ -1,6 +1,7 @@
 // The read-ahead hands out exactly the directories a single-thread pre-order walk
 // reads, in its order, whatever its window, its workers and its budget of kept
-// descriptors; and a directory opened again from above must be the one read.
+// descriptors; and a directory opened again from above must be the one read. The
+// cases of the limits walk one tree, made once for the suite.
 
 #include "fs/ReadAhead.h"
 #include "core/Paths.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,39 +104,49 @@ void PrintTo(const LimitCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ReadAheadOrder : public ::testing::TestWithParam<LimitCase> {};
+// Under Wine every open below a deep path costs far more than a Linux openat, and
+// more the deeper it is (the case without kept descriptors opens each level again
+// from the root), so the chain is shorter there, of longer names: it still reaches
+// past MAX_PATH.
+constexpr int kChain = plavun::paths::kWindows ? 50 : 300;
+
+class ReadAheadOrder : public ::testing::TestWithParam<LimitCase> {
+protected:
+    // Wide and bushy at the top, a long chain below with a leaf beside each step; and
+    // what the single-thread walk reads of it.
+    static void SetUpTestSuite() {
+        tree_ = std::make_unique<TempTree>();
+        for (int a = 0; a < 12; ++a) {
+            for (int b = 0; b < 6; ++b) {
+                const std::string d = "a" + std::to_string(a) + "/b" + std::to_string(b);
+                tree_->Dir(d + "/c");
+                tree_->Dir(d + "/.hidden");
+                tree_->File(d + "/f" + std::to_string(b));
+            }
+        }
+        const std::string step = plavun::paths::kWindows ? "/level" : "/s";
+        std::string chain = "deep";
+        for (int level = 0; level < kChain; ++level) {
+            tree_->Dir(chain + "/leaf");
+            chain += step;
+        }
+        tree_->Dir(chain);
+        const DirectoryHandle fd = OpenDirectory(tree_->Root());
+        Reference(fd, "", expected_);
+    }
+    static void TearDownTestSuite() {
+        expected_.clear();
+        tree_.reset();
+    }
+
+    static inline std::unique_ptr<TempTree> tree_;
+    static inline std::vector<std::string> expected_;
+};
 
 TEST_P(ReadAheadOrder, IsThePreOrderOfTheSingleThreadWalk) {
-    TempTree tree;
-    // Wide and bushy at the top, a long chain below with a leaf beside each step.
-    for (int a = 0; a < 12; ++a) {
-        for (int b = 0; b < 6; ++b) {
-            const std::string d = "a" + std::to_string(a) + "/b" + std::to_string(b);
-            tree.Dir(d + "/c");
-            tree.Dir(d + "/.hidden");
-            tree.File(d + "/f" + std::to_string(b));
-        }
-    }
-    // Under Wine every open below a deep path costs far more than a Linux openat, and
-    // more the deeper it is (the case without kept descriptors opens each level again
-    // from the root), so the chain is shorter there, of longer names: it still reaches
-    // past MAX_PATH.
-    constexpr int kChain = plavun::paths::kWindows ? 50 : 300;
-    const std::string step = plavun::paths::kWindows ? "/level" : "/s";
-    std::string chain = "deep";
-    for (int level = 0; level < kChain; ++level) {
-        tree.Dir(chain + "/leaf");
-        chain += step;
-    }
-    tree.Dir(chain);
-    std::vector<std::string> expected;
-    {
-        const DirectoryHandle fd = OpenDirectory(tree.Root());
-        Reference(fd, "", expected);
-    }
-    ASSERT_GT(expected.size(), 150u + 2 * kChain);
+    ASSERT_GT(expected_.size(), 150u + 2 * kChain);
     for (int round = 0; round < 3; ++round) {
-        EXPECT_EQ(Ahead(tree.Root(), GetParam().threads, GetParam().limits), expected);
+        EXPECT_EQ(Ahead(tree_->Root(), GetParam().threads, GetParam().limits), expected_);
     }
 }
 

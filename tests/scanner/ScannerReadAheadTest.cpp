@@ -1,6 +1,9 @@
 // The scan with directories read ahead on worker threads against the single-thread
 // walk (-j 1): the same events, in the same order, with every field the same, and
 // the same lists, on generated trees; and what happens when the walk stops early.
+// Each generated tree is made once for the suite and scanned with every thread count
+// (making each tree again for each scan took most of the suite's time), but for the
+// one the scan itself changes, which is made afresh for each scan.
 
 #include "ScannerRig.h"
 #include "fs/DirectoryReader.h"
@@ -18,6 +21,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -142,12 +147,31 @@ void SetTimes(const std::string& root) {
     }
 }
 
-// Everything a scan told: each event with every field of its record, then both
-// lists, with the root taken off every path.
-std::vector<std::string> Transcript(const Builder& build, unsigned threads) {
-    TempTree tree;
-    const int chain = build(tree.Root());
-    SetTimes(tree.Root());
+// A generated tree in a fresh temporary directory, its times set, removed with the
+// object (a chain too deep for a path from the inside first).
+class GeneratedTree {
+public:
+    explicit GeneratedTree(const Builder& build) : chain_(build(tree_.Root())) {
+        SetTimes(tree_.Root());
+    }
+    ~GeneratedTree() {
+        if (chain_ > 0) {
+            RemoveDeep(tree_.Root());
+        }
+    }
+    GeneratedTree(const GeneratedTree&) = delete;
+    GeneratedTree& operator=(const GeneratedTree&) = delete;
+
+    const std::string& Root() const { return tree_.Root(); }
+
+private:
+    TempTree tree_;
+    int chain_;
+};
+
+// Everything a scan of the tree told: each event with every field of its record,
+// then both lists, with the root taken off every path.
+std::vector<std::string> Transcript(const GeneratedTree& tree, unsigned threads) {
     ScannerRig rig(threads);
     std::vector<std::string> out;
     std::vector<Event> finds;
@@ -176,9 +200,6 @@ std::vector<std::string> Transcript(const Builder& build, unsigned threads) {
                 out.push_back("listed " + Field(info, tree.Root()));
             }
         }
-    }
-    if (chain > 0) {
-        RemoveDeep(tree.Root());
     }
     return out;
 }
@@ -235,6 +256,7 @@ public:
 struct TreeCase {
     const char* name;
     Builder build;
+    bool changedByScan = false; // the hook removes and swaps directories of it
 };
 
 void PrintTo(const TreeCase& c, std::ostream* out) {
@@ -321,17 +343,36 @@ const TreeCase kTrees[] = {
              WriteFile(root + "/" + f);
          }
          return 0;
-     }},
+     },
+     true},
 };
 
-class ReadAheadTrees : public ::testing::TestWithParam<TreeCase> {};
+class ReadAheadTrees : public ::testing::TestWithParam<TreeCase> {
+protected:
+    // A scan of the case's tree: the suite's, made on first use, or one made for this
+    // scan when the scan changes it.
+    static std::vector<std::string> Scan(const TreeCase& c, unsigned threads) {
+        if (c.changedByScan) {
+            return Transcript(GeneratedTree(c.build), threads);
+        }
+        std::unique_ptr<GeneratedTree>& tree = trees_[c.name];
+        if (tree == nullptr) {
+            tree = std::make_unique<GeneratedTree>(c.build);
+        }
+        return Transcript(*tree, threads);
+    }
+    static void TearDownTestSuite() { trees_.clear(); }
+
+private:
+    static inline std::map<std::string, std::unique_ptr<GeneratedTree>> trees_;
+};
 
 TEST_P(ReadAheadTrees, GiveExactlyTheEventsAndListsOfTheSingleThreadWalk) {
     const Hook hook;
-    const std::vector<std::string> reference = Transcript(GetParam().build, 1);
+    const std::vector<std::string> reference = Scan(GetParam(), 1);
     ASSERT_GT(reference.size(), 4u);
     for (const unsigned threads : {2u, 4u, 16u, 0u}) {
-        const std::vector<std::string> ahead = Transcript(GetParam().build, threads);
+        const std::vector<std::string> ahead = Scan(GetParam(), threads);
         ASSERT_EQ(ahead.size(), reference.size()) << threads << " threads";
         for (std::size_t i = 0; i < ahead.size(); ++i) {
             ASSERT_EQ(ahead[i], reference[i]) << threads << " threads, line " << i;
@@ -344,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(Generated, ReadAheadTrees, ::testing::ValuesIn(kTrees),
 
 TEST(ReadAheadTrees, TellTheObserverWhichDirectoriesCouldNotBeReadAndWhy) {
     const Hook hook;
-    const std::vector<std::string> transcript = Transcript(kTrees[3].build, 0);
+    const std::vector<std::string> transcript = Transcript(GeneratedTree(kTrees[3].build), 0);
     std::vector<std::string> unreadable;
     for (const std::string& line : transcript) {
         if (line.rfind("unreadable", 0) == 0) {
