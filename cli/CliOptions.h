@@ -24,6 +24,7 @@ struct CliOptions {
     std::optional<std::string> Undo;          // a journal whose renames are reverted
     std::optional<std::string> Journal;       // where the run's journal goes
     bool NoJournal = false;                   // write no journal
+    bool ForeignJournal = false;              // --undo a journal another account or machine wrote
     bool Portable = false;                    // new names for Windows, SMB, FAT and ISO 9660 too
     std::optional<std::string> LegacyCharset; // code page of names that are not UTF-8
     // Threads (-j) of the scan's read-ahead and of children-first renames; 0: the

@@ -18,6 +18,7 @@
 #include "process/Directories.h"
 #include "process/StopRequests.h"
 #include "process/Streams.h"
+#include "rename/JournalKey.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -241,8 +242,9 @@ private:
         };
         const commands::RenameRunResult run = commands::RenameRun(list_, plan, settings, *this);
         if (!run.Ran) {
-            Err(run.RelativeBase
-                    ? NoWorkingDirectoryMessage()
+            Err(run.RelativeBase ? NoWorkingDirectoryMessage()
+                : run.KeyFailed
+                    ? JournalKeyFailedMessage(run.Journal, SlovakReason(run.JournalError))
                     : JournalCreateFailedMessage(run.Journal, SlovakReason(run.JournalError)));
             return kExitUsage;
         }
@@ -284,7 +286,18 @@ private:
             Err(JournalTooLargeMessage(file, rename::kMaxJournalBytes));
             return kExitUsage;
         }
-        const commands::UndoPlan undo = commands::PlanUndo(contents, fs::Exists);
+        // This user's key, when there is one: without it only a foreign journal is taken.
+        const std::string home = rename::DefaultJournalDirectory();
+        const Result<rename::JournalKey> key = rename::LoadJournalKey(home, false);
+        if (!key.Ok() && key.Error().Code != ENOENT) {
+            Err(JournalKeyFailedMessage(rename::JournalKeyPath(home),
+                                        SlovakReason(key.Error().Code)));
+            return kExitUsage;
+        }
+        rename::JournalTrust trust;
+        trust.Key = key.Ok() ? &key.Value() : nullptr;
+        trust.Foreign = options_.ForeignJournal;
+        const commands::UndoPlan undo = commands::PlanUndo(contents, fs::Exists, trust);
         if (undo.Refused) {
             Err(JournalBadLineMessage(file, undo.Refused->Line, undo.Refused->Message));
             return kExitUsage;

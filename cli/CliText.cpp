@@ -167,6 +167,14 @@ std::string NoWorkingDirectoryMessage() {
            "celou cestou; nič sa nepremenovalo\n";
 }
 
+std::string JournalKeyFailedMessage(std::string_view path, std::string_view reason) {
+    return std::string(kProgramName) + ": kľúč denníkov " +
+           (path.empty() ? std::string("(priečinok stavu nie je známy: chýba HOME)")
+                         : translit::DisplayUtf8(path)) +
+           " sa nedá použiť: " + std::string(reason) +
+           " (musí byť len tohto používateľa, práva 0600); nič sa nevykonalo\n";
+}
+
 std::string JournalCreateFailedMessage(std::string_view path, std::string_view reason) {
     return std::string(kProgramName) + ": nemôžem založiť denník " + translit::DisplayUtf8(path) +
            ": " + std::string(reason) +

@@ -69,6 +69,8 @@ std::string JournalWrittenMessage(std::string_view path);
 // The working directory cannot be told, so a relative directory has no absolute
 // path for the journal: nothing was renamed.
 std::string NoWorkingDirectoryMessage();
+// The key that authenticates journals could not be made or read.
+std::string JournalKeyFailedMessage(std::string_view path, std::string_view reason);
 // No journal could be made, so nothing was renamed.
 std::string JournalCreateFailedMessage(std::string_view path, std::string_view reason);
 // Writing the journal failed; the run stopped.

@@ -166,6 +166,13 @@ const OptionSpec kOptions[] = {
      .Section = Section::Journal,
      .Help = N_("nezapisovať denník"),
      .Set = &SetFlag<&CliOptions::NoJournal>},
+    {.Id = ForeignJournal,
+     .Long = "foreign-journal",
+     .Section = Section::Journal,
+     .Help = N_("s %1: denník napísal Plavun iného používateľa alebo počítača\n"
+                "a chcem ho vrátiť vedome (neoverí sa jeho pôvod, všetko ostatné áno)"),
+     .Refs = {LongOf(Undo)},
+     .Set = &SetFlag<&CliOptions::ForeignJournal>},
 
     {.Id = Null,
      .Long = "null",

@@ -43,6 +43,7 @@ enum class OptionId {
     LegacyCharset,
     Journal,
     NoJournal,
+    ForeignJournal,
     Null,
     Json,
     Help,

@@ -1,6 +1,8 @@
 #include "commands/RunCommands.h"
 
 #include "core/Paths.h"
+#include "fs/BeneathMover.h"
+#include "rename/JournalKey.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,9 +15,10 @@ RenameRunSettings RenameSettings(std::string_view directory, rename::Order order
     const rename::Bases bases = rename::BasesFor(directory, order, rules);
     RenameRunSettings settings;
     settings.Order = order;
-    settings.Header = {bases.Old, bases.New,
-                       order == rename::Order::Window ? "window" : "children-first",
-                       rename::UtcTimeText(started)};
+    settings.Header.OldBase = bases.Old;
+    settings.Header.NewBase = bases.New;
+    settings.Header.Order = order == rename::Order::Window ? "window" : "children-first";
+    settings.Header.Started = rename::UtcTimeText(started);
     settings.Started = started;
     return settings;
 }
@@ -41,17 +44,41 @@ std::unique_ptr<rename::JournalWriter> OpenJournal(const RenameRunSettings& sett
         result.RelativeBase = true;
         return nullptr;
     }
+    // The key that authenticates the journal, made by the first run that needs it.
+    const std::string home = rename::DefaultJournalDirectory();
+    const Result<rename::JournalKey> key = rename::LoadJournalKey(home, true);
+    if (!key.Ok()) {
+        result.Ran = false;
+        result.KeyFailed = true;
+        result.Journal = home.empty() ? std::string() : rename::JournalKeyPath(home);
+        result.JournalError = key.Error().Code;
+        return nullptr;
+    }
+    // The bases as the moves will reach them, for the undo to know them again.
+    {
+        fs::BeneathMover probe(settings.Header.OldBase, settings.Header.NewBase);
+        fs::DirectoryIdentity identity;
+        absolute.OldId.reset();
+        absolute.NewId.reset();
+        if (probe.BaseIdentity(false, identity)) {
+            absolute.OldId = identity;
+        }
+        if (probe.BaseIdentity(true, identity)) {
+            absolute.NewId = identity;
+        }
+    }
     int error = 0;
     std::unique_ptr<rename::JournalWriter> journal;
     if (choice.File) {
         result.Journal = *choice.File;
-        journal = rename::JournalWriter::Create(result.Journal, error);
+        journal = rename::JournalWriter::Create(result.Journal, key.Value(), error);
     } else {
-        result.Journal = rename::DefaultJournalDirectory();
+        result.Journal = home;
         if (result.Journal.empty()) {
             error = ENOENT;
         } else {
-            journal = rename::JournalWriter::CreateIn(result.Journal, settings.Started, error);
+            journal = rename::JournalWriter::CreateIn(result.Journal, settings.Started, key.Value(),
+                                                      error);
         }
     }
     if (journal) {

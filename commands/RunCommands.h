@@ -119,6 +119,9 @@ struct RenameRunResult {
     // Why not: a base that is not absolute even after Absolute (the working directory
     // could not be told); else the journal's JournalError.
     bool RelativeBase = false;
+    // Or the journal key could not be had (Journal then is its path, empty when the
+    // state folder is not known; JournalError the errno).
+    bool KeyFailed = false;
     std::size_t Renamed = 0; // renames that changed a name
     std::size_t Failed = 0;
     // The journal written (empty for none), where it is after the run (a directory the
@@ -165,7 +168,12 @@ struct UndoPlan {
 // The completed renames of a journal (its text), last first, each back to its old
 // name; a rename the journal leaves open is taken when the disk shows it made (the
 // new path there and the old one not).
-UndoPlan PlanUndo(std::string_view journal, const EntryExists& disk);
+// The journal is trusted as `trust` says (rename::ParseJournal); its bases must still
+// be the directories they were when the run began (their identities as the journal
+// records them): a base replaced, or a link put in its place, refuses the whole
+// journal, naming the line of that base's identity.
+UndoPlan PlanUndo(std::string_view journal, const EntryExists& disk,
+                  const rename::JournalTrust& trust = {});
 
 // The undo's entries added to `list`, checked, and the plan that renames them back.
 std::vector<rename::PlanStep> ListUndo(const UndoPlan& undo, checklist::CheckListData& list);

@@ -1,11 +1,59 @@
 #include "commands/RunCommands.h"
 
+#include "fs/BeneathMover.h"
+
+#include <algorithm>
+
 namespace plavun::commands {
 
-UndoPlan PlanUndo(std::string_view journalText, const EntryExists& disk) {
+namespace {
+
+// Whether the run's bases are still the directories the journal knew; the problem
+// otherwise.
+std::optional<rename::JournalError> CheckBases(const rename::Journal& journal) {
+    const rename::JournalHeader& header = journal.Header;
+    if (header.OldIdLine == 0) {
+        return std::nullopt; // version 1, taken as foreign: nothing to check
+    }
+    // As the undo's moves will reach them: from the run's new base to its old one.
+    fs::BeneathMover mover(header.NewBase, header.OldBase);
+    const bool anything = std::any_of(
+        journal.Steps.begin(), journal.Steps.end(),
+        [](const rename::JournalStep& step) { return step.State != rename::StepState::Failed; });
+    const struct {
+        bool New;
+        const std::optional<fs::DirectoryIdentity>& Recorded;
+        std::size_t Line;
+        const std::string& Path;
+    } bases[] = {{false, header.NewId, header.NewIdLine, header.NewBase},
+                 {true, header.OldId, header.OldIdLine, header.OldBase}};
+    for (const auto& base : bases) {
+        fs::DirectoryIdentity now;
+        const bool there = mover.BaseIdentity(base.New, now);
+        if (!anything && !there) {
+            continue;
+        }
+        if (!base.Recorded || !there || !(now == *base.Recorded)) {
+            return rename::JournalError{
+                base.Line, "adresár " + base.Path +
+                               " už nie je ten, v ktorom beh premenúval (je nahradený, "
+                               "presunutý alebo je na jeho mieste odkaz)"};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+UndoPlan PlanUndo(std::string_view journalText, const EntryExists& disk,
+                  const rename::JournalTrust& trust) {
     UndoPlan undo;
     rename::Journal journal;
-    if (auto error = rename::ParseJournal(journalText, journal)) {
+    if (auto error = rename::ParseJournal(journalText, journal, trust)) {
+        undo.Refused = std::move(error);
+        return undo;
+    }
+    if (auto error = CheckBases(journal)) {
         undo.Refused = std::move(error);
         return undo;
     }
@@ -42,8 +90,10 @@ RenameRunSettings UndoSettings(const UndoPlan& undo, const timespec& started) {
     RenameRunSettings settings;
     settings.Order = rename::Order::Window;
     settings.Threads = 1;
-    settings.Header = {undo.Header.NewBase, undo.Header.OldBase, "undo",
-                       rename::UtcTimeText(started)};
+    settings.Header.OldBase = undo.Header.NewBase;
+    settings.Header.NewBase = undo.Header.OldBase;
+    settings.Header.Order = "undo";
+    settings.Header.Started = rename::UtcTimeText(started);
     settings.Started = started;
     return settings;
 }

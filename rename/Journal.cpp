@@ -1,15 +1,19 @@
 #include "rename/Journal.h"
 
 #include "core/Paths.h"
+#include "crypto/Hmac.h"
 #include "fs/FileTime.h"
 #include "fs/NewFile.h"
 #include "process/Directories.h"
 #include "process/ErrnoName.h"
+#include "rename/JournalKey.h"
 #include "rename/RenameEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -135,9 +139,86 @@ bool SkipSpace(std::string_view& text) {
     return true;
 }
 
+constexpr std::size_t kTagBytes = 16;
+constexpr std::size_t kTagText = 2 + 2 * kTagBytes; // " ~" and the hex digits
+using Tag = std::array<std::uint8_t, kTagBytes>;
+
+// The tag of `line` after the line whose tag is `previous`.
+Tag TagOf(crypto::HmacSha256& mac, const Tag& previous, std::string_view line) {
+    mac.Add(std::string_view(reinterpret_cast<const char*>(previous.data()), previous.size()));
+    mac.Add(line);
+    const crypto::HmacValue value = mac.Final();
+    Tag tag{};
+    std::copy_n(value.begin(), tag.size(), tag.begin());
+    return tag;
+}
+
+void AppendTag(std::string& out, const Tag& tag) {
+    out += " ~";
+    for (const std::uint8_t b : tag) {
+        out.push_back(kHex[b >> 4]);
+        out.push_back(kHex[b & 0xF]);
+    }
+}
+
+// Splits a line of version 2 into its text and its tag; false when it has none.
+bool SplitTag(std::string_view line, std::string_view& text, Tag& tag) {
+    if (line.size() < kTagText || line.substr(line.size() - kTagText, 2) != " ~") {
+        return false;
+    }
+    const std::string_view hex = line.substr(line.size() - 2 * kTagBytes);
+    for (std::size_t i = 0; i < kTagBytes; ++i) {
+        const int high = HexDigit(hex[2 * i]);
+        const int low = HexDigit(hex[2 * i + 1]);
+        if (high < 0 || low < 0 || (hex[2 * i] >= 'A' && hex[2 * i] <= 'F') ||
+            (hex[2 * i + 1] >= 'A' && hex[2 * i + 1] <= 'F')) {
+            return false;
+        }
+        tag[i] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    text = line.substr(0, line.size() - kTagText);
+    return true;
+}
+
+// Whether a base is one a journal may hold: absolute, and not a root (a run renames
+// below the directory the user chose, never across a whole volume's root).
+bool FitBase(std::string_view base) {
+    return paths::IsAbsolute(base) && paths::RootLength(base) < base.size();
+}
+
+bool ReadIdentity(std::string_view text, std::optional<fs::DirectoryIdentity>& identity) {
+    if (text == "none") {
+        identity.reset();
+        return true;
+    }
+    const std::size_t colon = text.find(':');
+    std::uint64_t volume = 0, file = 0;
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    const auto [v, ve] = std::from_chars(text.data(), text.data() + colon, volume);
+    const auto [f, fe] = std::from_chars(text.data() + colon + 1, text.data() + text.size(), file);
+    if (ve != std::errc() || fe != std::errc() || v != text.data() + colon ||
+        f != text.data() + text.size() || colon == 0 || colon + 1 == text.size()) {
+        return false;
+    }
+    identity = fs::DirectoryIdentity{volume, file};
+    return true;
+}
+
+std::string IdentityText(const std::optional<fs::DirectoryIdentity>& identity) {
+    return identity ? std::to_string(identity->Volume) + ":" + std::to_string(identity->File)
+                    : std::string("none");
+}
+
 class Parser {
 public:
-    Parser(std::string_view bytes, Journal& journal) : bytes_(bytes), journal_(journal) {}
+    Parser(std::string_view bytes, Journal& journal, const JournalTrust& trust)
+        : bytes_(bytes), journal_(journal), trust_(trust) {
+        if (trust.Key != nullptr && !trust.Foreign) {
+            mac_ = std::make_unique<crypto::HmacSha256>(trust.Key->Secret);
+        }
+    }
 
     std::optional<JournalError> Run() {
         std::size_t start = 0;
@@ -149,7 +230,7 @@ public:
                 journal_.CutShort = true;
                 break;
             }
-            if (auto error = Line(line, bytes_.substr(start, end - start))) {
+            if (auto error = TaggedLine(line, bytes_.substr(start, end - start))) {
                 return error;
             }
             start = end + 1;
@@ -175,19 +256,83 @@ private:
         if (!haveOld_ || !haveNew_ || journal_.Header.Order.empty()) {
             return Fail(line, "hlavičke chýba old-base, new-base alebo order");
         }
+        if (version_ == 2 && (seen_.count("key") == 0 || seen_.count("old-base-id") == 0 ||
+                              seen_.count("new-base-id") == 0)) {
+            return Fail(line, "hlavičke chýba key, old-base-id alebo new-base-id");
+        }
         headerDone_ = true;
+        return std::nullopt;
+    }
+
+    // A line of the file: the first tells the version; each of version 2 loses its tag,
+    // which is checked first unless the journal is taken as foreign.
+    std::optional<JournalError> TaggedLine(std::size_t line, std::string_view raw) {
+        if (line == 1) {
+            std::string_view text = raw;
+            Tag tag{};
+            const bool tagged = SplitTag(raw, text, tag);
+            if (text == kJournalMagic && tagged) {
+                version_ = 2;
+            } else if (raw == kJournalMagicV1) {
+                if (!trust_.Foreign) {
+                    return Fail(line, "denník verzie 1 sa nedá overiť (vrátiť ho možno len "
+                                      "s voľbou pre cudzí denník)");
+                }
+                version_ = 1;
+                return std::nullopt;
+            } else if (text.starts_with("plavun-journal ")) {
+                return Fail(line, "neznáma verzia denníka: " + std::string(text.substr(15)));
+            } else {
+                return Fail(line, "nie je to denník plavun-cli");
+            }
+            if (!trust_.Foreign) {
+                if (auto error = CheckKey()) {
+                    return error;
+                }
+            }
+        }
+        if (version_ == 1) {
+            return Line(line, raw);
+        }
+        std::string_view text;
+        Tag tag{};
+        if (!SplitTag(raw, text, tag)) {
+            return Fail(line, "riadku chýba overovací kód");
+        }
+        if (mac_ && TagOf(*mac_, chain_, text) != tag) {
+            return Fail(line, "riadok sa nezhoduje so svojím overovacím kódom: denník bol "
+                              "zmenený, skrátený alebo doplnený");
+        }
+        chain_ = tag;
+        return Line(line, text);
+    }
+
+    // The journal's key line (its second) against the user's key: a journal of another
+    // key is told as foreign before any tag is checked.
+    std::optional<JournalError> CheckKey() {
+        const std::size_t first = bytes_.find('\n');
+        const std::size_t end =
+            first == std::string_view::npos ? first : bytes_.find('\n', first + 1);
+        std::string_view text;
+        Tag tag{};
+        if (end != std::string_view::npos &&
+            SplitTag(bytes_.substr(first + 1, end - first - 1), text, tag) &&
+            text.starts_with("key ") &&
+            (trust_.Key == nullptr || text.substr(4) != trust_.Key->Id)) {
+            return Fail(2, "denník napísal Plavun iného používateľa alebo na inom počítači "
+                           "(kľúč " +
+                               std::string(text.substr(4)) +
+                               "); ak ho chcete vrátiť vedome, použite voľbu pre cudzí denník");
+        }
+        if (trust_.Key == nullptr) {
+            return Fail(2, "tento používateľ ešte nemá kľúč denníkov, denník sa nedá overiť");
+        }
         return std::nullopt;
     }
 
     std::optional<JournalError> Line(std::size_t line, std::string_view text) {
         if (line == 1) {
-            if (text == kJournalMagic) {
-                return std::nullopt;
-            }
-            if (text.starts_with("plavun-journal ")) {
-                return Fail(line, "neznáma verzia denníka: " + std::string(text.substr(15)));
-            }
-            return Fail(line, "nie je to denník plavun-cli");
+            return std::nullopt;
         }
         if (text.empty() || text.front() == '#') {
             return std::nullopt;
@@ -197,10 +342,40 @@ private:
         }
         std::string_view rest = text;
         const std::string_view key = Word(rest);
+        static constexpr std::string_view kHeaderKeys[] = {
+            "key", "old-base", "new-base", "old-base-id", "new-base-id", "order", "started"};
+        if (std::find(std::begin(kHeaderKeys), std::end(kHeaderKeys), key) !=
+            std::end(kHeaderKeys)) {
+            if (headerDone_) {
+                return Fail(line, "chybný riadok hlavičky");
+            }
+            if (!seen_.insert(std::string(key)).second) {
+                return Fail(line, "kľúč hlavičky " + std::string(key) + " je tu druhý raz");
+            }
+        }
+        if (key == "key") {
+            if (version_ != 2 || line != 2 || rest.size() != 16) {
+                return Fail(line, "chybný riadok hlavičky");
+            }
+            journal_.Header.KeyId = rest;
+            return std::nullopt;
+        }
+        if (key == "old-base-id" || key == "new-base-id") {
+            const bool old = key == "old-base-id";
+            if (version_ != 2 ||
+                !ReadIdentity(rest, old ? journal_.Header.OldId : journal_.Header.NewId)) {
+                return Fail(line, "chybný riadok hlavičky");
+            }
+            (old ? journal_.Header.OldIdLine : journal_.Header.NewIdLine) = line;
+            return std::nullopt;
+        }
         if (key == "old-base" || key == "new-base") {
             std::string value;
             if (headerDone_ || !ReadQuoted(rest, value) || !rest.empty()) {
                 return Fail(line, "chybný riadok hlavičky");
+            }
+            if (!FitBase(value)) {
+                return Fail(line, "adresár behu musí byť úplná cesta a nie koreňový adresár");
             }
             (key == "old-base" ? journal_.Header.OldBase : journal_.Header.NewBase) = value;
             (key == "old-base" ? haveOld_ : haveNew_) = true;
@@ -321,6 +496,11 @@ private:
     bool haveOld_ = false;
     bool haveNew_ = false;
     bool headerDone_ = false;
+    const JournalTrust& trust_;
+    std::unique_ptr<crypto::HmacSha256> mac_; // null when the tags go unchecked
+    Tag chain_{};                             // the tag of the last line
+    int version_ = 0;
+    std::unordered_set<std::string> seen_; // the header's keys so far
 };
 
 } // namespace
@@ -365,14 +545,52 @@ void AppendQuotedPath(std::string& out, std::string_view bytes) {
     out.push_back('"');
 }
 
-std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journal) {
+std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journal,
+                                         const JournalTrust& trust) {
     journal = Journal{};
-    Parser parser(bytes, journal);
+    Parser parser(bytes, journal, trust);
     return parser.Run();
 }
 
-JournalWriter::JournalWriter(std::unique_ptr<fs::NewFile> file, std::string path)
-    : file_(std::move(file)), path_(std::move(path)), syncer_([this] { SyncEverySecond(); }) {}
+std::string AuthenticateLines(std::string_view text, const JournalKey& key) {
+    crypto::HmacSha256 mac(key.Secret);
+    Tag chain{};
+    std::string out;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view line = text.substr(start, end - start);
+        chain = TagOf(mac, chain, line);
+        out.append(line);
+        AppendTag(out, chain);
+        out.push_back('\n');
+        start = end + 1;
+    }
+    return out;
+}
+
+JournalWriter::JournalWriter(std::unique_ptr<fs::NewFile> file, std::string path,
+                             const JournalKey& key)
+    : file_(std::move(file)), path_(std::move(path)),
+      mac_(std::make_unique<crypto::HmacSha256>(key.Secret)), keyId_(key.Id),
+      syncer_([this] { SyncEverySecond(); }) {}
+
+void JournalWriter::AppendTagged(std::string& out, std::size_t from) {
+    Tag chain{};
+    std::copy(chain_.begin(), chain_.end(), chain.begin());
+    chain = TagOf(*mac_, chain, std::string_view(out).substr(from));
+    std::copy(chain.begin(), chain.end(), chain_.begin());
+    AppendTag(out, chain);
+    out.push_back('\n');
+}
+
+void JournalWriter::Line(std::string& out, std::string_view line) {
+    const std::size_t from = out.size();
+    out.append(line);
+    AppendTagged(out, from);
+}
 
 JournalWriter::~JournalWriter() {
     Flush();
@@ -400,17 +618,19 @@ void JournalWriter::StopSyncing() {
     }
 }
 
-std::unique_ptr<JournalWriter> JournalWriter::Create(const std::string& path, int& error) {
+std::unique_ptr<JournalWriter> JournalWriter::Create(const std::string& path, const JournalKey& key,
+                                                     int& error) {
     Result<std::unique_ptr<fs::NewFile>> file = fs::NewFile::Create(path);
     if (!file.Ok()) {
         error = file.Error().Code;
         return nullptr;
     }
-    return std::unique_ptr<JournalWriter>(new JournalWriter(std::move(file.Value()), path));
+    return std::unique_ptr<JournalWriter>(new JournalWriter(std::move(file.Value()), path, key));
 }
 
 std::unique_ptr<JournalWriter> JournalWriter::CreateIn(const std::string& directory,
-                                                       const timespec& start, int& error) {
+                                                       const timespec& start, const JournalKey& key,
+                                                       int& error) {
     error = fs::MakeDirectories(directory);
     if (error != 0) {
         return nullptr;
@@ -432,7 +652,7 @@ std::unique_ptr<JournalWriter> JournalWriter::CreateIn(const std::string& direct
             path += std::to_string(n);
         }
         path += ".journal";
-        auto writer = Create(path, error);
+        auto writer = Create(path, key, error);
         if (writer) {
             fs::SyncDirectory(directory);
             return writer;
@@ -460,14 +680,18 @@ bool JournalWriter::Put(const std::string& record) {
 }
 
 bool JournalWriter::Header(const JournalHeader& header, std::string_view undoCommand) {
-    std::string text(kJournalMagic);
-    text += "\n# Every rename: an intent line before it, then done or failed after it.\n";
-    text += undoCommand.empty() ? std::string("# Undo with the program that wrote it.\n")
-                                : "# Undo with: " + std::string(undoCommand) + " THIS-FILE\n";
-    text += "old-base " + QuotePath(header.OldBase) + "\n";
-    text += "new-base " + QuotePath(header.NewBase) + "\n";
-    text += "order " + header.Order + "\n";
-    text += "started " + header.Started + "\n";
+    std::string text;
+    Line(text, kJournalMagic);
+    Line(text, "key " + keyId_);
+    Line(text, "# Every rename: an intent line before it, then done or failed after it.");
+    Line(text, undoCommand.empty() ? std::string("# Undo with the program that wrote it.")
+                                   : "# Undo with: " + std::string(undoCommand) + " THIS-FILE");
+    Line(text, "old-base " + QuotePath(header.OldBase));
+    Line(text, "old-base-id " + IdentityText(header.OldId));
+    Line(text, "new-base " + QuotePath(header.NewBase));
+    Line(text, "new-base-id " + IdentityText(header.NewId));
+    Line(text, "order " + header.Order);
+    Line(text, "started " + header.Started);
     return Put(text);
 }
 
@@ -490,26 +714,28 @@ bool JournalWriter::Intent(std::size_t number, bool directory, std::string_view 
 bool JournalWriter::QueueIntent(std::size_t number, bool directory, std::string_view oldPath,
                                 std::string_view newPath) {
     // One buffer for every record, so that a record costs no allocation.
+    const std::size_t from = outcome_.size();
     outcome_ += "intent ";
     AppendNumber(outcome_, number);
     outcome_ += directory ? " dir " : " file ";
     AppendQuotedPath(outcome_, oldPath);
     outcome_.push_back(' ');
     AppendQuotedPath(outcome_, newPath);
-    outcome_.push_back('\n');
+    AppendTagged(outcome_, from);
     return error_ == 0;
 }
 
 bool JournalWriter::Done(std::size_t number) {
+    const std::size_t from = outcome_.size();
     outcome_ += "done ";
     AppendNumber(outcome_, number);
-    outcome_.push_back('\n');
+    AppendTagged(outcome_, from);
     return error_ == 0;
 }
 
 bool JournalWriter::Failed(std::size_t number, int error, std::string_view reason) {
-    outcome_ += "failed " + std::to_string(number) + " " + std::to_string(error) + " " +
-                ErrnoName(error) + " " + QuotePath(reason) + "\n";
+    Line(outcome_, "failed " + std::to_string(number) + " " + std::to_string(error) + " " +
+                       ErrnoName(error) + " " + QuotePath(reason));
     return error_ == 0;
 }
 
@@ -526,11 +752,12 @@ bool JournalWriter::Flush() {
 bool JournalWriter::End(std::size_t renamed, std::size_t failed, std::string_view stopped) {
     std::string text = std::move(outcome_);
     outcome_.clear();
-    text += "end renamed " + std::to_string(renamed) + " failed " + std::to_string(failed);
+    std::string end =
+        "end renamed " + std::to_string(renamed) + " failed " + std::to_string(failed);
     if (!stopped.empty()) {
-        text += " stopped " + std::string(stopped);
+        end += " stopped " + std::string(stopped);
     }
-    text.push_back('\n');
+    Line(text, end);
     if (!Put(text)) {
         return false;
     }

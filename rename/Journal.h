@@ -5,21 +5,32 @@
 //
 // A journal is text, one record a line, each line ended by a newline:
 //
-//   plavun-journal 1
-//   # comment lines start with '#'
-//   old-base "/home/jana/Dokumenty"
-//   new-base "/home/jana/Dokumenty"
-//   order children-first
-//   started 2026-12-22T05:36:17Z
-//   intent 3 file "/home/jana/Dokumenty/Účty/ž.txt" "/home/jana/Dokumenty/Účty/z.txt"
-//   done 3
-//   intent 4 dir "/home/jana/Dokumenty/Účty" "/home/jana/Dokumenty/Ucty"
-//   failed 4 17 EEXIST "File exists"
-//   end renamed 1 failed 1
+//   plavun-journal 2 ~6f1c...
+//   # comment lines start with '#' ~0b9e...
+//   key 3f2a9c1e5d0b7a48 ~77d2...
+//   old-base "/home/jana/Dokumenty" ~a3c4...
+//   old-base-id 2049:1835009 ~19fe...
+//   new-base "/home/jana/Dokumenty" ~5e02...
+//   new-base-id 2049:1835009 ~c0d1...
+//   order children-first ~8a7b...
+//   started 2026-12-22T05:36:17Z ~e4f5...
+//   intent 3 file "/home/jana/Dokumenty/Účty/ž.txt" "/home/jana/Dokumenty/Účty/z.txt" ~...
+//   done 3 ~...
+//   intent 4 dir "/home/jana/Dokumenty/Účty" "/home/jana/Dokumenty/Ucty" ~...
+//   failed 4 17 EEXIST "File exists" ~...
+//   end renamed 1 failed 1 ~...
 //
-// The header (the first line names the format and its version) gives the bases, the
-// leading parts every old and every new path begin with, the order of the run
-// (window, children-first or undo) and its start. Then, for each step that changes a
+// Every line ends in " ~" and a tag of 32 hex digits: the first 16 bytes of the
+// HMAC-SHA-256, under the user's journal key (JournalKey.h), of the tag of the line
+// before it (16 zero bytes for the first line) followed by the line without its tag.
+// So the tags chain the lines: one line changed, added, removed or moved, or a journal
+// of another key, fails at the first line whose tag does not match. The header (the
+// first line names the format and its version) names the key by its id, gives the
+// bases, the leading parts every old and every new path begin with, with the
+// identity each had when the run began (device and inode, on Windows the volume serial
+// number and the file index; "none" for a base that could not be opened), the order
+// of the run (window, children-first or undo) and its start; each of its keys once.
+// Then, for each step that changes a
 // name, an intent record before the rename (its number, the entry's kind, the old and
 // the new path) and, after it, its outcome: done, or failed with errno, its name and
 // the system's text. An end record closes a run that was not killed. A run that renames
@@ -44,9 +55,13 @@
 // last line is cut short. The writes and syncs are the platform's (write(2) and
 // fdatasync/fsync, or WriteFile and FlushFileBuffers on Windows: fs/NewFile.h).
 
+#include "fs/DirectoryReader.h"
+
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -61,9 +76,18 @@ namespace plavun::fs {
 class NewFile; // fs/NewFile.h
 } // namespace plavun::fs
 
+namespace plavun::crypto {
+class HmacSha256; // crypto/Hmac.h
+} // namespace plavun::crypto
+
 namespace plavun::rename {
 
-inline constexpr std::string_view kJournalMagic = "plavun-journal 1";
+struct JournalKey; // rename/JournalKey.h
+
+// The first line of a journal: its format and version. Version 2 authenticates every
+// line; version 1 (written before that) is read only as a foreign journal.
+inline constexpr std::string_view kJournalMagic = "plavun-journal 2";
+inline constexpr std::string_view kJournalMagicV1 = "plavun-journal 1";
 
 // The most a journal may hold for --undo: some three million renames. A larger file is
 // refused unread (`--undo /dev/zero` stops there).
@@ -74,6 +98,23 @@ struct JournalHeader {
     std::string NewBase;
     std::string Order; // "window", "children-first" or "undo"
     std::string Started;
+    // What the bases were when the run began (fs::BaseIdentities): none for a base
+    // that could not be opened then (a new base that did not exist).
+    std::optional<fs::DirectoryIdentity> OldId;
+    std::optional<fs::DirectoryIdentity> NewId;
+    std::string KeyId;         // the key that authenticates it (JournalKey::Id)
+    std::size_t OldIdLine = 0; // where the parser read the identities
+    std::size_t NewIdLine = 0;
+};
+
+// How much a reader trusts a journal: `Key` authenticates every line (a version 2
+// journal without a key, or one whose lines it does not authenticate, is refused);
+// `Foreign` (--foreign-journal) skips the authentication, for a journal the user
+// knowingly takes from another account or machine, and lets version 1 in, and checks
+// all the rest.
+struct JournalTrust {
+    const struct JournalKey* Key = nullptr;
+    bool Foreign = false;
 };
 
 enum class StepState {
@@ -115,7 +156,17 @@ void AppendQuotedPath(std::string& out, std::string_view bytes);
 // it) is left out; anything else that is not a well-formed record, a path that does
 // not lie below its base, a number intended twice, or an outcome without its intent
 // refuse the whole journal.
-std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journal);
+// The header's keys appear once each, its bases are absolute and not a root. Every
+// line of version 2 ends in " ~" and the first 16 bytes, in hex, of the HMAC-SHA-256
+// under the user's key of the tag of the line before it (16 zero bytes for the
+// first) and the line itself, so a line changed, added, removed or moved, or a journal
+// of another key, is refused at its first line that does not authenticate.
+std::optional<JournalError> ParseJournal(std::string_view bytes, Journal& journal,
+                                         const JournalTrust& trust = {});
+
+// `text` (whole lines, each ended by a newline, from the first of a journal) with the
+// tag of each line appended as the writer appends it, under `key`.
+std::string AuthenticateLines(std::string_view text, const JournalKey& key);
 
 // Writes one journal. Header, Intent and End hand their record to the kernel at once;
 // Done and Failed keep theirs, in the order they come, for the next of those (or Flush,
@@ -130,17 +181,20 @@ public:
 
     // Creates the file `path`, which must not exist yet. Null with `error` (errno)
     // set when it cannot.
-    static std::unique_ptr<JournalWriter> Create(const std::string& path, int& error);
+    static std::unique_ptr<JournalWriter> Create(const std::string& path, const JournalKey& key,
+                                                 int& error);
     // Creates a new file in `directory` (made with its parents when missing), named
     // by the time `start` and made unique with a suffix.
     static std::unique_ptr<JournalWriter> CreateIn(const std::string& directory,
-                                                   const timespec& start, int& error);
+                                                   const timespec& start, const JournalKey& key,
+                                                   int& error);
 
     const std::string& Path() const { return path_; }
     int Error() const { return error_; }
 
     // The header, with a comment that says how to undo the run (`undoCommand`, such as
     // "prog --undo", before the journal's name).
+    // The header; it names the key the writer was made with.
     bool Header(const JournalHeader& header, std::string_view undoCommand = {});
     bool Intent(std::size_t number, bool directory, std::string_view oldPath,
                 std::string_view newPath);
@@ -157,11 +211,17 @@ public:
     bool Flush();
 
 private:
-    JournalWriter(std::unique_ptr<fs::NewFile> file, std::string path);
+    JournalWriter(std::unique_ptr<fs::NewFile> file, std::string path, const JournalKey& key);
     bool Put(const std::string& record);
+    // Appends one line (without its newline) with its tag and the newline.
+    void Line(std::string& out, std::string_view line);
+    void AppendTagged(std::string& out, std::size_t from);
 
     std::unique_ptr<fs::NewFile> file_;
     std::string path_;
+    std::unique_ptr<crypto::HmacSha256> mac_;
+    std::string keyId_;
+    std::array<std::uint8_t, 16> chain_{}; // the tag of the last line
     int error_ = 0;
     std::string outcome_; // records not yet written, in their order
     // The file synced once a second by a thread of its own, so that a sync never holds

@@ -15,6 +15,7 @@
 #include "commands/Commands.h"
 #include "raize/RzControls.h"
 #include "rename/Journal.h"
+#include "rename/JournalKey.h"
 #include "rename/RenameEngine.h"
 
 #include <QApplication>
@@ -35,6 +36,26 @@
 #include <vector>
 
 namespace {
+
+// The journals here are authenticated as a run's are, under a key of the benchmark's.
+const plavun::rename::JournalKey& BenchKey() {
+    static const plavun::rename::JournalKey key =
+        plavun::rename::JournalKey::FromSecret(std::string(32, '\x42'));
+    return key;
+}
+plavun::rename::JournalTrust BenchTrust() {
+    plavun::rename::JournalTrust trust;
+    trust.Key = &BenchKey();
+    return trust;
+}
+plavun::rename::JournalHeader BenchHeader(const std::string& root, const char* order) {
+    plavun::rename::JournalHeader header;
+    header.OldBase = root;
+    header.NewBase = root;
+    header.Order = order;
+    header.Started = "-";
+    return header;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -153,6 +174,7 @@ constexpr int kRuns = 5;
 
 void RenameBench(const std::string& root, std::size_t count) {
     namespace rn = plavun::rename;
+
     mkdir(root.c_str(), 0755);
     std::vector<std::string> oldNames, newNames;
     for (std::size_t i = 0; i < count; ++i) {
@@ -184,8 +206,8 @@ void RenameBench(const std::string& root, std::size_t count) {
         if (journaled) {
             int error = 0;
             journal = rn::JournalWriter::Create(
-                root + "/run" + std::to_string(++serial) + ".journal", error);
-            journal->Header({root, root, "window", "-"});
+                root + "/run" + std::to_string(++serial) + ".journal", BenchKey(), error);
+            journal->Header(BenchHeader(root, "window"));
         }
         Journaling observer(journal.get());
         sync();
@@ -284,8 +306,8 @@ void RenameBench(const std::string& root, std::size_t count) {
         listOf(oldNames, list);
         const std::string path = root + "/undone" + std::to_string(i) + ".journal";
         int error = 0;
-        auto journal = rn::JournalWriter::Create(path, error);
-        journal->Header({root, root, "children-first", "-"});
+        auto journal = rn::JournalWriter::Create(path, BenchKey(), error);
+        journal->Header(BenchHeader(root, "children-first"));
         Journaling forward(journal.get());
         rn::RunRenames(list, root, rn::Order::ChildrenFirst, forward);
         journal->End(count, 0, "");
@@ -302,7 +324,7 @@ void RenameBench(const std::string& root, std::size_t count) {
         }
         const double bytesRead = Seconds(start);
         rn::Journal read;
-        if (rn::ParseJournal(bytes, read)) {
+        if (rn::ParseJournal(bytes, read, BenchTrust())) {
             std::printf("the journal does not read back\n");
             return;
         }
@@ -317,9 +339,9 @@ void RenameBench(const std::string& root, std::size_t count) {
         back.CheckAll();
         reading.push_back(Seconds(start));
         readOnly.push_back(bytesRead);
-        auto undoJournal =
-            rn::JournalWriter::Create(root + "/undo" + std::to_string(i) + ".journal", error);
-        undoJournal->Header({root, root, "undo", "-"});
+        auto undoJournal = rn::JournalWriter::Create(
+            root + "/undo" + std::to_string(i) + ".journal", BenchKey(), error);
+        undoJournal->Header(BenchHeader(root, "undo"));
         Journaling observer(undoJournal.get());
         plavun::fs::BeneathMover mover(root, root);
         rn::RunPlan(back, plan, mover, observer);

@@ -377,6 +377,17 @@ void BeneathMover::ForgetDirectories() {
     state_->Forget();
 }
 
+bool BeneathMover::BaseIdentity(bool newBase, DirectoryIdentity& identity) {
+    const int fd = state_->BaseFd(newBase ? kNewBase : kOldBase);
+    struct stat st {};
+    if (fd < 0 || Sys().FStatAt(fd, "", &st, AT_EMPTY_PATH) != 0) {
+        return false;
+    }
+    identity.Volume = static_cast<std::uint64_t>(st.st_dev);
+    identity.File = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+}
+
 int BeneathMover::NewBaseState(std::string& link) {
     State& s = *state_;
     if (s.SameBase) {

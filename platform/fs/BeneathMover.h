@@ -12,6 +12,7 @@
 // directories a move goes through are held against being renamed or replaced until
 // the move is done (BeneathMoverWin.cpp).
 
+#include "fs/DirectoryReader.h"
 #include "fs/FileSystem.h"
 
 #include <memory>
@@ -47,6 +48,11 @@ public:
     // differs from the old base) is a symbolic link (on Windows a reparse point), whose
     // path `link` is then set to. For a plan shown beforehand.
     int NewBaseState(std::string& link);
+
+    // The identity of the old (or with `newBase` the new) base as the moves reach it:
+    // device and inode, on Windows the volume serial number and the file index. False
+    // when it cannot be opened.
+    bool BaseIdentity(bool newBase, DirectoryIdentity& identity);
 
 private:
     struct State;

@@ -24,6 +24,7 @@
 #include "core/Utf16.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -123,6 +124,8 @@ public:
         if (!GetFileInformationByHandle(handle, &info)) {
             return LastWin32Errno();
         }
+        last_.Volume = info.dwVolumeSerialNumber;
+        last_.File = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
         if (asItself && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
             return ELOOP;
         }
@@ -132,8 +135,12 @@ public:
         return 0;
     }
 
+    // The identity of the directory held last.
+    const DirectoryIdentity& Last() const { return last_; }
+
 private:
     std::vector<HANDLE> handles_;
+    DirectoryIdentity last_;
 };
 
 // The length of the leading part of `newBase` that is the old base's own: its root
@@ -178,6 +185,9 @@ struct BeneathMover::State {
     // Holds base `base` (an index) as the moves reach it, `path` then its full path;
     // errno value on failure.
     int HoldBase(int base, Held& held, std::wstring& path) {
+        if (!Wide[base]) {
+            return WideError[base];
+        }
         if (base == kOldBase || NewRest.empty()) {
             path = *Wide[base];
             return held.Hold(path, false);
@@ -266,6 +276,17 @@ BeneathMover::BeneathMover(std::string oldBase, std::string newBase)
             at = end;
         }
     }
+}
+
+bool BeneathMover::BaseIdentity(bool newBase, DirectoryIdentity& identity) {
+    State& s = *state_;
+    Held held;
+    std::wstring path;
+    if (s.HoldBase(s.BaseIndex(newBase ? kNewBase : kOldBase), held, path) != 0) {
+        return false;
+    }
+    identity = held.Last();
+    return true;
 }
 
 int BeneathMover::NewBaseState(std::string& link) {

@@ -40,7 +40,7 @@ TEST(CliUndoPlan, AJournalOfARunInAWorkingDirectoryPastPathMaxIsUndoneFromAnywhe
     const CliResult run =
         RunCliIn(deep, {"-r", "--children-first", "--rename", "--journal", journal, "."});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_NE(TempTree::Read(journal).find("old-base " + rename::QuotePath(deep + "/.") + "\n"),
+    EXPECT_NE(TempTree::Read(journal).find("\nold-base " + rename::QuotePath(deep + "/.") + " ~"),
               std::string::npos);
     const CliResult undo = RunCliIn(state.Root(), {"--undo", journal, "--no-journal"});
     EXPECT_EQ(undo.Status, 0) << undo.Err;
@@ -77,6 +77,39 @@ TEST(CliJournalPlace, ARunStartedWithoutItsStandardStreamsKeepsItsJournalClean) 
         const CliResult undo = RunCli({"--undo", journal, "--no-journal"});
         EXPECT_EQ(undo.Status, 0) << undo.Err;
         EXPECT_EQ(Snapshot(tree.Root()), before) << "closed " << closed;
+    }
+}
+
+// The run's directory replaced after the run (here: by a link to a copy elsewhere):
+// the undo refuses the journal, naming the line of that directory's identity, with or
+// without --foreign-journal.
+TEST(CliUndoBadJournal, ARunDirectoryReplacedSinceRefusesTheUndo) {
+    TempTree tree;
+    TempTree state;
+    tree.Dir("run");
+    tree.File("run/á.txt");
+    const std::string journal = state.Path("j");
+    ASSERT_EQ(RunCli({"--rename", "--journal", journal, tree.Path("run")}).Status, 0);
+    std::filesystem::rename(FsPath(tree.Path("run")), FsPath(tree.Path("moved")));
+    tree.Dir("elsewhere");
+    tree.File("elsewhere/a.txt", "not the run's");
+    ASSERT_EQ(symlink(tree.Path("elsewhere").c_str(), tree.Path("run").c_str()), 0);
+    const std::string text = TempTree::Read(journal);
+    const std::size_t line =
+        std::count(text.begin(), text.begin() + text.find("\nnew-base-id "), '\n') + 2;
+    for (const bool foreign : {false, true}) {
+        std::vector<std::string> args = {"--undo", journal, "--no-journal"};
+        if (foreign) {
+            args.push_back("--foreign-journal");
+        }
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.Status, 2);
+        EXPECT_EQ(r.Err, "plavun-cli: " + journal + ", riadok " + std::to_string(line) +
+                             ": adresár " + tree.Path("run") +
+                             " už nie je ten, v ktorom beh premenúval (je nahradený, presunutý "
+                             "alebo je na jeho mieste odkaz); nič sa nevrátilo\n");
+        EXPECT_TRUE(TempTree::Exists(tree.Path("elsewhere/a.txt")));
+        EXPECT_FALSE(TempTree::Exists(tree.Path("elsewhere/á.txt")));
     }
 }
 

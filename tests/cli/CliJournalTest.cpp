@@ -165,8 +165,10 @@ TEST(CliJournalFailures, JsonRecordsCarryTheReason) {
     EXPECT_EQ(records[tree.Path("č.txt")]["reason"], "cieľ už existuje");
 }
 
-// A journal edited after its run: a line that is not a record refuses all of it, the
-// well-formed renames before that line too.
+// A journal edited after its run: the line whose tag no longer matches refuses all of
+// it, the well-formed renames before that line too.
+const std::string kEdited = "riadok sa nezhoduje so svojím overovacím kódom: denník bol "
+                            "zmenený, skrátený alebo doplnený";
 struct EditCase {
     std::string name;
     std::string from, to; // the text replaced in the journal
@@ -197,17 +199,44 @@ TEST_P(CliUndoBadJournal, IsRefusedNamingTheLineAndNothingIsRenamed) {
     EXPECT_EQ(Snapshot(tree.Root()), renamed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, CliUndoBadJournal,
-    testing::Values(EditCase{"OutcomeMistyped", "done 2", "don 2", "neznámy záznam"},
-                    // On Windows a path begins with its drive, not with '/'.
-                    paths::kWindows
-                        ? EditCase{"PathOutsideTheRun", "intent 2 file \"", "intent 2 file \"x",
-                                   "cesta neleží v adresári, v ktorom beh premenúval"}
-                        : EditCase{"PathOutsideTheRun", "intent 2 file \"/",
-                                   "intent 2 file \"/x/..",
-                                   "cesta neleží v adresári, v ktorom beh premenúval"}),
-    [](const testing::TestParamInfo<EditCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Edits, CliUndoBadJournal,
+                         testing::Values(EditCase{"OutcomeMistyped", "done 2", "don 2", kEdited},
+                                         // On Windows a path begins with its drive, not with '/'.
+                                         paths::kWindows
+                                             ? EditCase{"PathOutsideTheRun", "intent 2 file \"",
+                                                        "intent 2 file \"x", kEdited}
+                                             : EditCase{"PathOutsideTheRun", "intent 2 file \"/",
+                                                        "intent 2 file \"/x/..", kEdited}),
+                         [](const testing::TestParamInfo<EditCase>& info) {
+                             return info.param.name;
+                         });
+
+// A journal another user's program wrote (here: under another state folder, so another
+// key) is refused as a whole; told so knowingly with --foreign-journal, it is undone,
+// everything but its authentication checked.
+TEST(CliUndoBadJournal, AForeignJournalIsUndoneOnlyWhenToldSo) {
+    TempTree tree;
+    TempTree state;
+    TempTree otherHome;
+    tree.File("á.txt");
+    const Tree before = Snapshot(tree.Root());
+    const std::string journal = state.Path("j");
+    const std::string otherState = paths::kWindows ? "LOCALAPPDATA=" : "XDG_STATE_HOME=";
+    ASSERT_EQ(
+        RunCli({"--rename", "--journal", journal, tree.Root()}, {}, {otherState + otherHome.Root()})
+            .Status,
+        0);
+    const CliResult refused = RunCli({"--undo", journal});
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_TRUE(refused.Err.starts_with("plavun-cli: " + journal +
+                                        ", riadok 2: denník napísal Plavun iného používateľa"))
+        << refused.Err;
+    EXPECT_NE(Snapshot(tree.Root()), before);
+    const CliResult knowingly = RunCli({"--undo", journal, "--foreign-journal", "--no-journal"});
+    EXPECT_EQ(knowingly.Status, 0) << knowingly.Err;
+    EXPECT_EQ(Snapshot(tree.Root()), before);
+}
+
 
 TEST(CliUndoBadJournal, AFileThatIsNoJournal) {
     TempTree tree;

@@ -3,6 +3,7 @@
 // with the line named.
 
 #include "rename/Journal.h"
+#include "JournalRig.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +43,10 @@ struct Written {
 // Writes a run of one step per hostile name: done, done, failed, done...
 Written WriteRun(const TempTree& t, bool end) {
     int error = 0;
-    auto writer = JournalWriter::Create(t.Path("run.journal"), error);
+    auto writer = JournalWriter::Create(t.Path("run.journal"), test::TestKey(), error);
     EXPECT_TRUE(writer) << error;
-    EXPECT_TRUE(writer->Header({kBase, kBase, "children-first", "2026-12-22T05:36:17Z"}));
+    EXPECT_TRUE(
+        writer->Header(test::HeaderOf(kBase, kBase, "children-first", "2026-12-22T05:36:17Z")));
     for (std::size_t i = 0; i < kHostile.size(); ++i) {
         EXPECT_TRUE(writer->Intent(i + 1, i % 2 == 1, kBase + "/" + kHostile[i],
                                    kBase + "/plain" + std::to_string(i)));
@@ -59,15 +61,15 @@ Written WriteRun(const TempTree& t, bool end) {
 TEST(Journal, KeepsExactBytesOnePrintableLineARecord) {
     TempTree t;
     const Written run = WriteRun(t, true);
-    // One line per record: 7 of the header (two of them comments), 2 per step, the end.
+    // One line per record: 10 of the header (two of them comments), 2 per step, the end.
     EXPECT_EQ(std::count(run.bytes.begin(), run.bytes.end(), '\n'),
-              std::ptrdiff_t(8 + 2 * kHostile.size()));
+              std::ptrdiff_t(11 + 2 * kHostile.size()));
     EXPECT_EQ(run.bytes.find('\r'), std::string::npos);
     EXPECT_EQ(run.bytes.find("\xe2\x80\xae"), std::string::npos);
     EXPECT_NE(run.bytes.find("\"/data/Ďalšie/riadok\\x0aľ.txt\""), std::string::npos) << run.bytes;
 
     Journal journal;
-    const auto error = ParseJournal(run.bytes, journal);
+    const auto error = ParseJournal(run.bytes, journal, test::Trusted());
     ASSERT_FALSE(error) << error->Line << ": " << error->Message;
     EXPECT_TRUE(journal.Ended);
     EXPECT_FALSE(journal.CutShort);
@@ -92,7 +94,7 @@ TEST(Journal, CutAtAnyByteStillTellsEveryCompletedRename) {
     for (std::size_t cut = 0; cut <= run.bytes.size(); ++cut) {
         const std::string_view prefix = std::string_view(run.bytes).substr(0, cut);
         Journal journal;
-        const auto error = ParseJournal(prefix, journal);
+        const auto error = ParseJournal(prefix, journal, test::Trusted());
         if (cut < headerEnd) {
             // Cut inside the header, which goes out with one write before any rename.
             continue;
@@ -104,7 +106,7 @@ TEST(Journal, CutAtAnyByteStillTellsEveryCompletedRename) {
         std::size_t at = headerEnd;
         for (std::size_t end = prefix.find('\n', at); end != std::string_view::npos;
              at = end + 1, end = prefix.find('\n', at)) {
-            const std::string_view line = prefix.substr(at, end - at);
+            const std::string_view line = prefix.substr(at, end - at - 34); // less its tag
             if (line.starts_with("intent")) {
                 expected.push_back({expected.size() + 1, StepState::Pending});
             } else if (line.starts_with("done")) {
@@ -135,10 +137,13 @@ class JournalBad : public testing::TestWithParam<BadCase> {};
 TEST_P(JournalBad, IsRefusedWithItsLineNamed) {
     std::string text = GetParam().body;
     if (text.starts_with("@")) {
-        text = std::string(kJournalMagic) + "\n" + kHeader + text.substr(1);
+        text = std::string(kJournalMagicV1) + "\n" + kHeader + text.substr(1);
     }
     Journal journal;
-    const auto error = ParseJournal(text, journal);
+    // Version 1, which has no tags, read as a foreign journal: all but the tags checked.
+    rename::JournalTrust foreign;
+    foreign.Foreign = true;
+    const auto error = ParseJournal(text, journal, foreign);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Line, GetParam().line) << error->Message;
     EXPECT_FALSE(error->Message.empty());
@@ -149,16 +154,21 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadCase{"Empty", "", 1}, BadCase{"FirstLineCut", "plavun-jour", 1},
         BadCase{"NotAJournal", "Účty/ž.txt\nÚčty/z.txt\n", 1},
-        BadCase{"OtherVersion", "plavun-journal 2\n" + kHeader, 1},
+        BadCase{"OtherVersion", "plavun-journal 3\n" + kHeader, 1},
         BadCase{"BinaryData",
                 std::string("\x7f"
                             "ELF\x02\x01\x01\0\n",
                             9),
                 1},
         BadCase{"HeaderIncomplete",
-                std::string(kJournalMagic) + "\nold-base \"/d\"\nintent 1 file \"/d/á\" \"/d/a\"\n",
+                std::string(kJournalMagicV1) +
+                    "\nold-base \"/d\"\nintent 1 file \"/d/á\" \"/d/a\"\n",
                 3},
-        BadCase{"UnknownOrder", std::string(kJournalMagic) + "\norder sideways\n", 2},
+        BadCase{"UnknownOrder", std::string(kJournalMagicV1) + "\norder sideways\n", 2},
+        BadCase{"HeaderKeyTwice", "@old-base \"/e\"\n", 5},
+        BadCase{"RootBase", std::string(kJournalMagicV1) + "\nold-base \"/\"\n", 2},
+        BadCase{"RelativeBase", std::string(kJournalMagicV1) + "\nnew-base \"d\"\n", 2},
+        BadCase{"EmptyBase", std::string(kJournalMagicV1) + "\nnew-base \"\"\n", 2},
         BadCase{"UnknownRecord", "@rename 1 \"/d/á\" \"/d/a\"\n", 5},
         BadCase{"IntentWithoutNumber", "@intent file \"/d/á\" \"/d/a\"\n", 5},
         BadCase{"IntentUnquoted", "@intent 1 file /d/á /d/a\n", 5},
@@ -183,18 +193,118 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"EndWithAnOpenIntent", "@intent 1 file \"/d/á\" \"/d/a\"\nend\n", 6}),
     [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 
+// A journal is trusted only as its key wrote it: a line changed, removed, added or
+// moved, or a journal of another key, is refused as a whole at the first line whose
+// tag does not match; read as foreign, only the tags go unchecked.
+TEST(JournalAuthentication, AnyChangeOrAnotherKeyRefusesTheWholeJournal) {
+    TempTree t;
+    const Written run = WriteRun(t, true);
+    std::vector<std::string> lines = test::SplitLines(run.bytes);
+    const auto join = [](const std::vector<std::string>& parts) {
+        std::string text;
+        for (const std::string& part : parts) {
+            text += part + "\n";
+        }
+        return text;
+    };
+    const std::size_t intent = 10; // the first intent's line, counted from 0
+    ASSERT_TRUE(lines[intent].starts_with("intent 1 ")) << lines[intent];
+    struct Change {
+        const char* name;
+        std::string text;
+        std::size_t line;
+    };
+    std::vector<Change> changes;
+    {
+        std::vector<std::string> edited = lines;
+        edited[intent].replace(edited[intent].find("plain0"), 6, "plainX");
+        changes.push_back({"APathEdited", join(edited), intent + 1});
+    }
+    {
+        std::vector<std::string> removed = lines;
+        removed.erase(removed.begin() + intent + 1); // the first step's outcome
+        changes.push_back({"ALineRemoved", join(removed), intent + 2});
+    }
+    {
+        std::vector<std::string> swapped = lines;
+        std::swap(swapped[intent], swapped[intent + 2]);
+        changes.push_back({"TwoLinesSwapped", join(swapped), intent + 1});
+    }
+    {
+        std::vector<std::string> added = lines;
+        added.insert(added.begin() + intent, "# a comment of someone else's");
+        changes.push_back({"ALineAdded", join(added), intent + 1});
+    }
+    for (const Change& change : changes) {
+        Journal journal;
+        const auto error = ParseJournal(change.text, journal, test::Trusted());
+        ASSERT_TRUE(error) << change.name;
+        EXPECT_EQ(error->Line, change.line) << change.name << ": " << error->Message;
+    }
+
+    const JournalKey other = JournalKey::FromSecret(std::string(32, '\x01'));
+    JournalTrust theirs;
+    theirs.Key = &other;
+    Journal journal;
+    const auto foreign = ParseJournal(run.bytes, journal, theirs);
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(foreign->Line, 2u);
+    EXPECT_NE(foreign->Message.find("iného používateľa"), std::string::npos) << foreign->Message;
+    JournalTrust knowingly;
+    knowingly.Key = &other;
+    knowingly.Foreign = true;
+    EXPECT_FALSE(ParseJournal(run.bytes, journal, knowingly));
+    EXPECT_EQ(journal.Steps.size(), kHostile.size());
+    // Read as foreign, everything but the tags is still checked.
+    EXPECT_TRUE(ParseJournal(changes[2].text, journal, knowingly));
+    // Without a key of one's own a journal cannot be trusted either.
+    EXPECT_TRUE(ParseJournal(run.bytes, journal, JournalTrust{}));
+}
+
+// The header of version 2 names its key and both bases' identities, each key once.
+TEST(JournalAuthentication, TheHeaderHoldsTheKeyAndTheIdentitiesOnce) {
+    const std::string body = "old-base \"/d\"\nold-base-id 5:7\nnew-base \"/d\"\n"
+                             "new-base-id none\norder window\nstarted t\n";
+    const std::string key = "key " + test::TestKey().Id + "\n";
+    const std::string magic = std::string(kJournalMagic) + "\n";
+    Journal journal;
+    ASSERT_FALSE(ParseJournal(AuthenticateLines(magic + key + body, test::TestKey()), journal,
+                              test::Trusted()));
+    ASSERT_TRUE(journal.Header.OldId);
+    EXPECT_EQ(journal.Header.OldId->Volume, 5u);
+    EXPECT_EQ(journal.Header.OldId->File, 7u);
+    EXPECT_FALSE(journal.Header.NewId);
+    EXPECT_EQ(journal.Header.OldIdLine, 4u);
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t line;
+    } bad[] = {
+        {"KeyTwice", magic + key + key + body, 3},
+        {"IdentityTwice", magic + key + body + "old-base-id 5:8\n", 9},
+        {"NoIdentity", magic + key + "old-base \"/d\"\nnew-base \"/d\"\norder window\nend\n", 6},
+        {"BadIdentity", magic + key + "old-base-id 5\n", 3},
+    };
+    for (const auto& c : bad) {
+        const auto error =
+            ParseJournal(AuthenticateLines(c.text, test::TestKey()), journal, test::Trusted());
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->Line, c.line) << c.name << ": " << error->Message;
+    }
+}
+
 TEST(JournalWriter, NeverTakesAnExistingFile) {
     TempTree t;
     t.File("taken", "keep");
     int error = 0;
-    EXPECT_FALSE(JournalWriter::Create(t.Path("taken"), error));
+    EXPECT_FALSE(JournalWriter::Create(t.Path("taken"), test::TestKey(), error));
     EXPECT_EQ(error, EEXIST);
     EXPECT_EQ(TempTree::Read(t.Path("taken")), "keep");
 
     // Two runs started in the same microsecond get two files.
     const timespec start{1766381777, 123456000};
-    auto first = JournalWriter::CreateIn(t.Path("state/plavun"), start, error);
-    auto second = JournalWriter::CreateIn(t.Path("state/plavun"), start, error);
+    auto first = JournalWriter::CreateIn(t.Path("state/plavun"), start, test::TestKey(), error);
+    auto second = JournalWriter::CreateIn(t.Path("state/plavun"), start, test::TestKey(), error);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->Path(), t.Path("state/plavun/20251222T053617.123456Z.journal"));
     EXPECT_NE(first->Path(), second->Path());
@@ -207,18 +317,18 @@ TEST(JournalWriter, MakesItsFolderWithLettersInTheNames) {
     const std::string folder = t.Path("stav Účty/Привет/plavun");
     const timespec start{1766381777, 5000};
     int error = 0;
-    auto writer = JournalWriter::CreateIn(folder, start, error);
+    auto writer = JournalWriter::CreateIn(folder, start, test::TestKey(), error);
     ASSERT_TRUE(writer) << error;
     EXPECT_EQ(writer->Path(), folder + paths::kSeparator + "20251222T053617.000005Z.journal");
-    ASSERT_TRUE(writer->Header({kBase, kBase, "window", UtcTimeText(start)}));
+    ASSERT_TRUE(writer->Header(test::HeaderOf(kBase, kBase, "window", UtcTimeText(start))));
     ASSERT_TRUE(writer->End(0, 0, ""));
     const std::string bytes = TempTree::Read(writer->Path());
-    EXPECT_TRUE(bytes.starts_with(std::string(kJournalMagic) + "\n")) << bytes;
-    EXPECT_NE(bytes.find("started 2025-12-22T05:36:17Z\n"), std::string::npos) << bytes;
+    EXPECT_TRUE(bytes.starts_with(std::string(kJournalMagic) + " ~")) << bytes;
+    EXPECT_NE(bytes.find("\nstarted 2025-12-22T05:36:17Z ~"), std::string::npos) << bytes;
 
     // A folder that is a file cannot hold one.
     t.File("taken", "keep");
-    EXPECT_FALSE(JournalWriter::CreateIn(t.Path("taken"), start, error));
+    EXPECT_FALSE(JournalWriter::CreateIn(t.Path("taken"), start, test::TestKey(), error));
     EXPECT_NE(error, 0);
     EXPECT_EQ(TempTree::Read(t.Path("taken")), "keep");
 }

@@ -4,6 +4,7 @@
 // and a journal whose outcomes come in the order the renames ended.
 
 #include "MoveWatch.h"
+#include "JournalRig.h"
 #include "TreeSnapshot.h"
 #include "checklist/CheckListData.h"
 #include "core/Paths.h"
@@ -327,9 +328,9 @@ TEST_P(ParallelRename, StoppedMidRunLeavesJournalListAndDiskAgreeing) {
         Fixture f(GetParam());
         TempTree state;
         int error = 0;
-        auto journal = JournalWriter::Create(state.Path("j"), error);
+        auto journal = JournalWriter::Create(state.Path("j"), test::TestKey(), error);
         ASSERT_TRUE(journal);
-        journal->Header({f.tree.Root(), f.tree.Root(), "children-first", "t"});
+        journal->Header(test::HeaderOf(f.tree.Root(), f.tree.Root(), "children-first", "t"));
         Watcher watcher(f.tree.Root(), journal.get(), f.directories);
         if (refuse) {
             watcher.startsLeft = static_cast<long>(f.plan.size() / 3);
@@ -350,7 +351,7 @@ TEST_P(ParallelRename, StoppedMidRunLeavesJournalListAndDiskAgreeing) {
         EXPECT_EQ(watcher.EndedTooEarly(), std::vector<std::string>{});
 
         Journal parsed;
-        const auto bad = ParseJournal(TempTree::Read(state.Path("j")), parsed);
+        const auto bad = ParseJournal(TempTree::Read(state.Path("j")), parsed, test::Trusted());
         ASSERT_FALSE(bad) << bad->Line << ": " << bad->Message;
         std::map<std::string, StepState> outcome;
         for (const JournalStep& step : parsed.Steps) {
@@ -380,7 +381,7 @@ TEST_P(ParallelRename, StoppedMidRunLeavesJournalListAndDiskAgreeing) {
 // to its old name, one after another.
 void Undo(const std::string& journalPath) {
     Journal journal;
-    const auto bad = ParseJournal(TempTree::Read(journalPath), journal);
+    const auto bad = ParseJournal(TempTree::Read(journalPath), journal, test::Trusted());
     ASSERT_FALSE(bad) << bad->Line << ": " << bad->Message;
     checklist::CheckListData list;
     std::vector<PlanStep> plan;
@@ -403,9 +404,9 @@ TEST_P(ParallelRename, UndoOfTheRunRestoresEveryByte) {
     const auto before = test::Snapshot(f.tree.Root());
     TempTree state;
     int error = 0;
-    auto journal = JournalWriter::Create(state.Path("j"), error);
+    auto journal = JournalWriter::Create(state.Path("j"), test::TestKey(), error);
     ASSERT_TRUE(journal);
-    journal->Header({f.tree.Root(), f.tree.Root(), "children-first", "t"});
+    journal->Header(test::HeaderOf(f.tree.Root(), f.tree.Root(), "children-first", "t"));
     Watcher watcher(f.tree.Root(), journal.get(), f.directories);
     const RunResult r = f.Run(8, watcher);
     journal->End(r.summary.Renamed, r.summary.Failed, "");
@@ -425,9 +426,9 @@ INSTANTIATE_TEST_SUITE_P(Trees, ParallelRename, testing::ValuesIn(kShapes),
 TEST(ParallelRenameJournal, TakesOutcomesInTheOrderTheRenamesEnded) {
     TempTree t;
     int error = 0;
-    auto writer = JournalWriter::Create(t.Path("j"), error);
+    auto writer = JournalWriter::Create(t.Path("j"), test::TestKey(), error);
     ASSERT_TRUE(writer);
-    writer->Header({"/d", "/d", "children-first", "t"});
+    writer->Header(test::HeaderOf("/d", "/d", "children-first", "t"));
     writer->Intent(5, false, "/d/a/á", "/d/a/a");
     writer->Intent(7, false, "/d/b/é", "/d/b/e");
     writer->Done(7);
@@ -441,7 +442,7 @@ TEST(ParallelRenameJournal, TakesOutcomesInTheOrderTheRenamesEnded) {
     const std::string bytes = TempTree::Read(t.Path("j"));
 
     Journal journal;
-    const auto bad = ParseJournal(bytes, journal);
+    const auto bad = ParseJournal(bytes, journal, test::Trusted());
     ASSERT_FALSE(bad) << bad->Line << ": " << bad->Message;
     std::vector<std::pair<std::size_t, StepState>> got;
     for (const JournalStep& step : journal.Steps) {
@@ -453,7 +454,8 @@ TEST(ParallelRenameJournal, TakesOutcomesInTheOrderTheRenamesEnded) {
                                                                    {9, StepState::Pending},
                                                                    {8, StepState::Pending}}));
     for (std::size_t cut = bytes.find("\nintent") + 1; cut <= bytes.size(); ++cut) {
-        const auto cutBad = ParseJournal(std::string_view(bytes).substr(0, cut), journal);
+        const auto cutBad =
+            ParseJournal(std::string_view(bytes).substr(0, cut), journal, test::Trusted());
         EXPECT_FALSE(cutBad) << "cut at " << cut;
     }
 }

@@ -86,10 +86,16 @@ TEST(PlanUndo, UndoesWhatWasDoneLastFirstAndAsksTheDiskAboutTheRest) {
     // told (both paths are there).
     const std::set<std::string> there = {"/d/a", "/d/D", "/d/e", "/d/é"};
     std::vector<std::string> asked;
-    const commands::UndoPlan undo = commands::PlanUndo(kKilledRun, [&](const std::string& path) {
-        asked.push_back(path);
-        return there.contains(path);
-    });
+    // Version 1, read as foreign: no tags, no identities to check.
+    rename::JournalTrust foreign;
+    foreign.Foreign = true;
+    const commands::UndoPlan undo = commands::PlanUndo(
+        kKilledRun,
+        [&](const std::string& path) {
+            asked.push_back(path);
+            return there.contains(path);
+        },
+        foreign);
     ASSERT_FALSE(undo.Refused);
     EXPECT_TRUE(undo.Unfinished);
     ASSERT_EQ(undo.Steps.size(), 2u);
@@ -117,8 +123,8 @@ TEST(PlanUndo, UndoesWhatWasDoneLastFirstAndAsksTheDiskAboutTheRest) {
 }
 
 TEST(PlanUndo, RefusesAJournalThatIsNotOne) {
-    const commands::UndoPlan undo =
-        commands::PlanUndo("plavun-journal 1\nbogus\n", [](const std::string&) { return false; });
+    const commands::UndoPlan undo = commands::PlanUndo(
+        "plavun-journal 1\nbogus\n", [](const std::string&) { return false; }, {nullptr, true});
     ASSERT_TRUE(undo.Refused);
     EXPECT_EQ(undo.Refused->Line, 2u);
     EXPECT_TRUE(undo.Steps.empty());
@@ -185,8 +191,8 @@ TEST(RenameRun, JournalsEachRenameAndTellsTheFrontEndAfterTheJournal) {
     EXPECT_EQ((std::set<std::string>{e[2], e[4]}), (std::set<std::string>{"renamed", "failed"}));
     EXPECT_EQ(e[5], "end");
     const std::string journal = TempTree::Read(result.Journal);
-    EXPECT_NE(journal.find("# Undo with: prog --undo THIS-FILE\n"), std::string::npos);
-    EXPECT_NE(journal.find("end renamed 1 failed 1\n"), std::string::npos) << journal;
+    EXPECT_NE(journal.find("\n# Undo with: prog --undo THIS-FILE ~"), std::string::npos);
+    EXPECT_NE(journal.find("\nend renamed 1 failed 1 ~"), std::string::npos) << journal;
 }
 
 TEST(RenameRun, StopsWhenTheFrontEndAsksAndSaysWhyInTheJournal) {
@@ -197,7 +203,7 @@ TEST(RenameRun, StopsWhenTheFrontEndAsksAndSaysWhyInTheJournal) {
     const commands::RenameRunResult result = r.Run({r.tree.Path("run.journal"), false});
     EXPECT_EQ(result.Renamed, 1u);
     const std::string journal = TempTree::Read(result.Journal);
-    EXPECT_NE(journal.find("end renamed 1 failed 0 stopped SIGINT\n"), std::string::npos)
+    EXPECT_NE(journal.find("\nend renamed 1 failed 0 stopped SIGINT ~"), std::string::npos)
         << journal;
 }
 
