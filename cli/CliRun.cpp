@@ -297,7 +297,7 @@ private:
         rename::JournalTrust trust;
         trust.Key = key.Ok() ? &key.Value() : nullptr;
         trust.Foreign = options_.ForeignJournal;
-        const commands::UndoPlan undo = commands::PlanUndo(contents, fs::Exists, trust);
+        const commands::UndoPlan undo = commands::PlanUndo(contents, {}, trust);
         if (undo.Refused) {
             Err(JournalBadLineMessage(file, undo.Refused->Line, undo.Refused->Message));
             return kExitUsage;

@@ -167,7 +167,9 @@ struct UndoPlan {
 
 // The completed renames of a journal (its text), last first, each back to its old
 // name; a rename the journal leaves open is taken when the disk shows it made (the
-// new path there and the old one not).
+// new path there and the old one not): asked of `disk`, or when that is empty looked
+// at from the run's bases by descriptors, as the moves resolve paths (past PATH_MAX
+// too).
 // The journal is trusted as `trust` says (rename::ParseJournal); its bases must still
 // be the directories they were when the run began (their identities as the journal
 // records them): a base replaced, or a link put in its place, refuses the whole

@@ -59,11 +59,17 @@ UndoPlan PlanUndo(std::string_view journalText, const EntryExists& disk,
     }
     undo.Unfinished = !journal.Ended;
     undo.Header = journal.Header;
+    // A rename left open is decided by the disk, each path looked at from its base as
+    // the moves reach it (so past PATH_MAX too), unless the caller looks itself.
+    fs::BeneathMover probe(journal.Header.OldBase, journal.Header.NewBase);
+    const auto there = [&](const std::string& path, bool newBase) {
+        return disk ? disk(path) : probe.Exists(path, newBase);
+    };
     for (auto it = journal.Steps.rbegin(); it != journal.Steps.rend(); ++it) {
         bool made = it->State == rename::StepState::Done;
         if (it->State == rename::StepState::Pending) {
-            const bool oldThere = disk(it->Old);
-            const bool newThere = disk(it->New);
+            const bool oldThere = there(it->Old, false);
+            const bool newThere = there(it->New, true);
             made = newThere && !oldThere;
             if (oldThere == newThere) {
                 undo.Undecided.push_back({it->Old, it->New});

@@ -401,6 +401,18 @@ int BeneathMover::NewBaseState(std::string& link) {
     return 0;
 }
 
+bool BeneathMover::Exists(std::string_view path, bool newBase) {
+    State& s = *state_;
+    const int which = newBase ? kNewBase : kOldBase;
+    Split split;
+    if (SplitBelow(path, s.Bases[s.BaseIndex(which)].Path, split) != 0) {
+        return false;
+    }
+    const int dir = s.Directory(which, split.Directory);
+    struct stat st {};
+    return dir >= 0 && Sys().FStatAt(dir, split.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 Result<void> BeneathMover::Move(std::string_view oldPath, std::string_view newPath) {
     State& s = *state_;
     Split from, to;

@@ -54,6 +54,12 @@ public:
     // when it cannot be opened.
     bool BaseIdentity(bool newBase, DirectoryIdentity& identity);
 
+    // Whether the entry `path` names is there (a link itself), `path` lying below the
+    // old base (or with `newBase` the new one), resolved as a move resolves it: from
+    // the base's descriptor, component by component, so that a path past PATH_MAX is
+    // looked at like any other. False when it or a directory on its way is missing.
+    bool Exists(std::string_view path, bool newBase);
+
 private:
     struct State;
     std::unique_ptr<State> state_;

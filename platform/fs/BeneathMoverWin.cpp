@@ -316,6 +316,19 @@ void BeneathMover::ForgetDirectories() {
     // Nothing is held between moves (see the opening comment).
 }
 
+bool BeneathMover::Exists(std::string_view path, bool newBase) {
+    State& s = *state_;
+    const int which = newBase ? kNewBase : kOldBase;
+    Split split;
+    if (SplitBelow(path, s.Bases[s.BaseIndex(which)], split) != 0) {
+        return false;
+    }
+    Held held;
+    std::wstring full;
+    return s.Resolve(which, split, held, full) == 0 &&
+           GetFileAttributesW(full.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 Result<void> BeneathMover::Move(std::string_view oldPath, std::string_view newPath) {
     State& s = *state_;
     Split from, to;

@@ -48,6 +48,36 @@ TEST(CliUndoPlan, AJournalOfARunInAWorkingDirectoryPastPathMaxIsUndoneFromAnywhe
                             deep + "/./Účty/ž.txt\n");
 }
 
+// A run that deep killed right after a rename, before its outcome went to the journal:
+// the undo decides it from the disk, looking from the base by descriptors, and puts it
+// back as it does above PATH_MAX.
+TEST(CliUndoPlan, ARenameKilledPastPathMaxIsDecidedAndReverted) {
+    TempTree tree;
+    TempTree state;
+    std::string deep = tree.Root();
+    int fd = open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < 24; ++level) {
+        const std::string name(200, static_cast<char>('a' + level));
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        fd = next;
+        deep += "/" + name;
+    }
+    const int file = openat(fd, "ž.txt", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    close(file);
+    close(fd);
+    const std::string journal = state.Path("j");
+    const CliResult run = RunCliIn(deep, {"--rename", "--journal", journal, "."},
+                                   {"PLAVUN_CLI_TEST_SIGNAL=9:1:renamed"});
+    ASSERT_EQ(run.Signal, 9) << run.Err;
+    ASSERT_EQ(LinesStarting(TempTree::Read(journal), "done "), 0u);
+    const CliResult undo = RunCliIn(state.Root(), {"--undo", journal, "--no-journal"});
+    EXPECT_EQ(undo.Status, 0) << undo.Err;
+    EXPECT_EQ(undo.Out, deep + "/./z.txt -> " + deep + "/./ž.txt\n") << undo.Err;
+}
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Out of memory (here: reading /dev/zero in an address space of 256 MiB), the program
 // says so in Slovak and exits with 2.

@@ -113,7 +113,21 @@ TEST(CliJournalPlace, DefaultsToTheStateHomeAndTellsWhere) {
     EXPECT_EQ(r.Status, 0);
     const std::string dir = home.Path(paths::kWindows ? "plavun" : ".local/state/plavun");
     ASSERT_TRUE(std::filesystem::is_directory(FsPath(dir))) << r.Err;
-    const std::string file = Utf8(std::filesystem::directory_iterator(FsPath(dir))->path());
+    // The journal, and beside it the key that authenticates it, for this user alone.
+    std::string file;
+    bool key = false;
+    for (const auto& entry : std::filesystem::directory_iterator(FsPath(dir))) {
+        const std::string name = Utf8(entry.path().filename());
+        key = key || name == "journal.key";
+        if (name.ends_with(".journal")) {
+            file = Utf8(entry.path());
+        }
+    }
+    EXPECT_TRUE(key);
+#ifndef _WIN32
+    EXPECT_EQ(std::filesystem::status(FsPath(dir + "/journal.key")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
     EXPECT_EQ(r.Err, "plavun-cli: denník premenovaní: " + file +
                          " (vrátiť ich: plavun-cli --undo " + file + ")\n");
     EXPECT_EQ(LinesStarting(TempTree::Read(file), "done 1"), 1u);

@@ -24,7 +24,8 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input 
                  const std::vector<std::string>& env = {});
 
 // The same in the working directory `cwd`.
-CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args);
+CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env = {});
 
 // The same with standard output a pipe whose reading end is closed before the
 // program starts, as when the reader has gone away.

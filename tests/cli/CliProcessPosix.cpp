@@ -162,8 +162,9 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& input,
     return Run(args, input, env, false, {});
 }
 
-CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args) {
-    return Run(args, {}, {}, false, cwd);
+CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env) {
+    return Run(args, {}, env, false, cwd);
 }
 
 CliResult RunCliOnTerminal(const std::vector<std::string>& args,

@@ -239,8 +239,9 @@ CliResult RunCliWide(const std::vector<std::wstring>& args, const std::vector<st
     return Run(args, {}, env, false, {});
 }
 
-CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args) {
-    return Run(WideArgs(args), {}, {}, false, cwd);
+CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env) {
+    return Run(WideArgs(args), {}, env, false, cwd);
 }
 
 CliResult RunCliIntoClosedPipe(const std::vector<std::string>& args,

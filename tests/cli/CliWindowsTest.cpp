@@ -126,7 +126,9 @@ TEST(CliWindowsJournal, LandsUnderLocalAppDataAndUndoPutsTheNamesBack) {
     EXPECT_EQ(LinesStarting(text, "done "), 3u) << text;
     EXPECT_NE(text.find("Účty"), std::string::npos) << text;
 
-    const CliResult undo = RunCli({"--undo", journal, "--no-journal"});
+    // Undone under the same LOCALAPPDATA, whose key wrote it.
+    const CliResult undo =
+        RunCli({"--undo", journal, "--no-journal"}, {}, {"LOCALAPPDATA=" + local.Root()});
     EXPECT_EQ(undo.Status, 0) << undo.Err;
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }

@@ -31,6 +31,18 @@ inline rename::JournalHeader HeaderOf(std::string oldBase, std::string newBase, 
     return header;
 }
 
+// `text` with each base "/d" (and each path below it) spelled as an absolute path of
+// the platform: "C:/d" on Windows, whose absolute paths begin with their drive.
+inline std::string Native(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at = text.find("\"/"); at != std::string::npos;
+         at = text.find("\"/", at + 4)) {
+        text.insert(at + 1, "C:");
+    }
+#endif
+    return text;
+}
+
 // The lines of a text, each without its newline.
 inline std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;

@@ -15,7 +15,8 @@ namespace {
 
 using test::TempTree;
 
-const std::string kBase = "/data/Ďalšie";
+// Absolute on every platform (Windows paths begin with their drive).
+const std::string kBase = paths::kWindows ? "C:/data/Ďalšie" : "/data/Ďalšie";
 
 // Names no line-based text may break on: a newline, a carriage return, bytes that are
 // not UTF-8, quotes and backslashes, a right-to-left override, a C1 control, DEL,
@@ -66,7 +67,7 @@ TEST(Journal, KeepsExactBytesOnePrintableLineARecord) {
               std::ptrdiff_t(11 + 2 * kHostile.size()));
     EXPECT_EQ(run.bytes.find('\r'), std::string::npos);
     EXPECT_EQ(run.bytes.find("\xe2\x80\xae"), std::string::npos);
-    EXPECT_NE(run.bytes.find("\"/data/Ďalšie/riadok\\x0aľ.txt\""), std::string::npos) << run.bytes;
+    EXPECT_NE(run.bytes.find("\"" + kBase + "/riadok\\x0aľ.txt\""), std::string::npos) << run.bytes;
 
     Journal journal;
     const auto error = ParseJournal(run.bytes, journal, test::Trusted());
@@ -143,7 +144,7 @@ TEST_P(JournalBad, IsRefusedWithItsLineNamed) {
     // Version 1, which has no tags, read as a foreign journal: all but the tags checked.
     rename::JournalTrust foreign;
     foreign.Foreign = true;
-    const auto error = ParseJournal(text, journal, foreign);
+    const auto error = ParseJournal(test::Native(text), journal, foreign);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Line, GetParam().line) << error->Message;
     EXPECT_FALSE(error->Message.empty());
@@ -268,8 +269,8 @@ TEST(JournalAuthentication, TheHeaderHoldsTheKeyAndTheIdentitiesOnce) {
     const std::string key = "key " + test::TestKey().Id + "\n";
     const std::string magic = std::string(kJournalMagic) + "\n";
     Journal journal;
-    ASSERT_FALSE(ParseJournal(AuthenticateLines(magic + key + body, test::TestKey()), journal,
-                              test::Trusted()));
+    ASSERT_FALSE(ParseJournal(AuthenticateLines(test::Native(magic + key + body), test::TestKey()),
+                              journal, test::Trusted()));
     ASSERT_TRUE(journal.Header.OldId);
     EXPECT_EQ(journal.Header.OldId->Volume, 5u);
     EXPECT_EQ(journal.Header.OldId->File, 7u);
@@ -286,8 +287,8 @@ TEST(JournalAuthentication, TheHeaderHoldsTheKeyAndTheIdentitiesOnce) {
         {"BadIdentity", magic + key + "old-base-id 5\n", 3},
     };
     for (const auto& c : bad) {
-        const auto error =
-            ParseJournal(AuthenticateLines(c.text, test::TestKey()), journal, test::Trusted());
+        const auto error = ParseJournal(AuthenticateLines(test::Native(c.text), test::TestKey()),
+                                        journal, test::Trusted());
         ASSERT_TRUE(error) << c.name;
         EXPECT_EQ(error->Line, c.line) << c.name << ": " << error->Message;
     }

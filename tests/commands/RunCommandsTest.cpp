@@ -5,6 +5,8 @@
 #include "CommandFixture.h"
 #include "core/Paths.h"
 
+#include "JournalRig.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -67,6 +69,11 @@ TEST(CheckOnly, UnchecksWhatTheListDoesNotNameAndTellsWhatIsNoItem) {
     EXPECT_TRUE(list.Checked(2));
 }
 
+// A path below the journals' base "/d" as the platform spells it absolute (test::Native).
+std::string N(const std::string& path) {
+    return paths::kWindows ? "C:" + path : path;
+}
+
 // A journal of four renames: one done, one failed, two without an outcome (the run was
 // killed), and no end record.
 const std::string kKilledRun = "plavun-journal 1\n"
@@ -84,13 +91,13 @@ const std::string kKilledRun = "plavun-journal 1\n"
 TEST(PlanUndo, UndoesWhatWasDoneLastFirstAndAsksTheDiskAboutTheRest) {
     // Of the renames left open, 3 was made (only its new path is there) and 4 cannot be
     // told (both paths are there).
-    const std::set<std::string> there = {"/d/a", "/d/D", "/d/e", "/d/é"};
+    const std::set<std::string> there = {N("/d/a"), N("/d/D"), N("/d/e"), N("/d/é")};
     std::vector<std::string> asked;
     // Version 1, read as foreign: no tags, no identities to check.
     rename::JournalTrust foreign;
     foreign.Foreign = true;
     const commands::UndoPlan undo = commands::PlanUndo(
-        kKilledRun,
+        test::Native(kKilledRun),
         [&](const std::string& path) {
             asked.push_back(path);
             return there.contains(path);
@@ -99,25 +106,25 @@ TEST(PlanUndo, UndoesWhatWasDoneLastFirstAndAsksTheDiskAboutTheRest) {
     ASSERT_FALSE(undo.Refused);
     EXPECT_TRUE(undo.Unfinished);
     ASSERT_EQ(undo.Steps.size(), 2u);
-    EXPECT_EQ(undo.Steps[0].Current, "/d/D");
-    EXPECT_EQ(undo.Steps[0].Back, "/d/Ď");
+    EXPECT_EQ(undo.Steps[0].Current, N("/d/D"));
+    EXPECT_EQ(undo.Steps[0].Back, N("/d/Ď"));
     EXPECT_TRUE(undo.Steps[0].Directory);
-    EXPECT_EQ(undo.Steps[1].Current, "/d/a");
-    EXPECT_EQ(undo.Steps[1].Back, "/d/á");
+    EXPECT_EQ(undo.Steps[1].Current, N("/d/a"));
+    EXPECT_EQ(undo.Steps[1].Back, N("/d/á"));
     ASSERT_EQ(undo.Undecided.size(), 1u);
-    EXPECT_EQ(undo.Undecided[0].Old, "/d/é");
-    EXPECT_EQ(undo.Undecided[0].New, "/d/e");
+    EXPECT_EQ(undo.Undecided[0].Old, N("/d/é"));
+    EXPECT_EQ(undo.Undecided[0].New, N("/d/e"));
     // Only the renames without an outcome go to the disk.
-    EXPECT_EQ(asked, (std::vector<std::string>{"/d/é", "/d/e", "/d/Ď", "/d/D"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{N("/d/é"), N("/d/e"), N("/d/Ď"), N("/d/D")}));
 
     checklist::CheckListData list;
     const std::vector<rename::PlanStep> plan = commands::ListUndo(undo, list);
     ASSERT_EQ(plan.size(), 2u);
-    EXPECT_EQ(list.Text(plan[0].Item), "/d/D");
-    EXPECT_EQ(plan[0].NewName, "/d/Ď");
+    EXPECT_EQ(list.Text(plan[0].Item), N("/d/D"));
+    EXPECT_EQ(plan[0].NewName, N("/d/Ď"));
     EXPECT_TRUE(list.Checked(plan[1].Item));
     const commands::RenameRunSettings settings = commands::UndoSettings(undo, {});
-    EXPECT_EQ(settings.Header.OldBase, "/d");
+    EXPECT_EQ(settings.Header.OldBase, N("/d"));
     EXPECT_EQ(settings.Header.Order, "undo");
     EXPECT_EQ(settings.Threads, 1u);
 }
