@@ -124,10 +124,10 @@ TEST(CliJournalPlace, DefaultsToTheStateHomeAndTellsWhere) {
         }
     }
     EXPECT_TRUE(key);
-#ifndef _WIN32
-    EXPECT_EQ(std::filesystem::status(FsPath(dir + "/journal.key")).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-#endif
+    if constexpr (!paths::kWindows) {
+        EXPECT_EQ(std::filesystem::status(FsPath(dir + "/journal.key")).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
     EXPECT_EQ(r.Err, "plavun-cli: denník premenovaní: " + file +
                          " (vrátiť ich: plavun-cli --undo " + file + ")\n");
     EXPECT_EQ(LinesStarting(TempTree::Read(file), "done 1"), 1u);
@@ -250,7 +250,6 @@ TEST(CliUndoBadJournal, AForeignJournalIsUndoneOnlyWhenToldSo) {
     EXPECT_EQ(knowingly.Status, 0) << knowingly.Err;
     EXPECT_EQ(Snapshot(tree.Root()), before);
 }
-
 
 TEST(CliUndoBadJournal, AFileThatIsNoJournal) {
     TempTree tree;

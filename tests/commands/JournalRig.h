@@ -2,6 +2,7 @@
 // What the journal tests share: a key of their own, a header, and the trust that reads
 // journals written with that key.
 
+#include "core/Paths.h"
 #include "rename/Journal.h"
 #include "rename/JournalKey.h"
 
@@ -34,12 +35,12 @@ inline rename::JournalHeader HeaderOf(std::string oldBase, std::string newBase, 
 // `text` with each base "/d" (and each path below it) spelled as an absolute path of
 // the platform: "C:/d" on Windows, whose absolute paths begin with their drive.
 inline std::string Native(std::string text) {
-#ifdef _WIN32
-    for (std::size_t at = text.find("\"/"); at != std::string::npos;
-         at = text.find("\"/", at + 4)) {
-        text.insert(at + 1, "C:");
+    if constexpr (paths::kWindows) {
+        for (std::size_t at = text.find("\"/"); at != std::string::npos;
+             at = text.find("\"/", at + 4)) {
+            text.insert(at + 1, "C:");
+        }
     }
-#endif
     return text;
 }
 
