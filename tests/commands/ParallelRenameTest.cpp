@@ -3,8 +3,8 @@
 // journal and the list telling the same; an undo of such a run restoring every byte;
 // and a journal whose outcomes come in the order the renames ended.
 
-#include "MoveWatch.h"
 #include "JournalRig.h"
+#include "MoveWatch.h"
 #include "TreeSnapshot.h"
 #include "checklist/CheckListData.h"
 #include "core/Paths.h"
