@@ -57,4 +57,23 @@ std::string AbsolutePath(std::string_view path, std::string_view cwd,
     return joined;
 }
 
+std::string RunDirectory(std::string_view directory, std::string_view cwd,
+                         const DriveDirectoryFn& driveDirectory, paths::Style style) {
+    const bool driveRelative = style == paths::Style::Windows &&
+                               paths::RootLength(directory, style) == 2 && directory[1] == ':';
+    if (!driveRelative) {
+        return std::string(directory);
+    }
+    const char drive = directory[0];
+    const std::string_view rest = directory.substr(2);
+    if (paths::RootLength(cwd, style) >= 2 && cwd[1] == ':' && Upper(cwd[0]) == Upper(drive)) {
+        return rest.empty() ? std::string(".") : std::string(rest);
+    }
+    std::string there = driveDirectory ? driveDirectory(drive) : std::string();
+    if (!paths::IsAbsolute(there, style)) {
+        there = std::string{drive, ':', paths::Separator(style)};
+    }
+    return Join(there, rest, style);
+}
+
 } // namespace plavun::cli

@@ -23,4 +23,16 @@ std::string AbsolutePath(std::string_view path, std::string_view cwd,
                          const DriveDirectoryFn& driveDirectory,
                          paths::Style style = paths::kNativeStyle);
 
+// The directory a run is over, for `directory` as the user gave it: as it is, but that
+// with Windows paths one relative to a drive's current directory ("D:", "D:Účty") is
+// spelt so that every path of the run names its entry by itself (joined to its names,
+// a drive alone would be its root, "D:\x"). On the working directory's drive it is the
+// path relative to the working directory that Windows takes it for ("." and "Účty"),
+// so that the window's order keeps the directory's own name, as for "."; on another
+// drive, which no relative path reaches, the whole path from that drive's current
+// directory (what `driveDirectory` tells, else the drive's root).
+std::string RunDirectory(std::string_view directory, std::string_view cwd,
+                         const DriveDirectoryFn& driveDirectory,
+                         paths::Style style = paths::kNativeStyle);
+
 } // namespace plavun::cli

@@ -205,12 +205,18 @@ private:
             Err(ListTooLargeMessage(file, kMaxListBytes));
             return false;
         }
-        wanted = SplitPathList(contents, options_.Null);
-        const std::size_t tooLong = FirstPathLongerThan(wanted, kMaxListPath);
-        if (tooLong != wanted.size()) {
-            Err(ListPathTooLongMessage(file, tooLong + 1, kMaxListPath));
+        PathList list = ParsePathList(contents, options_.Null);
+        switch (list.Fault) {
+        case ListFault::None:
+            break;
+        case ListFault::NotText:
+            Err(ListNotTextMessage(file, list.BadEntry));
+            return false;
+        case ListFault::TooLong:
+            Err(ListPathTooLongMessage(file, list.BadEntry, kMaxListPath));
             return false;
         }
+        wanted = std::move(list.Paths);
         return true;
     }
 
@@ -409,7 +415,9 @@ int RunCli(const std::vector<std::string>& args, const CliIo& io) {
         process::WriteStream(io.Err, io.ErrConsole, text);
         return kExitUsage;
     }
-    const CliOptions& options = parsed.Options;
+    CliOptions options = parsed.Options;
+    options.Directory =
+        RunDirectory(options.Directory, process::CurrentDirectory(), process::DriveDirectory);
     if (options.Action != CliAction::Run) {
         const std::string text = options.Action == CliAction::Help ? HelpText() : VersionText();
         const int failed = process::WriteStream(io.Out, io.OutConsole, text);

@@ -93,6 +93,13 @@ std::string ListPathTooLongMessage(std::string_view file, std::size_t entry, std
            " bajtov; nič sa nepremenovalo\n";
 }
 
+std::string ListNotTextMessage(std::string_view file, std::size_t entry) {
+    return std::string(kProgramName) + ": zoznam " + translit::DisplayUtf8(file) + ", riadok " +
+           std::to_string(entry) +
+           " nie je platný text UTF-16 (osamotená náhradná jednotka alebo neúplný znak); nič "
+           "sa nepremenovalo\n";
+}
+
 std::string NoSuchDirectoryMessage(std::string_view path, const translit::LegacyCharset& charset) {
     return std::string(kProgramName) + ": adresár " + translit::DisplayUtf8(path, charset) +
            " neexistuje\n";

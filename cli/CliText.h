@@ -29,9 +29,11 @@ std::string NotListedMessage(std::string_view path, const translit::LegacyCharse
 // A --from-list file that could not be read.
 std::string ListUnreadableMessage(std::string_view file, std::string_view reason);
 // A --from-list file larger than `limit` bytes, or holding a path of more than
-// `longest` bytes (the `entry`th of the list).
+// `longest` bytes (on the `entry`th line, in the NUL form the `entry`th entry).
 std::string ListTooLargeMessage(std::string_view file, std::size_t limit);
 std::string ListPathTooLongMessage(std::string_view file, std::size_t entry, std::size_t longest);
+// A --from-list file in UTF-16 whose `entry`th line (in the NUL form entry) is no text.
+std::string ListNotTextMessage(std::string_view file, std::size_t entry);
 
 // The directory to check is missing, is no directory, or cannot be looked at.
 std::string NoSuchDirectoryMessage(std::string_view path, const translit::LegacyCharset& charset);

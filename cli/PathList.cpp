@@ -1,7 +1,10 @@
 #include "cli/PathList.h"
 
 #include "cli/Reasons.h"
+#include "core/Utf16.h"
 #include "fs/InputFile.h"
+
+#include <optional>
 
 namespace plavun::cli {
 
@@ -17,21 +20,95 @@ Result<fs::InputFile> OpenInput(const std::string& name) {
 
 } // namespace
 
-std::vector<std::string> SplitPathList(std::string_view bytes, bool nul) {
-    const char separator = nul || bytes.find('\0') != std::string_view::npos ? '\0' : '\n';
-    std::vector<std::string> paths;
+namespace {
+
+// Splits the units of a list (bytes, or UTF-16 units) into its entries, each given to
+// `take(entry, number)` with its number (1 for the first, empty ones counted) until
+// `take` returns false; in the newline form without the CR before its LF.
+template <class Unit, class Take>
+void ForEachEntry(std::basic_string_view<Unit> units, bool nul, Take take) {
+    const Unit separator = nul ? Unit(0) : Unit('\n');
+    std::size_t number = 0;
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find(separator, start);
-        if (end == std::string_view::npos) {
-            end = bytes.size();
+    while (start < units.size()) {
+        std::size_t end = units.find(separator, start);
+        if (end == std::basic_string_view<Unit>::npos) {
+            end = units.size();
         }
-        if (end > start) {
-            paths.emplace_back(bytes.substr(start, end - start));
+        std::basic_string_view<Unit> entry = units.substr(start, end - start);
+        if (!nul && !entry.empty() && entry.back() == Unit('\r')) {
+            entry.remove_suffix(1);
+        }
+        if (!take(entry, ++number)) {
+            return;
         }
         start = end + 1;
     }
-    return paths;
+}
+
+// The UTF-16 units of a list's bytes after its byte order mark; `half` is set when an
+// odd byte is left at the end.
+std::u16string Utf16Units(std::string_view bytes, bool bigEndian, bool& half) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        units.push_back(
+            static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
+    }
+    half = bytes.size() % 2 != 0;
+    return units;
+}
+
+} // namespace
+
+PathList ParsePathList(std::string_view bytes, bool nul, std::size_t longest) {
+    PathList list;
+    const auto fail = [&list](std::size_t number, ListFault fault) {
+        list.BadEntry = number;
+        list.Fault = fault;
+        return false;
+    };
+    const auto keep = [&](std::string path, std::size_t number) {
+        if (path.size() > longest) {
+            return fail(number, ListFault::TooLong);
+        }
+        if (!path.empty()) {
+            list.Paths.push_back(std::move(path));
+        }
+        return true;
+    };
+    const bool littleEndian = bytes.starts_with("\xFF\xFE");
+    if (littleEndian || bytes.starts_with("\xFE\xFF")) {
+        bool half = false;
+        const std::u16string units = Utf16Units(bytes.substr(2), !littleEndian, half);
+        const std::u16string_view view = units;
+        const bool nulForm = nul || view.find(u'\0') != std::u16string_view::npos;
+        std::size_t entries = 0;
+        ForEachEntry(view, nulForm, [&](std::u16string_view entry, std::size_t number) {
+            entries = number;
+            std::optional<std::string> path = utf16::ToUtf8(entry);
+            if (!path) {
+                return fail(number, ListFault::NotText);
+            }
+            return keep(std::move(*path), number);
+        });
+        if (half && list.Fault == ListFault::None) {
+            // The last entry is cut in the middle of a unit.
+            const bool ended = !view.empty() && view.back() == (nulForm ? u'\0' : u'\n');
+            fail(ended || entries == 0 ? entries + 1 : entries, ListFault::NotText);
+        }
+        return list;
+    }
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        bytes.remove_prefix(3);
+    }
+    const bool nulForm = nul || bytes.find('\0') != std::string_view::npos;
+    ForEachEntry(bytes, nulForm, [&](std::string_view entry, std::size_t number) {
+        return keep(std::string(entry), number);
+    });
+    return list;
 }
 
 bool ReadWholeFile(const std::string& name, std::string& contents, std::string& error) {
@@ -84,15 +161,6 @@ ReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::stri
             return ReadStatus::TooLarge;
         }
     }
-}
-
-std::size_t FirstPathLongerThan(const std::vector<std::string>& paths, std::size_t longest) {
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (paths[i].size() > longest) {
-            return i;
-        }
-    }
-    return paths.size();
 }
 
 } // namespace plavun::cli

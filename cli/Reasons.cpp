@@ -1,7 +1,8 @@
 #include "cli/Reasons.h"
 
+#include "core/SystemError.h"
+
 #include <cerrno>
-#include <cstring>
 
 namespace plavun::cli {
 
@@ -49,18 +50,47 @@ constexpr ReasonText kReasons[] = {
     {EFBIG, "súbor je priveľký"},
     {EAGAIN, "prostriedok je dočasne nedostupný"},
     {ENODEV, "zariadenie neexistuje"},
+    {ENXIO, "zariadenie alebo adresa neexistuje"},
     {EFAULT, "chybná adresa"},
+    {ENOSYS, "súborový systém alebo systém túto operáciu nepodporuje"},
+#if defined(EOPNOTSUPP) && (!defined(ENOTSUP) || EOPNOTSUPP != ENOTSUP)
+    {EOPNOTSUPP, "súborový systém túto operáciu nepodporuje"},
+#endif
+#ifdef ENOTSUP
+    {ENOTSUP, "súborový systém túto operáciu nepodporuje"},
+#endif
+    {EILSEQ, "názov nie je platný text (bajty mimo UTF-8 alebo osamotená náhradná jednotka "
+             "UTF-16)"},
+#ifdef ETIMEDOUT
+    {ETIMEDOUT, "čas na odpoveď vypršal (sieťový disk?)"},
+#endif
+#ifdef ENOTCONN
+    {ENOTCONN, "spojenie so súborovým systémom sa prerušilo"},
+#endif
+#ifdef ENOMEDIUM
+    {ENOMEDIUM, "v mechanike nie je médium"},
+#endif
+    {EDEADLK, "hrozilo vzájomné zablokovanie"},
+    {ENOLCK, "nie je voľný zámok"},
+    {ERANGE, "výsledok je mimo rozsahu"},
 };
 
 } // namespace
 
 std::string SlovakReason(int error) {
+    if (error == kBadNameError) {
+        return "takýto názov alebo cestu systém neprijme (zástupný znak * či ?, alebo znak "
+               "či tvar, ktorý Windows v názve nedovolí)";
+    }
+    if (IsSystemError(error)) {
+        return "neznáma systémová chyba č. " + std::to_string(SystemErrorCode(error));
+    }
     for (const ReasonText& reason : kReasons) {
         if (reason.error == error) {
             return reason.text;
         }
     }
-    return std::strerror(error);
+    return "neznáma chyba č. " + std::to_string(error);
 }
 
 } // namespace plavun::cli

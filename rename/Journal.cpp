@@ -1,6 +1,7 @@
 #include "rename/Journal.h"
 
 #include "core/Paths.h"
+#include "core/SystemError.h"
 #include "crypto/Hmac.h"
 #include "fs/FileTime.h"
 #include "fs/NewFile.h"
@@ -734,7 +735,8 @@ bool JournalWriter::Done(std::size_t number) {
 }
 
 bool JournalWriter::Failed(std::size_t number, int error, std::string_view reason) {
-    Line(outcome_, "failed " + std::to_string(number) + " " + std::to_string(error) + " " +
+    // An errno value, whatever the system's own code was (its text keeps that).
+    Line(outcome_, "failed " + std::to_string(number) + " " + std::to_string(ErrnoOf(error)) + " " +
                        ErrnoName(error) + " " + QuotePath(reason));
     return error_ == 0;
 }
@@ -789,8 +791,9 @@ std::string UtcTimeText(const timespec& time) {
 }
 
 std::string ErrnoName(int error) {
-    std::string name = process::ErrnoName(error);
-    return !name.empty() ? name : "errno" + std::to_string(error);
+    const int value = ErrnoOf(error);
+    std::string name = process::ErrnoName(value);
+    return !name.empty() ? name : "errno" + std::to_string(value);
 }
 
 } // namespace plavun::rename

@@ -244,7 +244,8 @@ std::string DefaultJournalDirectory();
 // "2026-12-22T05:36:17Z" for a time.
 std::string UtcTimeText(const timespec& time);
 
-// "EEXIST" for an errno value ("errno 1234" for one without a name).
+// "EEXIST" for an error value: the name of its errno value (ErrnoOf), "errno1234" for
+// one without a name.
 std::string ErrnoName(int error);
 
 } // namespace plavun::rename

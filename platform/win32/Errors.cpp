@@ -41,9 +41,22 @@ int ErrnoFromWin32(unsigned long code) {
         return ENOTEMPTY;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
-    case ERROR_INVALID_PARAMETER:
     case ERROR_NO_UNICODE_TRANSLATION:
+        return kBadNameError;
+    case ERROR_INVALID_PARAMETER:
         return EINVAL;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return EPERM;
+    case ERROR_USER_MAPPED_FILE:
+        return EBUSY;
+    case ERROR_BUFFER_OVERFLOW: // "The file name is too long."
+        return ENAMETOOLONG;
+    case ERROR_DEV_NOT_EXIST:
+        return ENODEV;
+    case ERROR_SEM_TIMEOUT:
+        return ETIMEDOUT;
     case ERROR_FILENAME_EXCED_RANGE:
         return ENAMETOOLONG;
     case ERROR_DISK_FULL:
@@ -62,8 +75,11 @@ int ErrnoFromWin32(unsigned long code) {
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
         return EPIPE;
-    default:
+    case ERROR_SUCCESS: // a call that failed without saying why
         return EIO;
+    default:
+        // Told with its number: the system's own code, which no errno value means.
+        return SystemError(code);
     }
 }
 

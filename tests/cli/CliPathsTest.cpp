@@ -68,5 +68,50 @@ INSTANTIATE_TEST_SUITE_P(
         AbsoluteCase{"WindowsUnknownCwd", Style::Windows, "", "a", "a"}),
     [](const testing::TestParamInfo<AbsoluteCase>& info) { return info.param.name; });
 
+// The directory a run is over: only a Windows path relative to a drive's current
+// directory changes, to the relative path it is on the working directory's drive and
+// to the whole path from that drive's current directory on another; every other path
+// stays as given.
+struct RunDirectoryCase {
+    std::string name;
+    Style style;
+    std::string cwd;
+    std::string directory;
+    std::string run;
+};
+
+void PrintTo(const RunDirectoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliRunDirectory : public testing::TestWithParam<RunDirectoryCase> {};
+
+TEST_P(CliRunDirectory, IsTheDrivesCurrentOneForADriveRelativePath) {
+    const RunDirectoryCase& c = GetParam();
+    const DriveDirectoryFn drives = [](char drive) {
+        return drive == 'D' || drive == 'd' ? std::string("D:\\Práca\\Účty") : std::string();
+    };
+    EXPECT_EQ(RunDirectory(c.directory, c.cwd, drives, c.style), c.run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRunDirectory,
+    testing::Values(
+        RunDirectoryCase{"DriveAloneIsTheWorkingDirectory", Style::Windows, "D:\\Účty", "D:", "."},
+        RunDirectoryCase{"BelowTheWorkingDirectory", Style::Windows, "D:\\Účty", "d:Ďalší",
+                         "Ďalší"},
+        RunDirectoryCase{"AnotherDrivesCurrentDirectory", Style::Windows, "C:\\Users",
+                         "D:", "D:\\Práca\\Účty"},
+        RunDirectoryCase{"BelowAnotherDrivesCurrentDirectory", Style::Windows, "C:\\Users",
+                         "D:Ďalší", "D:\\Práca\\Účty\\Ďalší"},
+        RunDirectoryCase{"ADriveWithoutOneIsItsRoot", Style::Windows, "C:\\Users", "E:", "E:\\"},
+        RunDirectoryCase{"NoWorkingDirectoryKnown", Style::Windows, "", "D:Ďalší",
+                         "D:\\Práca\\Účty\\Ďalší"},
+        RunDirectoryCase{"ADrivesRootStays", Style::Windows, "C:\\Users", "D:\\", "D:\\"},
+        RunDirectoryCase{"RelativeStays", Style::Windows, "C:\\Users", "Účty", "Účty"},
+        RunDirectoryCase{"RootRelativeStays", Style::Windows, "C:\\Users", "\\Účty", "\\Účty"},
+        RunDirectoryCase{"PosixColonIsALetter", Style::Posix, "/home", "D:", "D:"}),
+    [](const testing::TestParamInfo<RunDirectoryCase>& info) { return info.param.name; });
+
 } // namespace
 } // namespace plavun::cli

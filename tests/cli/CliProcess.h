@@ -23,7 +23,8 @@ struct CliResult {
 CliResult RunCli(const std::vector<std::string>& args, const std::string& input = {},
                  const std::vector<std::string>& env = {});
 
-// The same in the working directory `cwd`.
+// The same in the working directory `cwd` (on Windows `env` may also give other drives'
+// current directories: "=D:=D:\\Účty").
 CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args,
                    const std::vector<std::string>& env = {});
 

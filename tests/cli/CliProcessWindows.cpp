@@ -101,7 +101,7 @@ std::wstring EnvironmentBlock(const std::vector<std::string>& settings) {
     FreeEnvironmentStringsW(own);
     for (const std::string& setting : settings) {
         const std::wstring entry = Wide(setting);
-        const std::size_t equals = entry.find(L'=');
+        const std::size_t equals = entry.find(L'=', 1);
         variables[entry.substr(0, equals)] = entry.substr(equals + 1);
     }
     std::wstring block;

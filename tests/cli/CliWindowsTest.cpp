@@ -96,11 +96,10 @@ TEST(CliWindowsStreams, AControlZInAListOnStandardInputIsNotItsEnd) {
     // In text mode the C library would end the input at the ^Z, before é.txt.
     const std::string list = tree.Path("á.txt") + "\r\n\x1a\n" + tree.Path("é.txt") + "\n";
     const CliResult r = RunCli({"--rename", "--no-journal", "--from-list", "-", tree.Root()}, list);
-    // The list's lines are taken as they are: "...á.txt\r" and "\x1a" name no entry.
+    // CR LF ends a line as LF does; the "\x1a" line names no entry.
     EXPECT_EQ(r.Status, 1) << r.Err;
-    EXPECT_EQ(LinesStarting(r.Err, "plavun-cli: cesta nie je medzi nájdenými položkami: "), 2u)
-        << r.Err;
-    EXPECT_EQ(Snapshot(tree.Root()), (Tree{{"á.txt", "1"}, {"e.txt", "2"}, {"í.txt", "3"}}));
+    EXPECT_EQ(r.Err, "plavun-cli: cesta nie je medzi nájdenými položkami: ‹U+001A›\n");
+    EXPECT_EQ(Snapshot(tree.Root()), (Tree{{"a.txt", "1"}, {"e.txt", "2"}, {"í.txt", "3"}}));
 }
 
 TEST(CliWindowsJournal, LandsUnderLocalAppDataAndUndoPutsTheNamesBack) {
@@ -158,6 +157,72 @@ TEST(CliWindowsJournal, ADriveOrRootRelativeDirectoryIsUndoneFromAnywhere) {
         EXPECT_EQ(RunCliIn(state.Root(), {"--undo", journal, "--no-journal"}).Status, 0)
             << directory;
         EXPECT_EQ(Snapshot(tree.Root()), before) << directory;
+    }
+}
+
+// A drive alone ("C:") or a path relative to a drive ("C:Účty") is read against that
+// drive's current directory, as cmd.exe's `cd /d C:\...\Účty` leaves it, never as the
+// drive's root. On the working directory's drive that is the working directory, and the
+// run is that of "." (or "Účty"): the listing, the plan in the window's order and the
+// renames are those of the current directory. Another drive's current directory is the
+// one the environment keeps for it ("=C:"), and the paths are whole.
+TEST(CliWindowsPaths, ADriveRelativeDirectoryIsTheDrivesCurrentOne) {
+    TempTree tree;
+    tree.Dir("Účty/Ďalší");
+    tree.File("Účty/ž.txt", "1");
+    tree.File("Účty/Ďalší/ň.txt", "2");
+    ASSERT_EQ(tree.Root()[1], ':') << tree.Root();
+    const std::string drive = tree.Root().substr(0, 2);
+    const std::string here = tree.Path("Účty");
+    const std::vector<std::string> listed = CheckListOf(here, true, true, true);
+    ASSERT_EQ(listed.size(), 3u);
+    // The same paths below `from` instead of below the directory.
+    const auto below = [&](const std::string& from) {
+        std::vector<std::string> paths;
+        for (const std::string& path : listed) {
+            paths.push_back(from + path.substr(here.size()));
+        }
+        return paths;
+    };
+
+    const CliResult r = RunCliIn(here, {"-r", "-0", drive});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(SplitRecords(r.Out, '\0'), below("."));
+    const CliResult inside = RunCliIn(tree.Root(), {"-r", "-0", drive + "Účty"});
+    EXPECT_EQ(inside.Status, 0) << inside.Err;
+    EXPECT_EQ(SplitRecords(inside.Out, '\0'), below("Účty"));
+
+    // The working directory on another drive (Wine's Z:, the file system's root).
+    const std::string elsewhere = drive == "Z:" ? std::string("C:\\") : std::string("Z:\\");
+    const std::vector<std::string> current = {"=" + drive + "=" + here};
+    const CliResult other = RunCliIn(elsewhere, {"-r", "-0", drive}, current);
+    EXPECT_EQ(other.Status, 0) << other.Err;
+    EXPECT_EQ(SplitRecords(other.Out, '\0'), listed);
+
+    // The window's order makes plain what lies below the directory, as for ".".
+    const CliResult plan = RunCliIn(here, {"-n", "--json", drive});
+    EXPECT_EQ(plan.Status, 0) << plan.Err;
+    EXPECT_EQ(JsonByOld(plan.Out)[".\\ž.txt"]["result"], "ok") << plan.Out;
+    const CliResult renamed =
+        RunCliIn(here, {"-r", "--children-first", "--rename", "--no-journal", drive});
+    EXPECT_EQ(renamed.Status, 0) << renamed.Err;
+    EXPECT_EQ(Snapshot(here), (Tree{{"z.txt", "1"}, {"Dalsi", "<dir>"}, {"Dalsi/n.txt", "2"}}));
+}
+
+// A folder named with a wildcard, as cmd.exe users write one (`C:\Data\M*`), or with a
+// character Windows names may not hold: told in words why Windows will not have it.
+TEST(CliWindowsReasons, AWildcardOrANameWindowsRefusesIsToldInWords) {
+    TempTree tree;
+    tree.Dir("Máj");
+    for (const std::string name : {"M*", "M?j", "M<j>"}) {
+        const std::string path = tree.Path(name);
+        const CliResult r = RunCli({"-r", path});
+        EXPECT_EQ(r.Status, 2) << name;
+        EXPECT_EQ(r.Err, "plavun-cli: nemôžem otvoriť adresár " + path +
+                             ": takýto názov alebo cestu systém neprijme (zástupný znak * či ?, "
+                             "alebo znak či tvar, ktorý Windows v názve nedovolí)\n")
+            << name;
+        EXPECT_EQ(r.Out, "");
     }
 }
 

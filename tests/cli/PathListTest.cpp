@@ -17,16 +17,87 @@ TEST(PathList, SplitsInTheFormTheListingPrints) {
     } cases[] = {
         {"", false, {}},
         {"a/č\nb/ž\n", false, {"a/č", "b/ž"}},
-        {"a\nb", false, {"a", "b"}},          // the last line needs no newline
-        {"a\n\nb\n\n", false, {"a", "b"}},    // empty lines name nothing
-        {"a\r\n", false, {"a\r"}},            // bytes are kept exactly
-        {"a\nx\0b\0"s, false, {"a\nx", "b"}}, // a NUL means the NUL form
+        {"a\nb", false, {"a", "b"}},             // the last line needs no newline
+        {"a\n\nb\n\n", false, {"a", "b"}},       // empty lines name nothing
+        {"a\r\nb\r\n\r\n", false, {"a", "b"}},   // CR LF ends a line as LF does
+        {"a\rb\n\r\r\n", false, {"a\rb", "\r"}}, // a CR elsewhere is the path's own
+        {"a\r\0"s, true, {"a\r"}},               // the NUL form keeps every byte
+        {"a\nx\0b\0"s, false, {"a\nx", "b"}},    // a NUL means the NUL form
         {"a\nx\0b"s, true, {"a\nx", "b"}},
         {"only\n"s, true, {"only\n"}}, // -0 asks for the NUL form
         {"\0\0a\0"s, false, {"a"}},
+        {"\xe8ierny\n", false, {"\xe8ierny"}}, // a name that is not UTF-8, as it is
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SplitPathList(c.bytes, c.nul), c.paths) << testing::PrintToString(c.bytes);
+        const PathList list = ParsePathList(c.bytes, c.nul);
+        EXPECT_EQ(list.Paths, c.paths) << testing::PrintToString(c.bytes);
+        EXPECT_EQ(list.Fault, ListFault::None) << testing::PrintToString(c.bytes);
+    }
+}
+
+// UTF-16 of `text` (ASCII and two letters), little- or big-endian, with its byte order
+// mark, as Notepad and PowerShell write it.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// What tools on Windows write: a UTF-8 byte order mark, UTF-16 in either byte order,
+// CR LF; the paths come out as the listing printed them, in UTF-8.
+TEST(PathList, ReadsTheListsWindowsToolsWrite) {
+    const std::vector<std::string> paths = {"C:\\Účty\\ž.txt", "C:\\Účty\\Ďalší"};
+    const struct {
+        std::string name;
+        std::string bytes;
+        bool nul;
+    } cases[] = {
+        {"Utf8WithMark",
+         "\xEF\xBB\xBF"
+         "C:\\Účty\\ž.txt\r\nC:\\Účty\\Ďalší\r\n",
+         false},
+        {"Utf8WithMarkNul",
+         "\xEF\xBB\xBF"
+         "C:\\Účty\\ž.txt\0C:\\Účty\\Ďalší"s,
+         true},
+        {"Utf16LittleEndian", Utf16(u"C:\\Účty\\ž.txt\r\nC:\\Účty\\Ďalší\r\n", false), false},
+        {"Utf16BigEndian", Utf16(u"C:\\Účty\\ž.txt\nC:\\Účty\\Ďalší", true), false},
+        {"Utf16Nul", Utf16(u"C:\\Účty\\ž.txt\0C:\\Účty\\Ďalší\0"s, false), false},
+        {"Utf16NulAskedFor", Utf16(u"C:\\Účty\\ž.txt\0C:\\Účty\\Ďalší\0"s, false), true},
+    };
+    for (const auto& c : cases) {
+        const PathList list = ParsePathList(c.bytes, c.nul);
+        EXPECT_EQ(list.Paths, paths) << c.name;
+        EXPECT_EQ(list.Fault, ListFault::None) << c.name;
+    }
+}
+
+// The first line that is no path a list can hold is named by its number, empty lines
+// counted.
+TEST(PathList, NamesTheFirstBadLine) {
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::size_t longest;
+        std::size_t line;
+        ListFault fault;
+    } cases[] = {
+        {"UnpairedSurrogate", Utf16(u"a\r\n\r\nb\xD800\r\nc\xDC00\r\n", false), 100, 3,
+         ListFault::NotText},
+        {"HalfAUnitAtTheEnd", Utf16(u"a\nb", false) + "x", 100, 2, ListFault::NotText},
+        {"HalfAUnitOnANewLine", Utf16(u"a\nb\n", true) + "x", 100, 3, ListFault::NotText},
+        {"TooLong", "\nab\nabcd\nabcdef\n", 4, 4, ListFault::TooLong},
+        {"TooLongWithItsCarriageReturnTakenAway", "abcd\r\nabcde\r\n", 4, 2, ListFault::TooLong},
+        {"TooLongInUtf8", Utf16(u"Ž\nŽŽŽ\n", false), 4, 2, ListFault::TooLong},
+    };
+    for (const auto& c : cases) {
+        const PathList list = ParsePathList(c.bytes, false, c.longest);
+        EXPECT_EQ(list.BadEntry, c.line) << c.name;
+        EXPECT_EQ(list.Fault, c.fault) << c.name;
     }
 }
 
