@@ -3,6 +3,8 @@
 
 #include "fs/FileSystem.h"
 
+#include "core/Paths.h"
+
 #include <sys/stat.h>
 
 namespace plavun::fs {
@@ -31,13 +33,10 @@ int FileGetAttr(const std::string& path) {
         return -1;
     }
     std::string_view name = path;
-    while (name.size() > 1 && name.back() == '/') {
+    while (paths::EndsWithSeparator(name)) {
         name.remove_suffix(1);
     }
-    if (const auto slash = name.rfind('/'); slash != std::string_view::npos) {
-        name.remove_prefix(slash + 1);
-    }
-    return static_cast<int>(AttributesOf(st.st_mode, name));
+    return static_cast<int>(AttributesOf(st.st_mode, paths::LastName(name)));
 }
 
 } // namespace plavun::fs

@@ -25,6 +25,7 @@
 
 #include "fs/BeneathMover.h"
 #include "fs/MoveFallback.h"
+#include "fs/PathNames.h"
 #include "fs/SysCalls.h"
 
 #include <algorithm>
@@ -84,28 +85,21 @@ int SplitBelow(std::string_view path, std::string_view base, Split& split) {
     }
     split.Directory.clear();
     split.Name.clear();
-    while (true) {
-        const std::size_t slash = rest.find('/');
-        const std::string_view part = rest.substr(0, slash);
-        if (slash == std::string_view::npos) {
-            if (part.empty() || part == "." || part == "..") {
-                return EINVAL;
+    std::string_view name;
+    const int error = SplitLastName(
+        rest,
+        [&split](std::string_view part) {
+            if (!split.Directory.empty()) {
+                split.Directory += '/';
             }
-            split.Name = part;
-            return 0;
-        }
-        rest.remove_prefix(slash + 1);
-        if (part == "..") {
-            return EINVAL;
-        }
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        if (!split.Directory.empty()) {
-            split.Directory += '/';
-        }
-        split.Directory += part;
+            split.Directory += part;
+        },
+        name);
+    if (error != 0) {
+        return error;
     }
+    split.Name = name;
+    return 0;
 }
 
 // The length of the leading part of `newBase` made of whole components that are the
@@ -212,15 +206,13 @@ struct BeneathMover::State {
     // that failed (that one included).
     static int OpenWithoutLinks(int from, std::string_view path, std::size_t* reached) {
         int fd = from;
-        const std::size_t whole = path.size();
-        while (!path.empty()) {
-            const std::size_t slash = path.find('/');
-            const std::string part(path.substr(0, slash));
-            path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-            *reached = whole - path.size() - (slash == std::string_view::npos ? 0 : 1);
-            if (part.empty() || part == ".") {
-                continue;
+        int failed = 0;
+        paths::ForEachPathName(path, [&](std::string_view name) {
+            *reached = static_cast<std::size_t>(name.data() - path.data()) + name.size();
+            if (name.empty() || name == ".") {
+                return true;
             }
+            const std::string part(name);
             int next =
                 Sys().OpenAt(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
             int error = errno;
@@ -234,10 +226,15 @@ struct BeneathMover::State {
                 Sys().Close(fd);
             }
             if (next < 0) {
-                errno = error;
-                return -1;
+                failed = error;
+                return false;
             }
             fd = next;
+            return true;
+        });
+        if (failed != 0) {
+            errno = failed;
+            return -1;
         }
         return fd == from ? Sys().OpenAt(from, ".", O_PATH | O_DIRECTORY | O_CLOEXEC, 0) : fd;
     }
@@ -252,20 +249,21 @@ struct BeneathMover::State {
             return fd;
         }
         int at = Sys().OpenAt(AT_FDCWD, path.front() == '/' ? "/" : ".", kFlags, 0);
-        std::string_view rest = path;
-        while (at >= 0 && !rest.empty()) {
-            const std::size_t slash = rest.find('/');
-            const std::string part(rest.substr(0, slash));
-            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-            if (part.empty()) {
-                continue;
+        paths::ForEachPathName(path, [&at](std::string_view name) {
+            if (at < 0) {
+                return false;
             }
+            if (name.empty()) {
+                return true;
+            }
+            const std::string part(name);
             const int next = Sys().OpenAt(at, part.c_str(), kFlags, 0);
             const int error = errno;
             Sys().Close(at);
             at = next;
             errno = error;
-        }
+            return true;
+        });
         return at;
     }
 
@@ -290,22 +288,27 @@ struct BeneathMover::State {
         }
         // One component at a time, which also reaches below PATH_MAX's depth.
         int fd = baseFd;
-        std::string_view rest = directory;
-        while (!rest.empty()) {
-            const std::size_t slash = rest.find('/');
-            const std::string part(rest.substr(0, slash));
-            rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-            const int next =
-                Sys().OpenAt(fd, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-            const int error = errno;
-            if (fd != baseFd) {
-                Sys().Close(fd);
-            }
-            if (next < 0) {
-                errno = error;
-                return -1;
-            }
-            fd = next;
+        int failed = 0;
+        if (!directory.empty()) {
+            paths::ForEachPathName(directory, [&](std::string_view name) {
+                const std::string part(name);
+                const int next = Sys().OpenAt(fd, part.c_str(),
+                                              O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+                const int error = errno;
+                if (fd != baseFd) {
+                    Sys().Close(fd);
+                }
+                if (next < 0) {
+                    failed = error;
+                    return false;
+                }
+                fd = next;
+                return true;
+            });
+        }
+        if (failed != 0) {
+            errno = failed;
+            return -1;
         }
         return fd;
     }

@@ -17,6 +17,7 @@
 
 #include "fs/BeneathMover.h"
 #include "fs/MoveFileWin.h"
+#include "fs/PathNames.h"
 #include "fs/Win32.h"
 
 #include "core/Paths.h"
@@ -72,28 +73,14 @@ int SplitBelow(std::string_view path, std::string_view base, Split& split) {
     }
     split.Directory.clear();
     split.Name.clear();
-    while (true) {
-        std::size_t end = 0;
-        while (end < rest.size() && !paths::IsSeparator(rest[end])) {
-            ++end;
-        }
-        const std::string_view part = rest.substr(0, end);
-        if (end == rest.size()) {
-            if (part.empty() || part == "." || part == "..") {
-                return EINVAL;
-            }
-            split.Name = part;
-            return 0;
-        }
-        rest.remove_prefix(end + 1);
-        if (part == "..") {
-            return EINVAL;
-        }
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        split.Directory.emplace_back(part);
+    std::string_view name;
+    const int error = SplitLastName(
+        rest, [&split](std::string_view part) { split.Directory.emplace_back(part); }, name);
+    if (error != 0) {
+        return error;
     }
+    split.Name = name;
+    return 0;
 }
 
 // Directory handles held for one move, closed when it goes.
@@ -261,20 +248,12 @@ BeneathMover::BeneathMover(std::string oldBase, std::string newBase)
     if (!s.SameBase && common > 0 && common < whole.size()) {
         std::string head = whole.substr(0, common);
         s.NewCommon = win::ExtendedPath(head);
-        std::size_t at = common;
-        while (at < whole.size()) {
-            while (at < whole.size() && paths::IsSeparator(whole[at])) {
-                ++at;
+        paths::ForEachPathName(std::string_view(whole).substr(common), [&s](std::string_view name) {
+            if (!name.empty() && name != ".") {
+                s.NewRest.emplace_back(name);
             }
-            std::size_t end = at;
-            while (end < whole.size() && !paths::IsSeparator(whole[end])) {
-                ++end;
-            }
-            if (end > at && whole.compare(at, end - at, ".") != 0) {
-                s.NewRest.push_back(whole.substr(at, end - at));
-            }
-            at = end;
-        }
+            return true;
+        });
     }
 }
 
