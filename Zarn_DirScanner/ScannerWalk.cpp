@@ -19,11 +19,11 @@
 #include "Zarn_DirScanner/ZarnDirScanner.h"
 
 #include "fs/DirectoryReader.h"
-#include "fs/FileTime.h"
 #include "fs/ReadAhead.h"
 
 #include "core/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string_view>
@@ -47,6 +47,7 @@ struct Frame {
     DirectoryContents Contents;
     std::size_t Next = 0;   // the next entry the directory pass looks at
     std::size_t Prefix = 0; // length of this directory's path and its separator in the path buffer
+    bool AsciiPath = true;  // no byte of that path is 0x80 or above
 };
 
 bool IsFile(unsigned attributes) {
@@ -58,6 +59,10 @@ bool IsDirectory(unsigned attributes) {
 bool IsDotName(std::string_view name) {
     return name == "." || name == "..";
 }
+bool IsAscii(std::string_view text) {
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
 
 } // namespace
 
@@ -67,29 +72,34 @@ public:
         : scanner_(scanner), reader_({kFileMask, kDirMask}),
           keepFiles_(static_cast<bool>(scanner.OnGetFileList)),
           keepDirs_(static_cast<bool>(scanner.OnGetDirList)) {}
+    ~Walk() { scanner_.Reporting = nullptr; }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
 
     void Run(const std::string& path);
 
 private:
     Frame& Push();
     void Pop();
-    void Enter(std::size_t parent);
+    void Enter(std::size_t parent, bool asciiPath);
     bool EnsureOpen(std::size_t index);
     void ReportFiles(std::size_t index);
     void Unreadable(std::size_t pathLength, int error);
-    TFileDirInfo Info(const DirEntry& e);
+    const TFileDirInfo& Info(const DirEntry& e, bool asciiDirectory);
 
     TZarnDirScanner& scanner_;
     DirectoryReader reader_;
-    WriteTimeClock clock_;
     std::unique_ptr<ReadAhead> ahead_;
     bool keepFiles_;
     bool keepDirs_;
     std::vector<Frame> frames_;
     std::size_t depth_ = 0;
-    // The full path of the entry at hand; the paths of the directories on the stack
-    // are its prefixes.
-    std::string path_;
+    // The record of the entry at hand, made anew in place for each one, so that
+    // reporting an entry allocates nothing. Its FullName is the walk's path: the full
+    // path of the entry at hand, whose prefixes are the paths of the directories on
+    // the stack.
+    TFileDirInfo info_;
+    std::string& path_ = info_.FullName;
 };
 
 void TZarnDirScanner::ScanDirectory(const std::string& Path) {
@@ -110,6 +120,7 @@ void TZarnDirScanner::Walk::Run(const std::string& path) {
     const unsigned threads = EffectiveReadThreads(scanner_.Enumeration.Threads);
     Frame& root = Push();
     root.Prefix = path_.size();
+    root.AsciiPath = IsAscii(path_);
     if (scanner_.Recursive && threads > 1) {
         ahead_ = std::make_unique<ReadAhead>(
             std::move(fd), std::initializer_list<unsigned>{kFileMask, kDirMask}, kDirMask, threads);
@@ -143,15 +154,16 @@ void TZarnDirScanner::Walk::Run(const std::string& path) {
         }
         path_.resize(frame.Prefix);
         path_.append(frame.Contents.Name(*found));
-        TFileDirInfo info = Info(*found);
+        const TFileDirInfo& info = Info(*found, frame.AsciiPath);
+        const bool asciiPath = frame.AsciiPath && found->AsciiName;
         if (scanner_.OnDirFind) {
             scanner_.OnDirFind(&scanner_, info);
         }
         if (keepDirs_) {
-            scanner_.DirList.push_back(std::move(info));
+            scanner_.DirList.push_back(info);
         }
         if (scanner_.Recursive) {
-            Enter(top);
+            Enter(top, asciiPath);
         }
     }
 }
@@ -183,7 +195,7 @@ void TZarnDirScanner::Walk::Unreadable(std::size_t pathLength, int error) {
 
 // Opens and reads the directory whose path is in path_, a child of frame `parent`,
 // and reports its files.
-void TZarnDirScanner::Walk::Enter(std::size_t parent) {
+void TZarnDirScanner::Walk::Enter(std::size_t parent, bool asciiPath) {
     const std::size_t length = path_.size();
     if (ahead_) {
         ReadDirectory read;
@@ -197,6 +209,7 @@ void TZarnDirScanner::Walk::Enter(std::size_t parent) {
         Frame& child = Push();
         path_ += plavun::paths::kSeparator;
         child.Prefix = path_.size();
+        child.AsciiPath = asciiPath;
         child.Contents = std::move(read.Contents);
         ReportFiles(depth_ - 1);
         return;
@@ -215,6 +228,7 @@ void TZarnDirScanner::Walk::Enter(std::size_t parent) {
     child.Fd = std::move(fd);
     path_ += plavun::paths::kSeparator;
     child.Prefix = path_.size();
+    child.AsciiPath = asciiPath;
     if (!reader_.Read(child.Fd, child.Contents) || reader_.Error() != 0) {
         Unreadable(length, reader_.Error());
     }
@@ -266,24 +280,26 @@ void TZarnDirScanner::Walk::ReportFiles(std::size_t index) {
         }
         path_.resize(frame.Prefix);
         path_.append(frame.Contents.Name(e));
-        TFileDirInfo info = Info(e);
+        const TFileDirInfo& info = Info(e, frame.AsciiPath);
         if (scanner_.OnFileFind) {
             scanner_.OnFileFind(&scanner_, info);
         }
         if (keepFiles_) {
-            scanner_.FileList.push_back(std::move(info));
+            scanner_.FileList.push_back(info);
         }
     }
 }
 
-TFileDirInfo TZarnDirScanner::Walk::Info(const DirEntry& e) {
-    return TFileDirInfo{
-        clock_.DateTime(e.Written),
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(e.Size)),
-        (e.Attributes & faReadOnly) != 0,
-        (e.Attributes & faHidden) != 0,
-        (e.Attributes & faSysFile) != 0,
-        (e.Attributes & faArchive) != 0,
-        std::string(path_),
-    };
+// The record of `e`, whose full path is in path_ already, in a directory whose path
+// is ASCII or not.
+const TFileDirInfo& TZarnDirScanner::Walk::Info(const DirEntry& e, bool asciiDirectory) {
+    scanner_.Reporting = &info_;
+    scanner_.ReportingAscii = asciiDirectory && e.AsciiName;
+    info_.Time = e.Time;
+    info_.Size = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.Size));
+    info_.ReadOnly = (e.Attributes & faReadOnly) != 0;
+    info_.Hidden = (e.Attributes & faHidden) != 0;
+    info_.SysFile = (e.Attributes & faSysFile) != 0;
+    info_.Archive = (e.Attributes & faArchive) != 0;
+    return info_;
 }

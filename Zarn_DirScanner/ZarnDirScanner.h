@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct TFileDirInfo {
@@ -34,6 +35,12 @@ namespace plavun::scanner {
 // as Directory less a trailing '/') and the errno. Not published: a scanner nobody
 // sets this for uses the default threads and stays silent about such directories.
 plavun::fs::EnumerationSettings& Enumeration(TZarnDirScanner& scanner);
+
+// Inside OnFileFind or OnDirFind, for the record the handler was given: whether its
+// FullName is plain ASCII (no byte 0x80 or above), as the threads that read the
+// directories found it, so that the handler need not look at every byte again.
+// Empty for any other record (a copy, say) and outside the handlers.
+std::optional<bool> FullNameIsAscii(const TZarnDirScanner& scanner, const TFileDirInfo& info);
 } // namespace plavun::scanner
 
 using TFindEvent = std::function<void(TZarnDirScanner* Sender, const TFileDirInfo& Info)>;
@@ -67,6 +74,8 @@ private:
     class Walk;
     friend class Walk;
     friend plavun::fs::EnumerationSettings& plavun::scanner::Enumeration(TZarnDirScanner&);
+    friend std::optional<bool> plavun::scanner::FullNameIsAscii(const TZarnDirScanner&,
+                                                                const TFileDirInfo&);
 
     // Walks Path (given without a trailing separator, unless it is a Windows root
     // such as "C:\"; empty for the POSIX root directory): in
@@ -79,4 +88,7 @@ private:
     TFileDirInfoArray DirList;
     // Not published, nor kept in the form description: see plavun::scanner::Enumeration.
     plavun::fs::EnumerationSettings Enumeration;
+    // The record a find handler is being given and whether its FullName is ASCII.
+    const TFileDirInfo* Reporting = nullptr;
+    bool ReportingAscii = false;
 };

@@ -39,12 +39,14 @@ void TForm1::RzButton1Click() {
                                RzCheckList1->Items(), ErrorBoxSink(this));
 }
 
-void TForm1::ZarnDirScanner1FileFind(TZarnDirScanner* /*Sender*/, const TFileDirInfo& Info) {
-    plavun::commands::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox2->isChecked(), Info);
+void TForm1::ZarnDirScanner1FileFind(TZarnDirScanner* Sender, const TFileDirInfo& Info) {
+    plavun::commands::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox2->isChecked(), Info,
+                                       Sender);
 }
 
-void TForm1::ZarnDirScanner1DirFind(TZarnDirScanner* /*Sender*/, const TFileDirInfo& Info) {
-    plavun::commands::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox3->isChecked(), Info);
+void TForm1::ZarnDirScanner1DirFind(TZarnDirScanner* Sender, const TFileDirInfo& Info) {
+    plavun::commands::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox3->isChecked(), Info,
+                                       Sender);
 }
 
 void TForm1::RzButton2Click() {

@@ -3,10 +3,20 @@
 #include "fs/Entry.h"
 #include "translit/Translit.h"
 
+#include <optional>
+
 namespace plavun::commands {
 
-void ListIfDiacritics(checklist::CheckListData& list, bool examined, const TFileDirInfo& info) {
-    if (examined && !IsAsciiName(info.FullName)) {
+void ListIfDiacritics(checklist::CheckListData& list, bool examined, const TFileDirInfo& info,
+                      const TZarnDirScanner* sender) {
+    if (!examined) {
+        return;
+    }
+    std::optional<bool> ascii;
+    if (sender != nullptr) {
+        ascii = scanner::FullNameIsAscii(*sender, info);
+    }
+    if (ascii ? !*ascii : !IsAsciiName(info.FullName)) {
         list.Add(info.FullName);
     }
 }
@@ -15,9 +25,9 @@ void ListFindsInto(TZarnDirScanner& scanner, checklist::CheckListData& list, Che
     const auto wire = [&list](std::function<bool()> examined, bool directory,
                               std::function<void(const TFileDirInfo&, bool, bool)> seen) {
         return [&list, examined = std::move(examined), directory,
-                seen = std::move(seen)](TZarnDirScanner*, const TFileDirInfo& info) {
+                seen = std::move(seen)](TZarnDirScanner* sender, const TFileDirInfo& info) {
             const std::size_t before = list.Count();
-            ListIfDiacritics(list, examined(), info);
+            ListIfDiacritics(list, examined(), info, sender);
             if (seen) {
                 seen(info, directory, list.Count() != before);
             }

@@ -17,8 +17,10 @@ using ErrorSink = std::function<void(const std::string& message)>;
 inline constexpr std::string_view kNoSuchDirectory = "Zadaný adresár neexistuje!";
 
 // What a scanner's find handler does: lists the entry, unchecked, when its kind is
-// being examined and its full path carries diacritics.
-void ListIfDiacritics(checklist::CheckListData& list, bool examined, const TFileDirInfo& info);
+// being examined and its full path carries diacritics. Given the scanner that reports
+// `info`, it takes the scanner's word for whether the path is ASCII.
+void ListIfDiacritics(checklist::CheckListData& list, bool examined, const TFileDirInfo& info,
+                      const TZarnDirScanner* sender = nullptr);
 
 // Which kinds of entry the check command examines, asked anew at each entry, and
 // what else wants to see each entry found (may be empty).

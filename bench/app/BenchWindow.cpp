@@ -154,8 +154,8 @@ double RunScanAlone(const std::string& tree) {
 double RunScanIntoList(const std::string& tree, std::size_t* listed) {
     TZarnDirScanner scanner;
     plavun::checklist::CheckListData list;
-    scanner.OnFileFind = [&list](TZarnDirScanner*, const TFileDirInfo& info) {
-        plavun::commands::ListIfDiacritics(list, true, info);
+    scanner.OnFileFind = [&list](TZarnDirScanner* sender, const TFileDirInfo& info) {
+        plavun::commands::ListIfDiacritics(list, true, info, sender);
     };
     scanner.OnDirFind = scanner.OnFileFind;
     const auto start = Clock::now();

@@ -5,6 +5,8 @@
 
 #include "fs/DirectoryOpen.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace plavun::fs {
@@ -14,6 +16,23 @@ OpenSubdirectoryHook& Hook() {
     static OpenSubdirectoryHook hook;
     return hook;
 }
+
+// No byte of `text` is 0x80 or above: eight bytes at a time.
+bool IsAscii(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < text.size(); ++i) {
+        seen |= static_cast<unsigned char>(text[i]);
+    }
+    return (seen & kHighBits) == 0;
+}
+
 } // namespace
 
 void SetOpenSubdirectoryHook(OpenSubdirectoryHook hook) {
@@ -35,25 +54,31 @@ DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept {
 }
 
 void DirectoryContents::Add(std::string_view name, unsigned attributes, std::uint64_t size,
-                            WriteTime written) {
+                            WriteTime written, double time) {
     DirEntry e;
     e.Size = size;
+    e.Time = time;
     e.Written = written;
     e.NameOffset = names_.size();
     e.NameLength = static_cast<std::uint16_t>(name.size());
     e.Attributes = static_cast<std::uint8_t>(attributes);
+    e.AsciiName = IsAscii(name);
     names_.insert(names_.end(), name.begin(), name.end());
     names_.push_back('\0');
     entries_.push_back(e);
 }
 
-DirectoryReader::DirectoryReader(const std::vector<unsigned>& masks) {
+DirectoryReader::DirectoryReader(const std::vector<unsigned>& masks, const WriteTimeClock& clock)
+    : clock_(clock) {
     for (const unsigned mask : masks) {
         if (maskCount_ < std::size(masks_)) {
             masks_[maskCount_++] = mask;
         }
     }
 }
+
+DirectoryReader::DirectoryReader(const std::vector<unsigned>& masks)
+    : DirectoryReader(masks, WriteTimeClock()) {}
 
 DirectoryReader::DirectoryReader(std::initializer_list<unsigned> masks)
     : DirectoryReader(std::vector<unsigned>(masks)) {}

@@ -109,10 +109,14 @@ bool IdentityOf(const DirectoryHandle& directory, DirectoryIdentity& identity);
 struct DirEntry {
     std::uint64_t Size = 0; // st_size (for a symbolic link the length of its target);
                             // on Windows nFileSizeHigh and nFileSizeLow
-    WriteTime Written = 0;  // the last write (WriteTimeClock makes it a date-time)
+    WriteTime Written = 0;  // the last write
+    // The same as a date-time value (WriteTimeClock's), worked out by the reader on
+    // the thread that read the entry.
+    double Time = 0;
     std::size_t NameOffset = 0;
     std::uint16_t NameLength = 0;
     std::uint8_t Attributes = 0;
+    bool AsciiName = false; // no byte of the name is 0x80 or above (found as it was read)
 };
 
 // The entries of one directory, in the order the file system gave them ("." and
@@ -131,7 +135,8 @@ public:
         names_.clear();
         unexamined_.clear();
     }
-    void Add(std::string_view name, unsigned attributes, std::uint64_t size, WriteTime written);
+    void Add(std::string_view name, unsigned attributes, std::uint64_t size, WriteTime written,
+             double time);
     // Bytes held for the entries and their names.
     std::size_t Bytes() const { return entries_.capacity() * sizeof(DirEntry) + names_.capacity(); }
 
@@ -164,11 +169,16 @@ private:
 // Reads directories. It is told the attribute masks its caller will enumerate with,
 // and keeps only the entries one of them delivers: an entry whose type the
 // directory itself tells (a hidden directory, say, for the masks of files and of
-// directories) is dropped without a stat.
+// directories) is dropped without a stat. Each entry's last-write time is converted
+// as it is read (with the time zone of the reader's making), so that a reader on
+// another thread spares its caller that work too.
 class DirectoryReader {
 public:
     explicit DirectoryReader(std::initializer_list<unsigned> masks);
     explicit DirectoryReader(const std::vector<unsigned>& masks);
+    // With a copy of `clock` (made on another thread, say: making one reads the time
+    // zone, which is no thing for several threads to do at once).
+    DirectoryReader(const std::vector<unsigned>& masks, const WriteTimeClock& clock);
 
     // Replaces `out` by the entries of the open directory. An entry that vanishes is
     // left out; one that cannot be stat'ed for another reason goes to
@@ -187,6 +197,7 @@ private:
     unsigned masks_[4] = {};
     std::size_t maskCount_ = 0;
     int error_ = 0;
+    WriteTimeClock clock_;
 #ifndef _WIN32
     std::unique_ptr<char[]> buffer_; // for getdents64, made by the first Read
 #endif

@@ -142,8 +142,9 @@ bool DirectoryReader::Read(const DirectoryHandle& directory, DirectoryContents& 
             if (!Wanted(attributes)) {
                 continue;
             }
-            out.Add(nameView, attributes, static_cast<std::uint64_t>(st.st_size),
-                    static_cast<std::int64_t>(st.st_mtim.tv_sec));
+            const auto written = static_cast<WriteTime>(st.st_mtim.tv_sec);
+            out.Add(nameView, attributes, static_cast<std::uint64_t>(st.st_size), written,
+                    clock_.DateTime(written));
         }
     }
 }

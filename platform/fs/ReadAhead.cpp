@@ -91,7 +91,7 @@ DirectoryHandle Reopen(DirectoryHandle from, const std::vector<Step>& chain) {
 
 ReadAhead::ReadAhead(DirectoryHandle root, std::initializer_list<unsigned> masks,
                      unsigned descendMask, unsigned threads, ReadAheadLimits limits)
-    : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_) {
+    : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_, clock_) {
 #ifndef _WIN32
     // Leave most of the process's descriptors to others.
     rlimit files{};
@@ -183,7 +183,7 @@ bool ReadAhead::Next(ReadDirectory& out) {
 }
 
 void ReadAhead::Work() {
-    DirectoryReader reader(masks_);
+    DirectoryReader reader(masks_, clock_); // the clock was made on the walk's thread
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
         Node* node = ClaimLocked(false);

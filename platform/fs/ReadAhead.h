@@ -76,6 +76,7 @@ private:
     std::vector<unsigned> masks_;
     unsigned descendMask_;
     ReadAheadLimits limits_;
+    const WriteTimeClock clock_{}; // the workers' readers take copies
     DirectoryReader walkReader_;
     // Directories known and not taken, in the walk's pre-order.
     Node* head_ = nullptr;

@@ -93,6 +93,8 @@ TEST_F(Reader, DeliversSizeTimeAndNulTerminatedNames) {
                 plavun::paths::kWindows ? (946684801ULL + 11644473600ULL) * 10000000ULL
                                         : 946684801ULL);
             EXPECT_EQ(e.Written, written);
+            // Converted as it was read, as the platform's clock converts it.
+            EXPECT_EQ(e.Time, WriteTimeClock().DateTime(e.Written));
             EXPECT_STREQ(contents.NameZ(e), "file");
         }
     });

@@ -114,6 +114,36 @@ TEST(ScannerEntries, NamesAreReportedByteForByte) {
     EXPECT_TRUE(found.at(tree.Path("...")).Hidden);
 }
 
+// The handlers of the rig hold the scanner's word on ASCII paths to the bytes (with
+// every scan of these tests); here the cases that tell a directory's bytes from a
+// name's, on one thread and on several, and the records it has no word on.
+TEST(ScannerEntries, TellsWhetherAReportedPathIsAscii) {
+    TempTree tree;
+    tree.Dir("plain");
+    tree.Dir("\xC3\x9A\xC4\x8Dty");
+    tree.Dir("\xC5\xBD/b");
+    tree.File("plain/a.txt");
+    tree.File("plain/\xC8"
+              "aj.txt"); // Windows-1250, not UTF-8
+    tree.File("\xC3\x9A\xC4\x8Dty/a.txt");
+    tree.File("\xC5\xBD/b/c.txt");
+    for (const unsigned threads : {1u, 0u}) {
+        for (const std::string& root : {tree.Root(), tree.Path("\xC5\xBD")}) {
+            ScannerRig rig(threads);
+            TFileDirInfo copy;
+            std::optional<bool> onCopy = true;
+            rig.scanner.OnFileFind = [&](TZarnDirScanner* s, const TFileDirInfo& info) {
+                ScannerRig::ExpectAsciiWord(*s, info);
+                copy = info;
+                onCopy = plavun::scanner::FullNameIsAscii(*s, copy);
+            };
+            ASSERT_TRUE(rig.Scan(root, true));
+            EXPECT_FALSE(onCopy.has_value()) << root;
+            EXPECT_FALSE(plavun::scanner::FullNameIsAscii(rig.scanner, copy).has_value());
+        }
+    }
+}
+
 TEST(ScannerEntries, SizeKeepsTheLow32BitsOnly) {
     const struct {
         const char* name;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,10 +49,12 @@ struct ScannerRig {
         scanner.OnFinish = [this](TZarnDirScanner* s) { Note(s, "finish"); };
         scanner.OnFileFind = [this](TZarnDirScanner* s, const TFileDirInfo& info) {
             Note(s, "file", info.FullName);
+            ExpectAsciiWord(*s, info);
             files.push_back(info);
         };
         scanner.OnDirFind = [this](TZarnDirScanner* s, const TFileDirInfo& info) {
             Note(s, "dir", info.FullName);
+            ExpectAsciiWord(*s, info);
             dirs.push_back(info);
         };
         scanner.OnGetDirList = [this](TZarnDirScanner* s, const TFileDirInfoArray& list) {
@@ -83,6 +87,16 @@ struct ScannerRig {
             }
         }
         return finds;
+    }
+
+    // The scanner's word on whether the path of the entry a handler is given is ASCII
+    // is what the path's bytes say.
+    static void ExpectAsciiWord(const TZarnDirScanner& scanner, const TFileDirInfo& info) {
+        const bool ascii = std::none_of(info.FullName.begin(), info.FullName.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 0x80;
+        });
+        EXPECT_EQ(plavun::scanner::FullNameIsAscii(scanner, info), std::optional<bool>(ascii))
+            << info.FullName;
     }
 
 private:
