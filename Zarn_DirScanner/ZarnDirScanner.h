@@ -3,27 +3,12 @@
 // its sub-directories, and reports every file and sub-directory through events and,
 // at the end, as two lists.
 
-#include "Zarn_DirScanner/ChunkedArray.h"
+#include "Zarn_DirScanner/FileDirInfo.h" // TFileDirInfo, TFileDirInfoArray
 #include "fs/EnumerationSettings.h"
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-
-struct TFileDirInfo {
-    double Time = 0;       // last write, local time, days since 1899-12-30
-    std::int32_t Size = 0; // low 32 bits of the size in bytes
-    bool ReadOnly = false;
-    bool Hidden = false;
-    bool SysFile = false;
-    bool Archive = false;
-    std::string FullName; // Directory as given, one separator ('\' on Windows), the name
-};
-
-// Indexable and iterable like a vector (size(), operator[], begin(), end()), but kept
-// in chunks so a long scan holds little more than its records.
-using TFileDirInfoArray = plavun::scanner::ChunkedArray<TFileDirInfo, 512>;
 
 class TZarnDirScanner;
 

@@ -1,14 +1,14 @@
 #include "checklist/CheckListData.h"
 
-#include <algorithm>
-#include <cstring>
+#include <utility>
 
 namespace plavun::checklist {
 
 namespace {
 
-// Texts are packed into blocks of this size; a longer text gets a block of its own.
-constexpr std::uint32_t kBlockSize = 1u << 20;
+// The store is packed afresh when replaced texts have grown it by more than half of
+// what it holds, and by more than this.
+constexpr std::size_t kLeastWaste = std::size_t{1} << 20;
 
 } // namespace
 
@@ -16,31 +16,19 @@ CheckListData::CheckListData() = default;
 CheckListData::~CheckListData() = default;
 
 CheckListData::Item CheckListData::Store(std::string_view text) {
-    const auto size = static_cast<std::uint32_t>(text.size());
-    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < size) {
-        Block block;
-        block.capacity = std::max(kBlockSize, size);
-        block.data = std::make_unique<char[]>(block.capacity);
-        blocks_.push_back(std::move(block));
-    }
-    Block& block = blocks_.back();
-    if (size != 0) {
-        std::memcpy(block.data.get() + block.used, text.data(), size);
-    }
+    std::string_view name;
     Item item;
-    item.block = static_cast<std::uint32_t>(blocks_.size() - 1);
-    item.offset = block.used;
-    item.length = size;
-    block.used += size;
-    storedBytes_ += size;
+    item.directory = store_.DirectoryOf(text, name);
+    item.name = store_.Store(name);
+    item.length = static_cast<std::uint16_t>(name.size());
     return item;
 }
 
 void CheckListData::Clear() {
-    blocks_.clear();
+    store_.Clear();
     items_.clear();
     items_.shrink_to_fit();
-    liveBytes_ = storedBytes_ = 0;
+    replaced_ = 0;
     Changed();
     if (listener_ != nullptr && updateDepth_ == 0) {
         listener_->ItemsReset();
@@ -49,7 +37,6 @@ void CheckListData::Clear() {
 
 void CheckListData::Add(std::string_view text) {
     items_.push_back(Store(text));
-    liveBytes_ += text.size();
     Changed();
     if (listener_ != nullptr && updateDepth_ == 0) {
         listener_->ItemsAppended(Count() - 1, Count() - 1);
@@ -66,17 +53,17 @@ void CheckListData::CheckAll() {
     }
 }
 
-std::string_view CheckListData::Text(std::size_t index) const {
+std::string CheckListData::Text(std::size_t index) const {
     const Item& item = items_[index];
-    return {blocks_[item.block].data.get() + item.offset, item.length};
+    return store_.Path(item.directory, item.name, item.length);
 }
 
 void CheckListData::SetText(std::size_t index, std::string_view text) {
-    liveBytes_ -= items_[index].length;
+    const std::size_t before = store_.HeldBytes();
     const bool checked = items_[index].checked;
     items_[index] = Store(text);
     items_[index].checked = checked;
-    liveBytes_ += text.size();
+    replaced_ += store_.HeldBytes() - before;
     CompactIfWasteful();
     Changed();
     if (listener_ != nullptr && updateDepth_ == 0) {
@@ -117,30 +104,28 @@ void CheckListData::Changed() {
     }
 }
 
-// Replaced texts leave their old bytes behind; once they outweigh the live texts the
-// live ones are packed into fresh blocks.
+// Replaced texts leave their old pieces behind (and the new ones may repeat
+// directories the store has elsewhere); once that outweighs half of the store the
+// texts are stored afresh, in order.
 void CheckListData::CompactIfWasteful() {
-    const std::size_t waste = storedBytes_ - liveBytes_;
-    if (waste < kBlockSize || waste < liveBytes_) {
+    if (replaced_ < kLeastWaste || replaced_ < store_.HeldBytes() / 2) {
         return;
     }
-    std::vector<Block> old;
-    old.swap(blocks_);
-    storedBytes_ = 0;
+    paths::PathStore old = std::move(store_);
+    store_ = paths::PathStore();
     for (Item& item : items_) {
         const bool checked = item.checked;
-        item = Store({old[item.block].data.get() + item.offset, item.length});
+        item = Store(old.Path(item.directory, item.name, item.length));
         item.checked = checked;
     }
+    replaced_ = 0;
 }
 
-std::size_t CheckListData::OverheadBytes() const {
-    std::size_t blockSpace = 0;
-    for (const Block& block : blocks_) {
-        blockSpace += block.capacity;
-    }
-    return items_.capacity() * sizeof(Item) + blocks_.capacity() * sizeof(Block) +
-           (blockSpace - liveBytes_);
+std::size_t CheckListData::HeldBytes() const {
+    // A deque's items sit in blocks of 512 bytes, each with a pointer in its map.
+    constexpr std::size_t kPerBlock = 512 / sizeof(Item);
+    const std::size_t blocks = items_.size() / kPerBlock + 1;
+    return store_.HeldBytes() + blocks * (512 + sizeof(Item*));
 }
 
 } // namespace plavun::checklist

@@ -1,13 +1,16 @@
 #pragma once
 // The items of the result list, kept apart from any widget: a path (host bytes,
-// exactly as found) and a two-state check mark per item. A million items cost the
-// path bytes plus a few bytes each; texts live in large shared blocks.
+// exactly as found) and a two-state check mark per item. The paths are kept without
+// repeating their directories (PathStore.h): a million items in a scanned tree cost
+// their last names' bytes and some twenty bytes each.
+
+#include "core/PathStore.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <deque>
+#include <string>
 #include <string_view>
-#include <vector>
 
 namespace plavun::checklist {
 
@@ -35,8 +38,8 @@ public:
     void Add(std::string_view text);
     void CheckAll();
 
-    // The view stays valid until the list is next changed.
-    std::string_view Text(std::size_t index) const;
+    // The whole path, made from the pieces it is kept in.
+    std::string Text(std::size_t index) const;
     // Replaces the text; the check state stays.
     void SetText(std::size_t index, std::string_view text);
     bool Checked(std::size_t index) const { return items_[index].checked; }
@@ -46,33 +49,30 @@ public:
     void EndUpdate();
     void SetListener(Listener* listener) { listener_ = listener; }
 
-    // Bytes held beyond the texts themselves (index, states, unused block space).
-    std::size_t OverheadBytes() const;
+    // Bytes held for the items, their texts included (the paths' pieces, the index,
+    // the states and the unused room).
+    std::size_t HeldBytes() const;
 
 private:
-    // One item: where its text lies and its mark, in 16 bytes.
+    // One item: its directory, where the rest of its text lies and its mark, in 16
+    // bytes.
     struct Item {
-        std::uint32_t block = 0;
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;
+        paths::PathStore::Directory directory = paths::PathStore::kTop;
+        paths::PathStore::Piece name;
+        std::uint16_t length = 0;
         bool checked = false;
     };
 
-    struct Block {
-        std::unique_ptr<char[]> data;
-        std::uint32_t capacity = 0;
-        std::uint32_t used = 0;
-    };
-    // Copies the text into the last block (a new one when it does not fit) and gives
-    // an unchecked item that points at it.
+    // An unchecked item for the text, stored.
     Item Store(std::string_view text);
     void CompactIfWasteful();
     void Changed();
 
-    std::vector<Block> blocks_;
-    std::vector<Item> items_;
-    std::size_t liveBytes_ = 0;
-    std::size_t storedBytes_ = 0;
+    paths::PathStore store_;
+    // A deque grows without moving its items, so the list never holds twice itself.
+    std::deque<Item> items_;
+    // What the store grew by in SetText since it was last packed.
+    std::size_t replaced_ = 0;
     int updateDepth_ = 0;
     bool changedInUpdate_ = false;
     Listener* listener_ = nullptr;

@@ -61,11 +61,15 @@ bool RecordPrinter::Listed(std::size_t item, std::string_view path, std::string_
 void RecordPrinter::Planned(const checklist::CheckListData& list,
                             const std::vector<rename::PlanStep>& plan, std::string_view link) {
     for (const rename::PlanStep& step : plan) {
-        Record record = Make(step.Item, list.Text(step.Item), step.NewName, RecordResult::Planned);
+        // The record only views the names: they are kept here while it is printed.
+        const std::string oldName = list.Text(step.Item);
+        Record record = Make(step.Item, oldName, step.NewName, RecordResult::Planned);
         record.Outcome = step.Result.Outcome;
         record.Fault = step.Result.Fault;
+        std::string conflict;
         if (step.Result.Conflict != rename::kNoStep) {
-            record.Conflict = list.Text(plan[step.Result.Conflict].Item);
+            conflict = list.Text(plan[step.Result.Conflict].Item);
+            record.Conflict = conflict;
         } else if (step.Result.Outcome == rename::SimOutcome::LinkInNewBase) {
             record.Conflict = link;
         }

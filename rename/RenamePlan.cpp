@@ -45,7 +45,7 @@ std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order
     if (order == Order::ChildrenFirst) {
         std::vector<std::size_t> depth(list.Count());
         for (const PlanStep& step : plan) {
-            const std::string_view text = list.Text(step.Item);
+            const std::string text = list.Text(step.Item);
             depth[step.Item] =
                 static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [&rules](char c) {
                     return paths::IsSeparator(c, rules.style);

@@ -402,8 +402,10 @@ int main(int argc, char** argv) {
     std::printf("tree: %zu entries, %zu with diacritics\n", found, list.Count());
     std::printf("check: %.3f s, bare scan: %.3f s, ratio %.2f (target <= 1.15)\n",
                 Median(checkTimes), Median(scanTimes), Median(checkTimes) / Median(scanTimes));
-    std::printf("list: %.1f bytes per item beyond %zu path bytes (target <= 48)\n",
-                double(list.OverheadBytes()) / double(list.Count()), pathBytes);
+    std::printf("list: %.1f bytes per item, the paths' pieces included (%.1f path bytes per "
+                "item, %zu in all)\n",
+                double(list.HeldBytes()) / double(list.Count()),
+                double(pathBytes) / double(list.Count()), pathBytes);
 
     // A million paths, as a scan would have them, into the window's list, then its
     // first paint.
@@ -428,8 +430,8 @@ int main(int argc, char** argv) {
         view.show();
         const QPixmap shot = view.grab();
         std::printf("list of 1,000,000 items filled in %.3f s and painted in %.3f s in all "
-                    "(target < 0.2), %.1f bytes per item beyond the paths\n",
-                    filled, Seconds(start), double(items.OverheadBytes()) / 1e6);
+                    "(target < 0.2), %.1f bytes per item, the paths included\n",
+                    filled, Seconds(start), double(items.HeldBytes()) / 1e6);
         (void)shot;
     }
 

@@ -1,7 +1,7 @@
 // Times whole recursive scans of one directory with find handlers that only count,
 // as the window and the command line have them (no list handlers, so no lists), and
 // prints the peak memory per entry. With --lists it also takes the two lists and
-// prints what they hold beyond the bytes of the paths themselves. With --check the
+// prints what they hold per entry, the paths' bytes included. With --check the
 // find handlers are the check command's instead (the name test, every entry with
 // diacritics listed in a check list, then all checked), as the window's check has
 // them without the window.
@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 
@@ -34,15 +33,10 @@ struct Held {
     std::size_t bytes = 0; // everything the lists hold, path bytes included
 
     void Add(const TFileDirInfoArray& list) {
-        bytes += list.StorageBytes();
+        bytes += list.HeldBytes();
         for (const TFileDirInfo& info : list) {
             ++entries;
             pathBytes += info.FullName.size();
-            if (info.FullName.capacity() > 15) {
-                // The heap block and the allocator's own word in front of it.
-                bytes += malloc_usable_size(const_cast<char*>(info.FullName.data())) +
-                         sizeof(std::size_t);
-            }
         }
     }
 };
@@ -134,24 +128,22 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < checkList.Count(); ++i) {
                 held.pathBytes += checkList.Text(i).size();
             }
-            held.bytes = held.pathBytes + checkList.OverheadBytes();
+            held.bytes = checkList.HeldBytes();
         } else {
             held.entries = found;
             held.pathBytes = foundPathBytes;
-            held.bytes = foundPathBytes;
+            held.bytes = 0; // no list
         }
         const std::size_t n = held.entries > 0 ? held.entries : 1;
         const long peak = PeakRssKiB();
-        std::printf("run %d: %zu entries, %.4f s, %.1f bytes/entry held beyond path bytes "
+        std::printf("run %d: %zu entries, %.4f s, %.1f bytes/entry held, the paths included "
                     "(%.1f path bytes/entry), peak RSS %ld KiB (%.1f bytes/entry above start)\n",
-                    run, held.entries, took.count(),
-                    static_cast<double>(held.bytes - held.pathBytes) / n,
+                    run, held.entries, took.count(), static_cast<double>(held.bytes) / n,
                     static_cast<double>(held.pathBytes) / n, peak,
                     static_cast<double>(peak - rssBefore) * 1024 / n);
-        std::printf("RESULT entries=%zu seconds=%.6f held_beyond_path=%.2f path_bytes=%.2f "
+        std::printf("RESULT entries=%zu seconds=%.6f held=%.2f path_bytes=%.2f "
                     "peak_rss_per_entry=%.2f\n",
-                    held.entries, took.count(),
-                    static_cast<double>(held.bytes - held.pathBytes) / n,
+                    held.entries, took.count(), static_cast<double>(held.bytes) / n,
                     static_cast<double>(held.pathBytes) / n,
                     static_cast<double>(peak - rssBefore) * 1024 / n);
         std::fflush(stdout);

@@ -67,7 +67,25 @@ TEST(CheckListData, ReplacingEveryTextManyTimesKeepsAllTextsAndBoundsTheWaste) {
     for (int i = 0; i < n; ++i) {
         live += list.Text(i).size();
     }
-    EXPECT_LT(list.OverheadBytes(), live + (std::size_t(4) << 20));
+    EXPECT_LT(list.HeldBytes(), live + (std::size_t(4) << 20));
+}
+
+TEST(CheckListData, KeepsTheDirectoriesOfAScanOnce) {
+    CheckListData list;
+    const std::string dir = "/home/jana/Dokumenty/Účty a faktúry za rok 2024/";
+    std::size_t textBytes = 0;
+    for (int d = 0; d < 100; ++d) {
+        for (int f = 0; f < 1000; ++f) {
+            const std::string text =
+                dir + "odberateľ " + std::to_string(d) + "/č. " + std::to_string(f) + ".pdf";
+            textBytes += text.size();
+            list.Add(text);
+        }
+    }
+    EXPECT_EQ(list.Text(54321), dir + "odberateľ 54/č. 321.pdf");
+    // The last names (some ten bytes), the item (16) and the room of a block.
+    EXPECT_LT(list.HeldBytes(), list.Count() * 28 + (std::size_t{1} << 20));
+    EXPECT_LT(list.HeldBytes(), textBytes / 2);
 }
 
 TEST(CheckListData, ATextLongerThanABlockIsKept) {

@@ -1,6 +1,8 @@
 #include "Zarn_DirScanner/ChunkedArray.h"
 #include "Zarn_DirScanner/ZarnDirScanner.h"
 
+#include "core/Paths.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +112,61 @@ TEST(ChunkedArray, ConstructsOnlyWhatItHoldsAndDestroysItAll) {
         EXPECT_EQ(Counted::live, 10);
     }
     EXPECT_EQ(Counted::live, 0);
+}
+
+// The scanner's list keeps its records compact and gives each back whole.
+TEST(FileDirInfoArray, GivesBackEveryRecordWholeAndInOrder) {
+    const std::string sep(1, plavun::paths::kSeparator);
+    std::vector<TFileDirInfo> records;
+    for (int i = 0; i < 3000; ++i) {
+        TFileDirInfo info;
+        info.Time = 45000.5 + i;
+        info.Size = i % 7 == 0 ? -1 : i;
+        info.ReadOnly = i % 2 == 0;
+        info.Hidden = i % 3 == 0;
+        info.SysFile = i % 5 == 0;
+        info.Archive = i % 11 == 0;
+        info.FullName = "root" + sep + "\xC3\x9A\xC4\x8Dty " + std::to_string(i / 100) + sep +
+                        (i % 10 == 0 ? std::string(70000, 'n')
+                                     : "s\xFA"
+                                       "bor " +
+                                           std::to_string(i));
+        records.push_back(info);
+    }
+    records[5].FullName.clear();
+    records[6].FullName = "no separator";
+    records[7].FullName = "root" + sep;
+
+    TFileDirInfoArray list;
+    for (const TFileDirInfo& info : records) {
+        list.push_back(info);
+    }
+    ASSERT_EQ(list.size(), records.size());
+    const auto same = [](const TFileDirInfo& a, const TFileDirInfo& b) {
+        return a.Time == b.Time && a.Size == b.Size && a.ReadOnly == b.ReadOnly &&
+               a.Hidden == b.Hidden && a.SysFile == b.SysFile && a.Archive == b.Archive &&
+               a.FullName == b.FullName;
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_TRUE(same(list[i], records[i])) << i;
+    }
+    const std::vector<TFileDirInfo> copied(list.begin(), list.end());
+    EXPECT_TRUE(std::equal(copied.begin(), copied.end(), records.begin(), same));
+    EXPECT_EQ(list.begin()[9].FullName, records[9].FullName);
+    EXPECT_EQ(list.begin()->FullName, records.front().FullName);
+    EXPECT_EQ(
+        std::find_if(list.begin(), list.end(),
+                     [](const TFileDirInfo& info) { return info.FullName == "no separator"; }) -
+            list.begin(),
+        6);
+    EXPECT_THROW((void)list.at(records.size()), std::out_of_range);
+
+    const TFileDirInfoArray copy = list;
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    ASSERT_EQ(copy.size(), records.size());
+    EXPECT_TRUE(same(copy.back(), records.back()));
+    EXPECT_TRUE(same(copy[10], records[10]));
 }
 
 } // namespace
