@@ -1,12 +1,19 @@
 # plavun_module(<target> <module> PUBLIC_HEADERS <header>...)
 # Gives a library's users its public headers, by module path ("<module>/<header>"), and
 # nothing else: its other headers stay private to it. The public ones are linked into
-# <build>/include/<module>/. The library itself reaches all of its headers by module path;
+# <build>/include/<module>/ (several libraries of one folder may each add theirs). The
+# library itself reaches all of its headers by module path;
 # a test that needs an internal one links <target>_internal_headers.
 function(plavun_module target module)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PUBLIC_HEADERS")
     set(root ${PROJECT_BINARY_DIR}/include)
-    file(REMOVE_RECURSE ${root}/${module})
+    # Links left from an earlier configure go; a second library of the same folder adds
+    # its own beside the first's.
+    get_property(linked GLOBAL PROPERTY plavun_module_${module})
+    if(NOT linked)
+        file(REMOVE_RECURSE ${root}/${module})
+        set_property(GLOBAL PROPERTY plavun_module_${module} TRUE)
+    endif()
     file(MAKE_DIRECTORY ${root}/${module})
     foreach(header IN LISTS arg_PUBLIC_HEADERS)
         file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${module}/${header}
