@@ -8,6 +8,11 @@
 //   driver box SECONDS           prints the title and text of the next message box and
 //                                presses its OK
 //   driver nobox SECONDS         no message box comes up in that time
+//   driver text CLASS SECONDS    prints the text of the edit control in the top-level window
+//                                of that class (Notepad's is "Notepad")
+//   driver close TITLE SECONDS   closes the top-level window of that title (WM_CLOSE)
+//   driver closeclass CLASS SECONDS
+//                                closes the top-level window of that class
 
 #include "win32ui/Win32Ui.h"
 
@@ -157,6 +162,33 @@ int wmain(int argc, wchar_t** argv) {
         for (int i = 0; i < 100 && IsWindow(box) && IsWindowVisible(box); ++i) {
             Sleep(20);
         }
+        return 0;
+    }
+    if (command == L"text" && argc == 4) {
+        const HWND window = WaitFor(L"", argv[2], _wtof(argv[3]));
+        if (window == nullptr) {
+            return 1;
+        }
+        Search search{L"", L"Edit"};
+        EnumChildWindows(window, FindChild, reinterpret_cast<LPARAM>(&search));
+        if (search.Found == nullptr) {
+            return 1;
+        }
+        // WM_GETTEXT is carried to the other process with its text.
+        const auto length = SendMessageW(search.Found, WM_GETTEXTLENGTH, 0, 0);
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(SendMessageW(search.Found, WM_GETTEXT, text.size(),
+                                                          reinterpret_cast<LPARAM>(text.data()))));
+        Print(Utf8(text));
+        return 0;
+    }
+    if ((command == L"close" || command == L"closeclass") && argc == 4) {
+        const HWND window = command == L"close" ? WaitFor(argv[2], L"", _wtof(argv[3]))
+                                                : WaitFor(L"", argv[2], _wtof(argv[3]));
+        if (window == nullptr) {
+            return 1;
+        }
+        PostMessageW(window, WM_CLOSE, 0, 0);
         return 0;
     }
     if (command == L"nobox" && argc == 3) {
