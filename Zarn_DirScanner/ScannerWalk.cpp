@@ -71,7 +71,9 @@ public:
     explicit Walk(TZarnDirScanner& scanner)
         : scanner_(scanner), reader_({kFileMask, kDirMask}),
           keepFiles_(static_cast<bool>(scanner.OnGetFileList)),
-          keepDirs_(static_cast<bool>(scanner.OnGetDirList)) {}
+          keepDirs_(static_cast<bool>(scanner.OnGetDirList)) {
+        reader_.Exclude(scanner.Enumeration.Excluded);
+    }
     ~Walk() { scanner_.Reporting = nullptr; }
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
@@ -123,7 +125,8 @@ void TZarnDirScanner::Walk::Run(const std::string& path) {
     root.AsciiPath = IsAscii(path_);
     if (scanner_.Recursive && threads > 1) {
         ahead_ = std::make_unique<ReadAhead>(
-            std::move(fd), std::initializer_list<unsigned>{kFileMask, kDirMask}, kDirMask, threads);
+            std::move(fd), std::initializer_list<unsigned>{kFileMask, kDirMask}, kDirMask, threads,
+            ReadAheadLimits{}, scanner_.Enumeration.Excluded);
         ReadDirectory read;
         ahead_->Next(read);
         root.Contents = std::move(read.Contents);

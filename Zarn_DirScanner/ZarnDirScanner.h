@@ -17,8 +17,9 @@ namespace plavun::scanner {
 // default unless set; 1 is the single-thread walk) and an observer of directories
 // that could not be read, called on the thread that runs Scan, just where the walk
 // would have entered the directory, with its path (as FullName spells it; the root
-// as Directory less a trailing '/') and the errno. Not published: a scanner nobody
-// sets this for uses the default threads and stays silent about such directories.
+// as Directory less a trailing '/') and the errno; and the names left out, neither
+// reported nor entered. Not published: a scanner nobody sets this for uses the
+// default threads, stays silent about such directories and leaves nothing out.
 plavun::fs::EnumerationSettings& Enumeration(TZarnDirScanner& scanner);
 
 // Inside OnFileFind or OnDirFind, for the record the handler was given: whether its

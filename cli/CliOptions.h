@@ -1,6 +1,8 @@
 #pragma once
 // The command line of plavun-cli: its options, read into a plain record.
 
+#include "translit/HostNames.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,13 +22,17 @@ struct CliOptions {
     bool Rename = false;        // rename what was listed
     bool ChildrenFirst = false; // rename last components only, deepest entries first
     bool Json = false;
-    std::optional<std::string> FromList;      // a file name, or "-" for standard input
-    std::optional<std::string> Undo;          // a journal whose renames are reverted
-    std::optional<std::string> Journal;       // where the run's journal goes
-    bool NoJournal = false;                   // write no journal
-    bool ForeignJournal = false;              // --undo a journal another account or machine wrote
-    bool Portable = false;                    // new names for Windows, SMB, FAT and ISO 9660 too
-    std::optional<std::string> LegacyCharset; // code page of names that are not UTF-8
+    std::optional<std::string> FromList; // a file name, or "-" for standard input
+    std::optional<std::string> Undo;     // a journal whose renames are reverted
+    std::optional<std::string> Journal;  // where the run's journal goes
+    bool NoJournal = false;              // write no journal
+    bool ForeignJournal = false;         // --undo a journal another account or machine wrote
+    bool Portable = false;               // new names for Windows, SMB, FAT and ISO 9660 too
+    translit::Table Table = translit::Table::Cp1250; // where new names' letters come from
+    std::optional<std::string> LegacyCharset;        // code page of names that are not UTF-8
+    // Shell patterns (--exclude): an entry whose name matches one is neither listed
+    // nor, when it is a directory, entered.
+    std::vector<std::string> Exclude;
     // Threads (-j) of the scan's read-ahead and of children-first renames; 0: the
     // defaults, 1: everything on one thread.
     unsigned Threads = 0;

@@ -19,7 +19,9 @@
 #include "process/StopRequests.h"
 #include "process/Streams.h"
 #include "rename/JournalKey.h"
+#include "translit/NamePattern.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -88,6 +90,7 @@ public:
             rules_.charset = charset.Value();
         }
         rules_.portable = options_.Portable;
+        rules_.table = options_.Table;
         form_.Nul = options_.Null;
         form_.Terminal = io_.OutIsTerminal;
         form_.Utf8 = io_.Utf8Terminal;
@@ -162,6 +165,16 @@ private:
     bool Check() {
         fs::EnumerationSettings& enumeration = scanner::Enumeration(scanner_);
         enumeration.Threads = options_.Threads;
+        for (const std::string& pattern : options_.Exclude) {
+            excluded_.emplace_back(pattern);
+        }
+        if (!excluded_.empty()) {
+            enumeration.Excluded = [this](std::string_view name) {
+                return std::any_of(
+                    excluded_.begin(), excluded_.end(),
+                    [name](const translit::NamePattern& p) { return p.Matches(name); });
+            };
+        }
         enumeration.OnUnreadable = [this](const std::string& path, int error) {
             ++unreadable_;
             Err(UnreadableDirectoryMessage(path, error, rules_.charset));
@@ -396,7 +409,8 @@ private:
     timespec start_{};
     std::string cwd_; // the working directory, for the journal's paths
     translit::NameRules rules_;
-    std::size_t unreadable_ = 0; // directories and entries the scan could not read
+    std::vector<translit::NamePattern> excluded_; // --exclude
+    std::size_t unreadable_ = 0;                  // directories and entries the scan could not read
     TZarnDirScanner scanner_;
     checklist::CheckListData list_;
     std::optional<process::StopRequests> stopRequests_;

@@ -1,6 +1,7 @@
 #include "cli/OptionTable.h"
 
 #include "cli/CliText.h"
+#include "core/Paths.h"
 
 #include <cstddef>
 
@@ -45,6 +46,21 @@ std::string SetJobs(CliOptions& options, std::string_view spelled, std::string_v
     return {};
 }
 
+// --exclude, once for each pattern: a name's pattern, which holds no separator.
+std::string SetExclude(CliOptions& options, std::string_view spelled, std::string_view value) {
+    if (value.empty()) {
+        return "voľba " + Quoted(spelled) + " potrebuje vzor názvu, nie prázdny text";
+    }
+    for (const char c : value) {
+        if (paths::IsSeparator(c)) {
+            return "voľba " + Quoted(spelled) +
+                   " berie vzor jedného názvu, nie cestu: " + Quoted(value);
+        }
+    }
+    options.Exclude.emplace_back(value);
+    return {};
+}
+
 // --help wins over --version, whichever comes first.
 std::string SetHelp(CliOptions& options, std::string_view, std::string_view) {
     options.Action = CliAction::Help;
@@ -59,6 +75,20 @@ std::string SetVersion(CliOptions& options, std::string_view, std::string_view) 
 }
 
 constexpr std::string_view kCharsets[] = {"windows-1250", "iso-8859-2", "cp852"};
+
+// The names of --table, in the order of its help.
+constexpr std::string_view kTables[] = {"cp1250", "ascii", "de"};
+
+std::string SetTable(CliOptions& options, std::string_view spelled, std::string_view value) {
+    if (!translit::TableNamed(value, options.Table)) {
+        std::string names;
+        for (const std::string_view name : kTables) {
+            names += (names.empty() ? "" : ", ") + std::string(name);
+        }
+        return "voľba " + Quoted(spelled) + " pozná tabuľky " + names + ", nie " + Quoted(value);
+    }
+    return {};
+}
 
 using enum OptionId;
 using Section = HelpSection;
@@ -92,6 +122,18 @@ const OptionSpec kOptions[] = {
                 "a 8 na premenovanie; %2 1 robí všetko na jednom vlákne)"),
      .Refs = {LongOf(ChildrenFirst), ShortOf(Jobs)},
      .Set = &SetJobs},
+
+    {.Id = Exclude,
+     .Long = "exclude",
+     .Kind = ValueKind::Pattern,
+     .Value = N_("VZOR"),
+     .Needs = N_("vzor názvu"),
+     .Section = Section::Scan,
+     .Help = N_("vynechať každú položku, ktorej názov zodpovedá VZORU\n"
+                "(* ? [...] ako v shelli), a do takého adresára nevojsť;\n"
+                "dá sa zadať viackrát (%1 .git %1 node_modules)"),
+     .Refs = {LongOf(Exclude)},
+     .Set = &SetExclude},
 
     {.Id = DryRun,
      .Long = "dry-run",
@@ -140,6 +182,17 @@ const OptionSpec kOptions[] = {
                 "* \\ ako _, bez medzier na okrajoch a bodiek na konci,\n"
                 "CON.txt a pod. s _ za názvom zariadenia)"),
      .Set = &SetFlag<&CliOptions::Portable>},
+    {.Id = Table,
+     .Long = "table",
+     .Kind = ValueKind::Choice,
+     .Value = N_("TABUĽKA"),
+     .Needs = N_("názov tabuľky"),
+     .Section = Section::Names,
+     .Help = N_("tabuľka písmen nových názvov: cp1250 (predvolená,\n"
+                "ako v okne: Łódź → \" odz\"), ascii (Łódź → Lodz, ß → ss,\n"
+                "« → <<), de (ä → ae, ö → oe, ü → ue, ß → ss, inak ako ascii)"),
+     .Set = &SetTable,
+     .Suggestions = kTables},
     {.Id = LegacyCharset,
      .Long = "legacy-charset",
      .Kind = ValueKind::Charset,

@@ -34,12 +34,14 @@ enum class OptionId {
     NoFiles,
     NoDirs,
     Jobs,
+    Exclude,
     DryRun,
     Rename,
     ChildrenFirst,
     FromList,
     Undo,
     Portable,
+    Table,
     LegacyCharset,
     Journal,
     NoJournal,
@@ -57,6 +59,8 @@ enum class ValueKind {
     File,    // a file name ("-" for standard input or output, where the option says so)
     Count,   // a number
     Charset, // a code page's name
+    Choice,  // one of the row's Suggestions
+    Pattern, // a shell pattern
 };
 
 // The sections of --help, in their order.

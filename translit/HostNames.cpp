@@ -111,34 +111,75 @@ const icu::Normalizer2& Nfc() {
     return *nfc;
 }
 
-// Transliterates, in place, characters Windows-1250 lacks. ICU's transliterators keep
-// state while they work, so no two threads may use one at once: they wait in a pool and
+// What a run of characters goes through for Table::Cp1250 and Table::Ascii.
+constexpr const char* kLatinAscii = "Any-Latin; Latin-ASCII";
+
+// And for Table::German: the rules of ICU's de-ASCII (a capital umlaut is two capitals
+// unless a small letter follows it), written out here because ICU finds de-ASCII by
+// its locale, whose data the Windows build leaves out, then Latin-ASCII for the rest
+// (ß included).
+constexpr char16_t kGermanRules[] = u"::Any-Latin;"
+                                    u"$AE = [\u00C4 {A \u0308}];"
+                                    u"$OE = [\u00D6 {O \u0308}];"
+                                    u"$UE = [\u00DC {U \u0308}];"
+                                    u"[\u00E4 {a \u0308}] > ae;"
+                                    u"[\u00F6 {o \u0308}] > oe;"
+                                    u"[\u00FC {u \u0308}] > ue;"
+                                    u"{$AE} [:Lowercase:] > Ae;"
+                                    u"{$OE} [:Lowercase:] > Oe;"
+                                    u"{$UE} [:Lowercase:] > Ue;"
+                                    u"$AE > AE;"
+                                    u"$OE > OE;"
+                                    u"$UE > UE;"
+                                    u"::Latin-ASCII;";
+
+std::unique_ptr<icu::Transliterator> MakeTransliterator(Table table) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> made;
+    if (table == Table::German) {
+        UParseError parseError{};
+        made.reset(icu::Transliterator::createFromRules("plavun-de-ASCII",
+                                                        icu::UnicodeString(kGermanRules),
+                                                        UTRANS_FORWARD, parseError, status));
+    } else {
+        made.reset(icu::Transliterator::createInstance(kLatinAscii, UTRANS_FORWARD, status));
+    }
+    if (!made && U_SUCCESS(status)) {
+        status = U_INVALID_ID;
+    }
+    ThrowOnIcuFailure(status, table == Table::German
+                                  ? "ICU transliterator for German names unavailable"
+                                  : "ICU transliterator Any-Latin; Latin-ASCII unavailable");
+    return made;
+}
+
+// Transliterates a run of characters in place, as `table` has it (for Table::Cp1250
+// the characters Windows-1250 lacks). ICU's transliterators keep state while they work,
+// so no two threads may use one at once: they wait in a pool, one pool a transform, and
 // each run of text borrows one. (A thread_local one with a destructor would be simpler,
 // but the mingw-w64 build of GCC 12 frees such a variable before its destructor runs
 // when a thread ends.)
-void ToLatinAscii(icu::UnicodeString& text) {
-    static std::mutex mutex;
-    static std::vector<std::unique_ptr<icu::Transliterator>> idle;
+void Transliterate(icu::UnicodeString& text, Table table) {
+    struct Pool {
+        std::mutex mutex;
+        std::vector<std::unique_ptr<icu::Transliterator>> idle;
+    };
+    static Pool pools[2];
+    Pool& pool = pools[table == Table::German ? 1 : 0];
     std::unique_ptr<icu::Transliterator> transliterator;
     {
-        const std::lock_guard lock(mutex);
-        if (!idle.empty()) {
-            transliterator = std::move(idle.back());
-            idle.pop_back();
+        const std::lock_guard lock(pool.mutex);
+        if (!pool.idle.empty()) {
+            transliterator = std::move(pool.idle.back());
+            pool.idle.pop_back();
         }
     }
     if (!transliterator) {
-        UErrorCode status = U_ZERO_ERROR;
-        transliterator.reset(
-            icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-        if (!transliterator && U_SUCCESS(status)) {
-            status = U_INVALID_ID;
-        }
-        ThrowOnIcuFailure(status, "ICU transliterator Any-Latin; Latin-ASCII unavailable");
+        transliterator = MakeTransliterator(table);
     }
     transliterator->transliterate(text);
-    const std::lock_guard lock(mutex);
-    idle.push_back(std::move(transliterator));
+    const std::lock_guard lock(pool.mutex);
+    pool.idle.push_back(std::move(transliterator));
 }
 
 // A space that the transliteration makes (for a character without a letter, or a
@@ -166,16 +207,27 @@ char AsciiByte(unsigned char b, char made) {
 // inside what ICU's strings can hold whatever the input.
 constexpr int32_t maxRunLength = 1 << 16;
 
-// Appends the plain-ASCII form of a sequence of characters: ASCII as it is, characters
-// Windows-1250 has through the table, runs of the others through ICU.
+bool IsAsciiLetter(char32_t cp) {
+    return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z');
+}
+
+// Appends the plain-ASCII form of a sequence of characters as a table has it. With
+// Table::Cp1250: ASCII as it is, characters Windows-1250 has through DiacriticsTable,
+// runs of the others through ICU. With the others: ASCII signs, digits and spaces as
+// they are, runs of everything else (ASCII letters too, which a rule may look at)
+// through ICU.
 class Writer {
 public:
-    Writer(std::string& out, char made, paths::Style style)
-        : out_(out), made_(made), style_(style) {}
+    Writer(std::string& out, char made, paths::Style style, Table table)
+        : out_(out), made_(made), style_(style), table_(table) {}
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
     void Add(char32_t cp) {
+        if (table_ != Table::Cp1250 && (cp >= 0x80 || IsAsciiLetter(cp))) {
+            Append(cp);
+            return;
+        }
         if (cp < 0x80) {
             Flush();
             out_.push_back(AsciiByte(static_cast<unsigned char>(cp), made_));
@@ -187,10 +239,7 @@ public:
             out_.push_back(TableByte(byte, made_));
             return;
         }
-        run_.append(static_cast<UChar32>(cp));
-        if (run_.length() >= maxRunLength) {
-            Flush();
-        }
+        Append(cp);
     }
 
     void AddMadeSpace() {
@@ -205,7 +254,7 @@ public:
         if (run_.isEmpty()) {
             return;
         }
-        ToLatinAscii(run_);
+        Transliterate(run_, table_);
         for (int32_t i = 0; i < run_.length();) {
             const UChar32 c = run_.char32At(i);
             i += U16_LENGTH(c);
@@ -217,17 +266,25 @@ public:
     }
 
 private:
+    void Append(char32_t cp) {
+        run_.append(static_cast<UChar32>(cp));
+        if (run_.length() >= maxRunLength) {
+            Flush();
+        }
+    }
+
     std::string& out_;
     char made_;
     paths::Style style_;
+    Table table_;
     icu::UnicodeString run_;
 };
 
 // Appends the plain-ASCII form of a valid UTF-8 component that is already in NFC.
 void AppendNormalisedComponent(std::string_view component, char made, paths::Style style,
-                               std::string& out) {
+                               Table table, std::string& out) {
     const unsigned char* data = Bytes(component);
-    Writer writer(out, made, style);
+    Writer writer(out, made, style, table);
     for (std::size_t i = 0; i < component.size();) {
         writer.Add(NextCodePoint(data, component.size(), i));
     }
@@ -235,11 +292,12 @@ void AppendNormalisedComponent(std::string_view component, char made, paths::Sty
 }
 
 // Appends the plain-ASCII form of a component that is not valid UTF-8, read in a code
-// page: Windows-1250 byte for byte through the table, any other through the Windows-1250
-// byte of each character where it has one, else ICU.
+// page: with Table::Cp1250 Windows-1250 byte for byte through DiacriticsTable, any other
+// through the Windows-1250 byte of each character where it has one, else ICU; with the
+// other tables each character as the Writer has it.
 void AppendLegacyComponent(std::string_view component, const LegacyCharset& charset, char made,
-                           paths::Style style, std::string& out) {
-    if (charset.IsWindows1250()) {
+                           paths::Style style, Table table, std::string& out) {
+    if (charset.IsWindows1250() && table == Table::Cp1250) {
         const std::size_t mark = out.size();
         out.append(RemoveDiacritics(component));
         for (std::size_t i = 0; i < component.size(); ++i) {
@@ -252,7 +310,7 @@ void AppendLegacyComponent(std::string_view component, const LegacyCharset& char
         }
         return;
     }
-    Writer writer(out, made, style);
+    Writer writer(out, made, style, table);
     for (const char c : component) {
         const char32_t cp = charset.ToUnicode(static_cast<unsigned char>(c));
         if (cp == LegacyCharset::kUnassigned) {
@@ -294,11 +352,11 @@ FastPath AppendWindows1250Component(std::string_view component, char made, std::
 }
 
 // Appends the plain-ASCII form of a valid UTF-8 component that needs ICU.
-void AppendUnicodeComponent(std::string_view component, char made, paths::Style style,
+void AppendUnicodeComponent(std::string_view component, char made, paths::Style style, Table table,
                             std::string& out) {
     if (component.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
         // Beyond what ICU's normaliser takes; no file system has such names.
-        AppendNormalisedComponent(component, made, style, out);
+        AppendNormalisedComponent(component, made, style, table, out);
         return;
     }
     const icu::Normalizer2& nfc = Nfc();
@@ -307,31 +365,34 @@ void AppendUnicodeComponent(std::string_view component, char made, paths::Style 
     const bool normalised = nfc.isNormalizedUTF8(piece, status);
     ThrowOnIcuFailure(status, "NFC check failed");
     if (normalised) {
-        AppendNormalisedComponent(component, made, style, out);
+        AppendNormalisedComponent(component, made, style, table, out);
         return;
     }
     std::string composed;
     icu::StringByteSink<std::string> sink(&composed, static_cast<int32_t>(component.size()));
     nfc.normalizeUTF8(0, piece, sink, nullptr, status);
     ThrowOnIcuFailure(status, "NFC normalisation failed");
-    AppendNormalisedComponent(composed, made, style, out);
+    AppendNormalisedComponent(composed, made, style, table, out);
 }
 
 // Appends the plain form of a component that is not ASCII only, each space the
 // transliteration makes as `made`.
-void AppendMarkedComponent(std::string_view component, const LegacyCharset& charset, char made,
-                           paths::Style style, std::string& out) {
-    const FastPath fast = AppendWindows1250Component(component, made, out);
-    if (fast == FastPath::Done) {
-        return;
-    }
-    if (fast == FastPath::IllFormed || !IsValidUtf8(component) ||
-        ReadsAsLegacy(component, charset)) {
-        AppendLegacyComponent(component, charset, made, style, out);
-        return;
+void AppendMarkedComponent(std::string_view component, const NameRules& rules, char made,
+                           std::string& out) {
+    FastPath fast = FastPath::NeedsIcu;
+    if (rules.table == Table::Cp1250) {
+        fast = AppendWindows1250Component(component, made, out);
+        if (fast == FastPath::Done) {
+            return;
+        }
     }
     const std::size_t mark = out.size();
-    AppendUnicodeComponent(component, made, style, out);
+    if (fast == FastPath::IllFormed || !IsValidUtf8(component) ||
+        ReadsAsLegacy(component, rules.charset)) {
+        AppendLegacyComponent(component, rules.charset, made, rules.style, rules.table, out);
+    } else {
+        AppendUnicodeComponent(component, made, rules.style, rules.table, out);
+    }
     // ICU writes a few characters as dots (U+2025 as "..") or as nothing (a virama);
     // a component must not become "", "." or "..", which would name another directory.
     const std::string_view name = std::string_view(out).substr(mark);
@@ -409,11 +470,11 @@ void AppendRenamedComponent(std::string_view component, const NameRules& rules, 
         return;
     }
     if (!rules.portable) {
-        AppendMarkedComponent(component, rules.charset, ' ', rules.style, out);
+        AppendMarkedComponent(component, rules, ' ', out);
         return;
     }
     const std::size_t mark = out.size();
-    AppendMarkedComponent(component, rules.charset, kMadeSpace, rules.style, out);
+    AppendMarkedComponent(component, rules, kMadeSpace, out);
     const std::string portable = PortableComponent(std::string_view(out).substr(mark));
     out.resize(mark);
     out.append(portable);
@@ -498,6 +559,28 @@ void AppendDisplayComponent(std::string_view component, const LegacyCharset& cha
 }
 
 } // namespace
+
+std::string_view TableName(Table table) {
+    switch (table) {
+    case Table::Cp1250:
+        break;
+    case Table::Ascii:
+        return "ascii";
+    case Table::German:
+        return "de";
+    }
+    return "cp1250";
+}
+
+bool TableNamed(std::string_view name, Table& table) {
+    for (const Table candidate : {Table::Cp1250, Table::Ascii, Table::German}) {
+        if (name == TableName(candidate)) {
+            table = candidate;
+            return true;
+        }
+    }
+    return false;
+}
 
 bool IsValidUtf8(std::string_view bytes) {
     const unsigned char* data = Bytes(bytes);

@@ -24,6 +24,26 @@ bool IsValidUtf8(std::string_view bytes);
 // when every component of it is read as UTF-8.
 bool ReadsAsUtf8(std::string_view hostPath, const LegacyCharset& charset);
 
+// Where a renamed component's letters and signs go, character by character.
+enum class Table {
+    // The window's table: each character Windows-1250 has through its byte and
+    // DiacriticsTable, every other one through ICU's "Any-Latin; Latin-ASCII". A name
+    // keeps its length in characters (L with stroke and sharp s become spaces).
+    Cp1250,
+    // Every character through ICU's "Any-Latin; Latin-ASCII": each Latin letter to its
+    // base letter or letters (Łódź to Lodz, ß to ss, Æ to AE), signs to their ASCII
+    // forms ("«" to "<<", "©" to "(C)").
+    Ascii,
+    // German conventions first (the rules of ICU's "de-ASCII": ä to ae, ö to oe, ü to
+    // ue, Ä to Ae before a small letter and AE otherwise), then as Ascii (ß to ss).
+    German,
+};
+
+// The table's name on the command line and in a journal: "cp1250", "ascii", "de".
+std::string_view TableName(Table table);
+// The table of a name TableName gives; false for any other.
+bool TableNamed(std::string_view name, Table& table);
+
 // How new names are made.
 struct NameRules {
     // The code page of names that are not valid UTF-8.
@@ -43,6 +63,8 @@ struct NameRules {
     // they are. On Windows a renamed component never holds a '\' either (it would
     // split the name): the transliteration writes it as a space, as it does '/'.
     paths::Style style = paths::kNativeStyle;
+    // Where the letters of a renamed component go.
+    Table table = Table::Cp1250;
 };
 
 // The character put in place of one that Windows refuses in a name, in portable names.
@@ -52,13 +74,14 @@ inline constexpr std::size_t kPortableNameMax = 255;
 
 // The plain-ASCII form of one path component (no separator inside). A component of ASCII
 // only is returned as it is: it is not renamed. Any other component is renamed: one that
-// reads as UTF-8 (ReadsAsUtf8) is NFC-normalised and each character goes through its
-// Windows-1250 byte and DiacriticsTable, or through ICU's "Any-Latin; Latin-ASCII" where
-// Windows-1250 lacks it; any other component is read in rules.charset (byte for byte
-// through the table for Windows-1250; other code pages through their character's
-// Windows-1250 byte where it has one, else ICU). In a renamed component each control
-// character (C0, DEL, C1) becomes a space, like every character that has no letter, so
-// the result is printable ASCII without a separator of rules.style; a component that is
+// reads as UTF-8 (ReadsAsUtf8) is NFC-normalised, any other is read in rules.charset,
+// and its characters go through rules.table. With Table::Cp1250 each character goes
+// through its Windows-1250 byte and DiacriticsTable (a legacy Windows-1250 name byte for
+// byte), or through ICU's "Any-Latin; Latin-ASCII" where Windows-1250 lacks it; the
+// other tables hand each run of characters between ASCII signs, digits and spaces to
+// ICU whole, ASCII letters included, so that a rule sees the letters around it. In a renamed
+// component each control character (C0, DEL, C1) becomes a space, like every character that has no
+// letter, so the result is printable ASCII without a separator of rules.style; a component that is
 // not "", "." or ".." never becomes one of them. With rules.portable the result is then
 // made portable (NameRules::portable).
 std::string HostRemoveDiacriticsComponent(std::string_view component);

@@ -193,7 +193,16 @@ public:
     // True when an entry with these attributes is kept.
     bool Wanted(unsigned attributes) const;
 
+    // From now on an entry whose name `excluded` accepts is left out before anything
+    // else is asked of it (no stat, nothing told of it); empty leaves nothing out. It
+    // is called on the thread that reads.
+    using NameFilter = std::function<bool(std::string_view name)>;
+    void Exclude(NameFilter excluded) { excluded_ = std::move(excluded); }
+
 private:
+    bool Excluded(std::string_view name) const { return excluded_ && excluded_(name); }
+
+    NameFilter excluded_;
     unsigned masks_[4] = {};
     std::size_t maskCount_ = 0;
     int error_ = 0;

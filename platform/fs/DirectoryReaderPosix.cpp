@@ -125,6 +125,9 @@ bool DirectoryReader::Read(const DirectoryHandle& directory, DirectoryContents& 
                 continue;
             }
             const std::string_view nameView(name, std::strlen(name));
+            if (Excluded(nameView)) {
+                continue;
+            }
             unsigned attributes = 0;
             if (AttributesFromType(d->d_type, nameView, attributes) && !Wanted(attributes)) {
                 continue;

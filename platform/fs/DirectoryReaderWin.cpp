@@ -192,7 +192,10 @@ bool DirectoryReader::Read(const DirectoryHandle& directory, DirectoryContents& 
         if (name != L"." && name != L"..") {
             const unsigned attributes = AttributesFromWin32(data.dwFileAttributes);
             if (Wanted(attributes)) {
-                if (std::optional<std::string> utf8 = utf16::Utf8FromWide(name)) {
+                std::optional<std::string> utf8 = utf16::Utf8FromWide(name);
+                if (utf8 && Excluded(*utf8)) {
+                    // left out, as if not there
+                } else if (utf8) {
                     const std::uint64_t size =
                         (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
                     const std::uint64_t written =

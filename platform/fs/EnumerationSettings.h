@@ -4,11 +4,12 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace plavun::fs {
 
-// What a caller may choose about how directories are enumerated; none of it changes
-// what is enumerated or in which order.
+// What a caller may choose about how directories are enumerated; none of it but
+// Excluded changes what is enumerated or in which order.
 struct EnumerationSettings {
     // Threads reading directories ahead of the walk: 0 takes DefaultReadThreads(),
     // 1 is the single-thread walk (the calling thread opens and reads every
@@ -22,6 +23,11 @@ struct EnumerationSettings {
     // fstatat failure but ENOENT, which is an entry gone meanwhile), with its path as
     // the walk spells it and the errno. Such an entry is not reported otherwise.
     std::function<void(const std::string& path, int error)> OnUnexamined;
+    // An entry whose name (the last component alone) this accepts is not enumerated: it
+    // is neither reported nor, when it is a directory, entered, as if it were not there
+    // (find's -prune). Called on the threads that read directories, several at once:
+    // it must not change anything. Empty: nothing is left out.
+    std::function<bool(std::string_view name)> Excluded;
 };
 
 // Threads past this many add less than a tenth here (measured with the scan

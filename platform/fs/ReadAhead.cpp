@@ -90,8 +90,11 @@ DirectoryHandle Reopen(DirectoryHandle from, const std::vector<Step>& chain) {
 } // namespace
 
 ReadAhead::ReadAhead(DirectoryHandle root, std::initializer_list<unsigned> masks,
-                     unsigned descendMask, unsigned threads, ReadAheadLimits limits)
-    : masks_(masks), descendMask_(descendMask), limits_(limits), walkReader_(masks_, clock_) {
+                     unsigned descendMask, unsigned threads, ReadAheadLimits limits,
+                     DirectoryReader::NameFilter excluded)
+    : masks_(masks), descendMask_(descendMask), limits_(limits), excluded_(std::move(excluded)),
+      walkReader_(masks_, clock_) {
+    walkReader_.Exclude(excluded_);
 #ifndef _WIN32
     // Leave most of the process's descriptors to others.
     rlimit files{};
@@ -184,6 +187,7 @@ bool ReadAhead::Next(ReadDirectory& out) {
 
 void ReadAhead::Work() {
     DirectoryReader reader(masks_, clock_); // the clock was made on the walk's thread
+    reader.Exclude(excluded_);
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
         Node* node = ClaimLocked(false);

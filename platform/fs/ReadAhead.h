@@ -43,9 +43,12 @@ public:
     // Starts reading at the open directory `root`. The directories entered are the
     // entries that `descendMask` delivers and that carry the directory attribute, in
     // the order read; `masks` are DirectoryReader's. `threads` workers read (the
-    // walking thread also reads a directory it waits for that no worker has taken).
+    // walking thread also reads a directory it waits for that no worker has taken). An
+    // entry whose name `excluded` accepts is neither read nor entered
+    // (DirectoryReader::Exclude).
     ReadAhead(DirectoryHandle root, std::initializer_list<unsigned> masks, unsigned descendMask,
-              unsigned threads, ReadAheadLimits limits = {});
+              unsigned threads, ReadAheadLimits limits = {},
+              DirectoryReader::NameFilter excluded = {});
     // Stops the workers (each finishes the directory at hand), waits for them and
     // frees everything not taken.
     ~ReadAhead();
@@ -77,6 +80,7 @@ private:
     unsigned descendMask_;
     ReadAheadLimits limits_;
     const WriteTimeClock clock_{}; // the workers' readers take copies
+    DirectoryReader::NameFilter excluded_;
     DirectoryReader walkReader_;
     // Directories known and not taken, in the walk's pre-order.
     Node* head_ = nullptr;

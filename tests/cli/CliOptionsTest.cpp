@@ -111,7 +111,11 @@ TEST(CliOptions, BadCommandLines) {
 }
 
 // A value the option takes, by its kind.
+// A value each row takes that is not its default.
 std::string ValidValue(const OptionSpec& option) {
+    if (option.Kind == ValueKind::Choice) {
+        return std::string(option.Suggestions.back());
+    }
     return option.Kind == ValueKind::Count ? "3" : "x";
 }
 

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <mutex>
 #include <set>
+#include <string_view>
 
 namespace {
 
@@ -87,6 +89,31 @@ TEST_F(Bushy, ATrailingSlashGivesTheSameResults) {
         ScannerRig forward;
         ASSERT_TRUE(forward.Scan(tree.Root() + "/", true));
         EXPECT_EQ(plain.events, forward.events);
+    }
+}
+
+// Left out by name: neither reported nor, for a directory, entered, so nothing below
+// it is even looked at; with directories read ahead as on one thread.
+TEST_F(Bushy, ExcludedNamesAreNeitherReportedNorEntered) {
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        ScannerRig rig(threads);
+        std::mutex mutex;
+        std::set<std::string> asked;
+        plavun::scanner::Enumeration(rig.scanner).Excluded = [&](std::string_view name) {
+            const std::lock_guard lock(mutex);
+            asked.emplace(name);
+            return name == "x" || name == "2" || name == "c";
+        };
+        ASSERT_TRUE(rig.Scan(tree.Root(), true));
+        ExpectWalkOrder(tree.Root() + kSeparator, rig.Finds());
+        EXPECT_EQ(Names(rig.Finds()),
+                  Expected({"file:1", "file:.rc", "dir:a", "file:a/3", "file:a/4", "dir:a/y",
+                            "file:a/y/7", "dir:b", "file:b/8"}));
+        for (const char* below : {"5", "deep", "6", "z", "9"}) {
+            EXPECT_EQ(asked.count(below), 0u) << below;
+        }
+        EXPECT_EQ(asked.count("x"), 1u);
     }
 }
 
