@@ -274,6 +274,10 @@ private:
             }
             Err(JournalWrittenMessage(run.Journal));
         }
+        if (run.BelowRenamed != 0 && !options_.Undo && stopSignal_ == 0) {
+            // The last word: how to finish what the window's order left.
+            Err(FinishBelowRenamedMessage(run.BelowRenamed));
+        }
         if (stopSignal_ != 0) {
             Err(InterruptedMessage(process::SignalName(stopSignal_)));
             return kExitSignalBase + stopSignal_;
@@ -386,13 +390,21 @@ private:
     }
 
     void Failed(const rename::PlanStep& step, std::string_view oldName,
-                const plavun::Result<void>& result, bool changed) override {
+                const plavun::Result<void>& result, std::string_view renamedAbove,
+                bool changed) override {
         progress_.Failed();
         const bool directory = kinds_[step.Item] == EntryKind::Directory;
-        const std::string reason = RenameFailureReason(result.Error().Code, step.NewName);
-        Err(RenameFailedLine(oldName, step.NewName, directory, result.Error().Code, reason,
-                             rules_.charset));
-        records_.Failed(step.Item, oldName, step.NewName, result.Error().Code, reason);
+        if (!renamedAbove.empty()) {
+            // Not missing: this run took it away with its directory.
+            const std::string reason = BelowRenamedReason(renamedAbove, rules_.charset);
+            Err(RenameFailedBelowLine(oldName, step.NewName, directory, reason, rules_.charset));
+            records_.FailedBelow(step.Item, oldName, step.NewName, renamedAbove, reason);
+        } else {
+            const std::string reason = RenameFailureReason(result.Error().Code, step.NewName);
+            Err(RenameFailedLine(oldName, step.NewName, directory, result.Error().Code, reason,
+                                 rules_.charset));
+            records_.Failed(step.Item, oldName, step.NewName, result.Error().Code, reason);
+        }
         if (changed) {
             hook_.Fire(outcomes_, "recorded");
         }

@@ -150,6 +150,29 @@ std::string RenameFailedLine(std::string_view oldName, std::string_view newName,
            rename::ErrnoName(error) + ")\n";
 }
 
+std::string RenameFailedBelowLine(std::string_view oldName, std::string_view newName,
+                                  bool directory, std::string_view reason,
+                                  const translit::LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nemôžem premenovať " +
+           (directory ? "adresár " : "súbor ") + translit::DisplayUtf8(oldName, charset) + " na " +
+           translit::DisplayUtf8(newName, charset) + ": " + std::string(reason) + "\n";
+}
+
+std::string BelowRenamedReason(std::string_view directory, const translit::LegacyCharset& charset) {
+    return "leží v adresári " + translit::DisplayUtf8(directory, charset) +
+           ", ktorý sa premenoval skôr";
+}
+
+std::string FinishBelowRenamedMessage(std::size_t count) {
+    const std::string n = std::to_string(count);
+    const std::string entries = count == 1   ? "1 položka ležala"
+                                : count <= 4 ? n + " položky ležali"
+                                             : n + " položiek ležalo";
+    return std::string(kProgramName) + ": " + entries +
+           " v adresári, ktorý sa premenoval skôr; dokončí ich ďalší beh alebo " +
+           Spelled(OptionId::ChildrenFirst) + "\n";
+}
+
 std::string RenameFailureReason(int error, std::string_view newName) {
     if constexpr (paths::kWindows) {
         // The engine refuses these before any move, in the dry run's words.

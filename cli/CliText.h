@@ -61,6 +61,17 @@ std::string RenameFailedLine(std::string_view oldName, std::string_view newName,
                              int error, std::string_view reason,
                              const translit::LegacyCharset& charset);
 
+// A failed rename of an entry that this run took away first, renaming the directory
+// above it: as RenameFailedLine, `reason` being BelowRenamedReason's.
+std::string RenameFailedBelowLine(std::string_view oldName, std::string_view newName,
+                                  bool directory, std::string_view reason,
+                                  const translit::LegacyCharset& charset);
+// "it lies in the directory D, which was renamed before it", in the dry run's words.
+std::string BelowRenamedReason(std::string_view directory, const translit::LegacyCharset& charset);
+// The last line of a run in the window's order that left `count` such entries: a
+// second run or --children-first finishes them.
+std::string FinishBelowRenamedMessage(std::size_t count);
+
 // Why a rename to newName failed with errno value `error`, in Slovak: on Windows a new
 // name that Windows' name rules refuse says which rule, as the dry run does; otherwise
 // the errno's text.

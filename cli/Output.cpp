@@ -89,4 +89,14 @@ bool RecordPrinter::Failed(std::size_t item, std::string_view oldName, std::stri
     return Print(record);
 }
 
+bool RecordPrinter::FailedBelow(std::size_t item, std::string_view oldName,
+                                std::string_view newName, std::string_view directory,
+                                std::string_view reason) {
+    Record record = Make(item, oldName, newName, RecordResult::RenameFailed);
+    record.ErrorCode = "below-renamed";
+    record.Conflict = directory;
+    record.Reason = reason;
+    return Print(record);
+}
+
 } // namespace plavun::cli

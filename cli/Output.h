@@ -65,6 +65,9 @@ public:
     bool Renamed(std::size_t item, std::string_view oldName, std::string_view newName);
     bool Failed(std::size_t item, std::string_view oldName, std::string_view newName, int error,
                 std::string_view reason);
+    // A rename that failed because this run renamed `directory`, above it, before it.
+    bool FailedBelow(std::size_t item, std::string_view oldName, std::string_view newName,
+                     std::string_view directory, std::string_view reason);
 
 private:
     Record Make(std::size_t item, std::string_view oldName, std::string_view newName,

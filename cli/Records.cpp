@@ -154,7 +154,10 @@ std::string JsonRecord(const Record& record, const translit::LegacyCharset& char
     if (!record.Conflict.empty()) {
         object.Name("conflict", record.Conflict);
     }
-    if (record.Error != 0) {
+    if (!record.ErrorCode.empty()) {
+        object.Text("error", record.ErrorCode);
+        object.Text("reason", record.Reason);
+    } else if (record.Error != 0) {
         object.Text("error", rename::ErrnoName(record.Error));
         object.Text("reason", record.Reason);
     }

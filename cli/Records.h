@@ -13,8 +13,9 @@
 // \uXXXX, so a line is inert on a terminal), always their exact bytes; "conflict" is the old
 // path of the earlier entry that a "clash" or "below-renamed" comes from; "error" and
 // "reason" tell why a rename failed (errno's name, such as "EACCES", and its Slovak
-// text). Every record of a dry run carries "plan":true: its "result" is what the
-// rename would do ("ok", "unchanged", "exists", "clash", "below-renamed",
+// text; "below-renamed" for an entry that a directory rename of the same run took away
+// first, its "conflict" being that directory). Every record of a dry run carries "plan":true: its
+// "result" is what the rename would do ("ok", "unchanged", "exists", "clash", "below-renamed",
 // "no-target-dir", "missing", "no-permission", "read-only", "cross-device",
 // "name-too-long", "path-too-long", "mount-point", "link-in-new-base", whose
 // "conflict" is the symbolic link), while a real run's is "renamed", "unchanged" or
@@ -48,7 +49,9 @@ struct Record {
     translit::NameFault Fault = translit::NameFault::None; // for a RefusedName outcome
     std::string_view Conflict;                             // empty when there is none
     int Error = 0;                                         // errno of a failed rename
-    std::string_view Reason;                               // the Slovak text for it
+    // The code of a failure that is not the errno's ("below-renamed"), for "error".
+    std::string_view ErrorCode;
+    std::string_view Reason; // the text for it
 };
 
 // How text records show names.

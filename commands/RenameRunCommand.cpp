@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <unordered_set>
 
 namespace plavun::commands {
 
@@ -140,6 +141,10 @@ public:
     void Renamed(std::size_t index, const rename::PlanStep& step,
                  std::string_view oldName) override {
         const bool changed = oldName != step.NewName;
+        if (changed && settings_.Order == rename::Order::Window &&
+            settings_.IsDirectory(step.Item)) {
+            renamedDirectories_.emplace(oldName);
+        }
         if (changed && journal_ && settings_.IsDirectory(step.Item)) {
             const std::string from = settings_.Absolute(oldName);
             if (rename::LiesBelow(from, journalPath_)) {
@@ -166,15 +171,40 @@ public:
                 journal_->Failed(index + 1, result.Error().Code, result.Error().Reason);
             }
         }
-        observer_.Failed(step, oldName, result, changed);
+        const std::string_view above = RenamedAbove(oldName);
+        belowRenamed_ += above.empty() ? 0 : 1;
+        observer_.Failed(step, oldName, result, above, changed);
     }
 
+    std::size_t BelowRenamed() const { return belowRenamed_; }
+
 private:
+    // The nearest directory above `path` that this run has renamed; empty for none.
+    std::string_view RenamedAbove(std::string_view path) const {
+        std::string_view nearest;
+        if (renamedDirectories_.empty()) {
+            return nearest;
+        }
+        paths::ForEachLevel(path, [&](std::string_view level) {
+            if (level.size() < path.size()) {
+                if (const auto it = renamedDirectories_.find(std::string(level));
+                    it != renamedDirectories_.end()) {
+                    nearest = *it;
+                }
+            }
+            return true;
+        });
+        return nearest;
+    }
+
     const RenameRunSettings& settings_;
     rename::JournalWriter* journal_;
     RenameRunObserver& observer_;
     std::size_t renamed_ = 0; // renames that changed a name
     std::size_t failed_ = 0;
+    std::size_t belowRenamed_ = 0;
+    // The old paths of the directories renamed so far, in the window's order.
+    std::unordered_set<std::string> renamedDirectories_;
     bool intended_ = false;   // an intent queued since the last Started
     std::string journalPath_; // absolute
 };
@@ -200,6 +230,7 @@ RenameRunResult RenameRun(checklist::CheckListData& list, const std::vector<rena
     observer.End();
     result.Renamed = run.Renamed();
     result.Failed = run.Failed();
+    result.BelowRenamed = run.BelowRenamed();
     if (journal) {
         std::string stopped = observer.StopReason();
         if (stopped.empty() && journal->Error() != 0) {

@@ -108,9 +108,12 @@ public:
     virtual void Renamed(const rename::PlanStep& step, std::string_view oldName, bool changed) {
         (void)step, (void)oldName, (void)changed;
     }
+    // `renamedAbove`: the directory above the entry (its old path) that this run
+    // renamed earlier, which took the entry away with it; empty when the failure has
+    // another cause.
     virtual void Failed(const rename::PlanStep& step, std::string_view oldName,
-                        const Result<void>& result, bool changed) {
-        (void)step, (void)oldName, (void)result, (void)changed;
+                        const Result<void>& result, std::string_view renamedAbove, bool changed) {
+        (void)step, (void)oldName, (void)result, (void)renamedAbove, (void)changed;
     }
 };
 
@@ -124,6 +127,10 @@ struct RenameRunResult {
     bool KeyFailed = false;
     std::size_t Renamed = 0; // renames that changed a name
     std::size_t Failed = 0;
+    // Of those failures, the entries whose directory the run had renamed before them
+    // (in the window's order, which renames a directory before what is in it): a second
+    // run, or one in children-first order, renames them.
+    std::size_t BelowRenamed = 0;
     // The journal written (empty for none), where it is after the run (a directory the
     // run renamed may hold it), or where none could be made; the errno of the failure
     // to make or to write it.

@@ -172,13 +172,46 @@ TEST(CliRenameMessages, EachFailureWithBothPathsAndItsReasonAndTheRenamesOnStdou
     EXPECT_EQ(again.Out, "");
 }
 
+// What the window's order leaves is told as the dry run foresees it, not as missing,
+// and the run ends saying how to finish; a second run does.
 TEST(CliRenameMessages, ASecondRunFinishesWhatTheWindowsOrderLeft) {
     TempTree tree;
     tree.Dir("Účty");
     tree.File("Účty/ž.txt", "1");
-    EXPECT_EQ(RunCli({"-r", "--rename", tree.Root()}).Status, 1);
-    EXPECT_EQ(RunCli({"-r", "--rename", tree.Root()}).Status, 0);
-    EXPECT_EQ(Snapshot(tree.Root()), (Tree{{"Ucty", "<dir>"}, {"Ucty/z.txt", "1"}}));
+    tree.Dir("Účty/Ďalší");
+    const CliResult first = RunCli({"-r", "--rename", "--no-journal", tree.Root()});
+    EXPECT_EQ(first.Status, 1);
+    const std::string below =
+        ": leží v adresári " + tree.Path("Účty") + ", ktorý sa premenoval skôr\n";
+    EXPECT_EQ(first.Err,
+              "plavun-cli: nemôžem premenovať súbor " + tree.Path("Účty/ž.txt") + " na " +
+                  tree.Path("Ucty/z.txt") + below + "plavun-cli: nemôžem premenovať adresár " +
+                  tree.Path("Účty/Ďalší") + " na " + tree.Path("Ucty/Dalsi") + below +
+                  "plavun-cli: 2 položky ležali v adresári, ktorý sa premenoval skôr; dokončí "
+                  "ich ďalší beh alebo --children-first\n")
+        << first.Err;
+    const CliResult second = RunCli({"-r", "--rename", "--no-journal", tree.Root()});
+    EXPECT_EQ(second.Status, 0) << second.Err;
+    EXPECT_EQ(second.Err, "");
+    EXPECT_EQ(Snapshot(tree.Root()),
+              (Tree{{"Ucty", "<dir>"}, {"Ucty/Dalsi", "<dir>"}, {"Ucty/z.txt", "1"}}));
+}
+
+TEST(CliRenameMessages, JsonGivesTheEntryTakenAwayItsOwnCode) {
+    TempTree tree;
+    tree.Dir("Účty");
+    tree.File("Účty/ž.txt", "1");
+    const CliResult r = RunCli({"-r", "--rename", "--json", "--no-journal", tree.Root()});
+    EXPECT_EQ(r.Status, 1);
+    auto records = JsonByOld(r.Out);
+    auto& failed = records[tree.Path("Účty/ž.txt")];
+    EXPECT_EQ(failed["result"], "failed");
+    EXPECT_EQ(failed["error"], "below-renamed");
+    EXPECT_EQ(failed["conflict"], tree.Path("Účty"));
+    EXPECT_EQ(failed["reason"],
+              "leží v adresári " + tree.Path("Účty") + ", ktorý sa premenoval skôr");
+    EXPECT_EQ(records[tree.Path("Účty")]["result"], "renamed");
+    EXPECT_NE(r.Err.find("1 položka ležala v adresári"), std::string::npos) << r.Err;
 }
 
 } // namespace

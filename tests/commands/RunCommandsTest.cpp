@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <set>
 
 namespace plavun::test {
@@ -153,8 +155,10 @@ struct Told : commands::RenameRunObserver {
         ++renamed;
         events.push_back(changed ? "renamed" : "unchanged");
     }
-    void Failed(const rename::PlanStep&, std::string_view, const Result<void>&, bool) override {
-        events.push_back("failed");
+    void Failed(const rename::PlanStep&, std::string_view, const Result<void>&,
+                std::string_view renamedAbove, bool) override {
+        events.push_back(renamedAbove.empty() ? "failed"
+                                              : "failed below " + std::string(renamedAbove));
     }
 };
 
@@ -162,17 +166,24 @@ struct RunRig {
     TempTree tree;
     CommandRig rig;
     Told told;
+    std::vector<bool> directories; // of the list's items
 
-    commands::RenameRunResult Run(const commands::JournalChoice& journal) {
+    commands::RenameRunResult Run(const commands::JournalChoice& journal,
+                                  rename::Order order = rename::Order::ChildrenFirst) {
         EXPECT_TRUE(rig.Check(tree.Root()));
-        commands::RenameRunSettings settings = commands::RenameSettings(
-            tree.Root(), rename::Order::ChildrenFirst, translit::NameRules{}, timespec{});
+        commands::RenameRunSettings settings =
+            commands::RenameSettings(tree.Root(), order, translit::NameRules{}, timespec{});
         settings.Journal = journal;
         settings.UndoCommand = "prog --undo";
         settings.Absolute = [](std::string_view path) { return std::string(path); };
-        settings.IsDirectory = [](std::size_t) { return false; };
-        const auto plan =
-            commands::MakePlan(rig.list, rename::Order::ChildrenFirst, translit::NameRules{});
+        // Looked at before anything is renamed, as the front end knows it from the scan.
+        directories.clear();
+        for (std::size_t i = 0; i < rig.list.Count(); ++i) {
+            directories.push_back(
+                std::filesystem::is_directory(FsPath(std::string(rig.list.Text(i)))));
+        }
+        settings.IsDirectory = [this](std::size_t item) { return directories[item]; };
+        const auto plan = commands::MakePlan(rig.list, order, translit::NameRules{});
         return commands::RenameRun(rig.list, plan, settings, told);
     }
 };
@@ -200,6 +211,36 @@ TEST(RenameRun, JournalsEachRenameAndTellsTheFrontEndAfterTheJournal) {
     const std::string journal = TempTree::Read(result.Journal);
     EXPECT_NE(journal.find("\n# Undo with: prog --undo THIS-FILE ~"), std::string::npos);
     EXPECT_NE(journal.find("\nend renamed 1 failed 1 ~"), std::string::npos) << journal;
+}
+
+// In the window's order a directory goes before what is in it, which then fails: each
+// such failure names the directory, and the run counts them.
+TEST(RenameRun, TellsWhichFailuresTheRunsOwnDirectoryRenameCaused) {
+    RunRig r;
+    r.rig.searchSubdirs = true;
+    r.tree.Dir("Účty/Ďalší");
+    r.tree.File("Účty/č.txt");
+    r.tree.File("Účty/Ďalší/ň.txt");
+    r.tree.File("ž.txt");
+    r.tree.File("z.txt"); // ž.txt fails for a reason of its own
+    const commands::RenameRunResult result = r.Run({std::nullopt, true}, rename::Order::Window);
+    EXPECT_EQ(result.Renamed, 1u);
+    EXPECT_EQ(result.Failed, 4u);
+    EXPECT_EQ(result.BelowRenamed, 3u);
+    const auto& e = r.told.events;
+    const std::string below = "failed below " + r.tree.Path("Účty");
+    EXPECT_EQ(std::count(e.begin(), e.end(), below), 3) << testing::PrintToString(e);
+    EXPECT_EQ(std::count(e.begin(), e.end(), "failed"), 1);
+
+    // Deepest first nothing is below a directory renamed before it.
+    RunRig deep;
+    deep.rig.searchSubdirs = true;
+    deep.tree.Dir("Účty");
+    deep.tree.File("Účty/č.txt");
+    const commands::RenameRunResult all =
+        deep.Run({std::nullopt, true}, rename::Order::ChildrenFirst);
+    EXPECT_EQ(all.Renamed, 2u);
+    EXPECT_EQ(all.BelowRenamed, 0u);
 }
 
 TEST(RenameRun, StopsWhenTheFrontEndAsksAndSaysWhyInTheJournal) {
