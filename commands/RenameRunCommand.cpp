@@ -19,6 +19,7 @@ RenameRunSettings RenameSettings(std::string_view directory, rename::Order order
     settings.Header.OldBase = bases.Old;
     settings.Header.NewBase = bases.New;
     settings.Header.Order = order == rename::Order::Window ? "window" : "children-first";
+    settings.Header.Table = translit::TableName(rules.table);
     settings.Header.Started = rename::UtcTimeText(started);
     settings.Started = started;
     return settings;

@@ -343,8 +343,9 @@ private:
         }
         std::string_view rest = text;
         const std::string_view key = Word(rest);
-        static constexpr std::string_view kHeaderKeys[] = {
-            "key", "old-base", "new-base", "old-base-id", "new-base-id", "order", "started"};
+        static constexpr std::string_view kHeaderKeys[] = {"key",         "old-base",    "new-base",
+                                                           "old-base-id", "new-base-id", "order",
+                                                           "table",       "started"};
         if (std::find(std::begin(kHeaderKeys), std::end(kHeaderKeys), key) !=
             std::end(kHeaderKeys)) {
             if (headerDone_) {
@@ -380,6 +381,15 @@ private:
             }
             (key == "old-base" ? journal_.Header.OldBase : journal_.Header.NewBase) = value;
             (key == "old-base" ? haveOld_ : haveNew_) = true;
+            return std::nullopt;
+        }
+        if (key == "table") {
+            // A record of how the names were made; any one word, so that a journal of
+            // a later table reads too.
+            if (rest.empty() || rest.find(' ') != std::string_view::npos) {
+                return Fail(line, "chybný riadok hlavičky");
+            }
+            journal_.Header.Table = rest;
             return std::nullopt;
         }
         if (key == "order" || key == "started") {
@@ -692,6 +702,9 @@ bool JournalWriter::Header(const JournalHeader& header, std::string_view undoCom
     Line(text, "new-base " + QuotePath(header.NewBase));
     Line(text, "new-base-id " + IdentityText(header.NewId));
     Line(text, "order " + header.Order);
+    if (!header.Table.empty()) {
+        Line(text, "table " + header.Table);
+    }
     Line(text, "started " + header.Started);
     return Put(text);
 }

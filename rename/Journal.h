@@ -13,6 +13,7 @@
 //   new-base "/home/jana/Dokumenty" ~5e02...
 //   new-base-id 2049:1835009 ~c0d1...
 //   order children-first ~8a7b...
+//   table cp1250 ~51aa...
 //   started 2026-12-22T05:36:17Z ~e4f5...
 //   intent 3 file "/home/jana/Dokumenty/Účty/ž.txt" "/home/jana/Dokumenty/Účty/z.txt" ~...
 //   done 3 ~...
@@ -29,7 +30,9 @@
 // bases, the leading parts every old and every new path begin with, with the
 // identity each had when the run began (device and inode, on Windows the volume serial
 // number and the file index; "none" for a base that could not be opened), the order
-// of the run (window, children-first or undo) and its start; each of its keys once.
+// of the run (window, children-first or undo), the table the new names were made by
+// (cp1250, ascii or de; a record only: an undo needs nothing from it, and an undo's
+// own journal has none) and its start; each of its keys once.
 // Then, for each step that changes a
 // name, an intent record before the rename (its number, the entry's kind, the old and
 // the new path) and, after it, its outcome: done, or failed with errno, its name and
@@ -97,6 +100,9 @@ struct JournalHeader {
     std::string OldBase;
     std::string NewBase;
     std::string Order; // "window", "children-first" or "undo"
+    // The table of the new names (translit::TableName: "cp1250", "ascii", "de"); empty
+    // for none (an undo).
+    std::string Table;
     std::string Started;
     // What the bases were when the run began (fs::BaseIdentities): none for a base
     // that could not be opened then (a new base that did not exist).

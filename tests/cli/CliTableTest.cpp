@@ -76,6 +76,22 @@ TEST_F(CliTable, RenamesAndMakesPortableNamesWithTheTable) {
                                                "Lodz.txt", "Strasse"}));
 }
 
+TEST_F(CliTable, TheJournalRecordsTheTableAndTheUndoNeedsNothingOfIt) {
+    const auto before = Snapshot(tree.Root());
+    const std::string journal = P("run.journal");
+    const CliResult r = RunCli({"-r", "--children-first", "--rename", "--table", "ascii",
+                                "--journal", journal, tree.Root()});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(LinesStarting(TempTree::Read(journal), "table ascii "), 1u);
+    const CliResult undo = RunCli({"--undo", journal, "--journal", P("undo.journal")});
+    EXPECT_EQ(undo.Status, 0) << undo.Err;
+    auto after = Snapshot(tree.Root());
+    after.erase("run.journal");
+    after.erase("undo.journal");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(LinesStarting(TempTree::Read(P("undo.journal")), "table "), 0u);
+}
+
 TEST_F(CliTable, AnUnknownTableIsABadCommandLine) {
     const auto before = Snapshot(tree.Root());
     const CliResult r = RunCli({"--table", "latin1", "--rename", tree.Root()});

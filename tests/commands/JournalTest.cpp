@@ -167,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                 3},
         BadCase{"UnknownOrder", std::string(kJournalMagicV1) + "\norder sideways\n", 2},
         BadCase{"HeaderKeyTwice", "@old-base \"/e\"\n", 5},
+        BadCase{"TableOfTwoWords", "@table de ascii\n", 5},
+        BadCase{"TableTwice", "@table de\ntable ascii\n", 6},
         BadCase{"RootBase", std::string(kJournalMagicV1) + "\nold-base \"/\"\n", 2},
         BadCase{"RelativeBase", std::string(kJournalMagicV1) + "\nnew-base \"d\"\n", 2},
         BadCase{"EmptyBase", std::string(kJournalMagicV1) + "\nnew-base \"\"\n", 2},
