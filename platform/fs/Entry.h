@@ -5,15 +5,18 @@
 //   POSIX:   statx (the link itself unless links are followed), statvfs, faccessat,
 //            pathconf, on descriptors opened along the path: a path longer than
 //            PATH_MAX is followed piece by piece, as the rename engine's mover follows
-//            it.
+//            it; whether names differ by case: statfs's file-system type and the
+//            casefold attribute (FS_IOC_GETFLAGS), or an entry looked up by another
+//            case of its name.
 //   Windows: GetFileAttributesW of the path made absolute with the "\\?\" prefix
 //            (fs/WidePath.h), a reparse point followed by opening what it leads to;
 //            GetVolumeInformationW; directories and entries opened for the rights a
-//            rename needs.
+//            rename needs; names never differ by case alone.
 
 #include "core/Result.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +45,15 @@ Result<EntryStatus> Probe(const std::string& path, Links links = Links::Own);
 // True when the entry a path names is there (a link itself, not what it leads to).
 bool Exists(const std::string& path);
 
+// Whether two names of a directory that differ only in the case of their letters name
+// one entry (vfat, exFAT, NTFS, SMB shares, HFS+, ext4 and f2fs directories with
+// casefolding, every directory on Windows) or two.
+enum class NameCase {
+    Sensitive,
+    Insensitive,
+    Unknown, // the file system does not say (NFS, FUSE, 9p...): NameCaseOf may tell
+};
+
 // What a directory allows and the file system it is on, as a rename into or out of it
 // meets them.
 struct DirectoryProbe {
@@ -51,8 +63,21 @@ struct DirectoryProbe {
     unsigned long Owner = 0;
     unsigned long long Device = 0; // tells file systems (volumes) apart
     long NameMax = -1;             // the longest name it takes (NameLength); -1 unknown
+    // From the file system's type, or for a file system that decides it directory by
+    // directory (casefolding), from the directory's own attribute.
+    NameCase Case = NameCase::Unknown;
 };
 DirectoryProbe ProbeDirectory(const std::string& path);
+
+// Whether the directory's names differ by case, told by its existing entry `name`: the
+// same name with the case of each ASCII letter changed is looked up, and names the same
+// entry or not. Unknown when the name has no ASCII letter or the lookups fail. Only
+// looks; nothing is made.
+NameCase NameCaseOf(const std::string& directory, std::string_view name);
+
+// Calls `name` for the name of each entry of the directory ("." and ".." left out, and
+// on Windows a name without a UTF-8 form); 0, or the errno of the failure to read it.
+int ForEachName(const std::string& directory, const std::function<void(std::string_view)>& name);
 
 // Whether the user may move the entry `path` (as Probe told it) out of its directory
 // `from`: on POSIX systems a sticky directory lets only the entry's owner, the

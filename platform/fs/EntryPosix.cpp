@@ -1,15 +1,20 @@
 // What an entry is and what its directory allows, on POSIX and Linux calls: statx,
-// fstatvfs, faccessat and fpathconf, relative to descriptors opened along a path that
-// is too long for one call.
+// fstatvfs, faccessat and fpathconf, fstatfs and the FS_IOC_GETFLAGS ioctl, relative to
+// descriptors opened along a path that is too long for one call.
 
 #include "fs/Entry.h"
 
 #include "core/SystemError.h"
+#include "fs/SysCalls.h"
 
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -67,6 +72,78 @@ EntryKind KindOfMode(unsigned mode) {
     return EntryKind::Other;
 }
 
+// The file systems (statfs's f_type) whose names never differ by case alone, those that
+// decide it directory by directory (the casefold attribute), and those whose names always
+// do. Any other does not say: most do, but one that passes names on to another system
+// (NFS, SMB through FUSE, 9p, virtiofs) or has a setting of its own (ZFS) may not.
+constexpr unsigned long kInsensitiveTypes[] = {
+    0x4d44,     // vfat, msdos
+    0x2011BAB0, // exFAT
+    0x5346544e, // ntfs
+    0x7366746e, // ntfs3
+    0xFF534D42, // cifs
+    0xFE534D42, // smb2 (smb3)
+    0x517B,     // smbfs
+    0x482b,     // HFS+
+    0x4244,     // HFS
+    0x9660,     // ISO 9660
+};
+constexpr unsigned long kCasefoldTypes[] = {
+    0xEF53,     // ext2, ext3, ext4
+    0xF2F52010, // f2fs
+    0x01021994, // tmpfs
+    0xca451a4e, // bcachefs
+};
+constexpr unsigned long kSensitiveTypes[] = {
+    0x9123683E, // btrfs
+    0x58465342, // xfs
+    0x3434,     // nilfs
+    0x52654973, // reiserfs
+    0x794c7630, // overlay (its layers refuse casefolding)
+    0x858458f6, // ramfs
+};
+
+template <std::size_t N> bool OneOf(unsigned long type, const unsigned long (&types)[N]) {
+    for (const unsigned long t : types) {
+        if (t == type) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The name case of the open directory `fd` (O_PATH will do).
+NameCase NameCaseOfDirectory(int fd) {
+    struct statfs fs {};
+    if (Sys().FStatFs(fd, &fs) != 0) {
+        return NameCase::Unknown;
+    }
+    const auto type = static_cast<unsigned long>(fs.f_type) & 0xFFFFFFFFUL;
+    if (OneOf(type, kInsensitiveTypes)) {
+        return NameCase::Insensitive;
+    }
+    if (OneOf(type, kSensitiveTypes)) {
+        return NameCase::Sensitive;
+    }
+    if (!OneOf(type, kCasefoldTypes)) {
+        return NameCase::Unknown;
+    }
+    // The attribute is read through a descriptor opened for reading.
+    const int dir = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        return NameCase::Unknown;
+    }
+    int flags = 0;
+    const bool got = ioctl(dir, FS_IOC_GETFLAGS, &flags) == 0;
+    close(dir);
+    if (!got) {
+        // ENOTTY: the file system keeps no attributes at all, so no casefolding either.
+        return errno == ENOTTY ? NameCase::Sensitive : NameCase::Unknown;
+    }
+    return (static_cast<unsigned>(flags) & FS_CASEFOLD_FL) != 0 ? NameCase::Insensitive
+                                                                : NameCase::Sensitive;
+}
+
 } // namespace
 
 Result<EntryStatus> Probe(const std::string& path, Links links) {
@@ -104,6 +181,7 @@ DirectoryProbe ProbeDirectory(const std::string& path) {
             probe.Sticky = (st.st_mode & S_ISVTX) != 0;
         }
         probe.NameMax = fpathconf(fd, _PC_NAME_MAX);
+        probe.Case = NameCaseOfDirectory(fd);
         const int error = faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
         close(fd);
         return error;
@@ -113,8 +191,76 @@ DirectoryProbe ProbeDirectory(const std::string& path) {
 
 bool MayMoveAway(const std::string&, const EntryStatus& entry, const DirectoryProbe& from) {
     // In a sticky directory only the entry's owner, the directory's or root may move it.
+    if (!from.Sticky) {
+        return true;
+    }
     const uid_t user = geteuid();
-    return !from.Sticky || user == 0 || entry.Owner == user || from.Owner == user;
+    return user == 0 || entry.Owner == user || from.Owner == user;
+}
+
+NameCase NameCaseOf(const std::string& directory, std::string_view name) {
+    std::string other(name);
+    bool changed = false;
+    for (char& c : other) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            c = static_cast<char>(c ^ 0x20);
+            changed = true;
+        }
+    }
+    if (!changed || name.find('/') != std::string_view::npos) {
+        return NameCase::Unknown;
+    }
+    NameCase found = NameCase::Unknown;
+    AtPath(directory, [&](int dir, const char* path) {
+        const int fd = openat(dir, path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return errno;
+        }
+        struct stat entry {};
+        struct stat variant {};
+        if (fstatat(fd, std::string(name).c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (fstatat(fd, other.c_str(), &variant, AT_SYMLINK_NOFOLLOW) == 0) {
+                found = variant.st_dev == entry.st_dev && variant.st_ino == entry.st_ino
+                            ? NameCase::Insensitive
+                            : NameCase::Sensitive;
+            } else if (errno == ENOENT) {
+                found = NameCase::Sensitive;
+            }
+        }
+        close(fd);
+        return 0;
+    });
+    return found;
+}
+
+int ForEachName(const std::string& directory, const std::function<void(std::string_view)>& name) {
+    return AtPath(directory, [&](int dir, const char* path) {
+        const int fd = openat(dir, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return errno;
+        }
+        DIR* stream = fdopendir(fd);
+        if (stream == nullptr) {
+            const int error = errno;
+            close(fd);
+            return error;
+        }
+        int error = 0;
+        for (;;) {
+            errno = 0;
+            const dirent* entry = readdir(stream);
+            if (entry == nullptr) {
+                error = errno;
+                break;
+            }
+            const std::string_view entryName = entry->d_name;
+            if (entryName != "." && entryName != "..") {
+                name(entryName);
+            }
+        }
+        closedir(stream);
+        return error;
+    });
 }
 
 std::size_t NameLength(std::string_view name) {

@@ -104,6 +104,8 @@ DirectoryProbe ProbeDirectory(const std::string& path) {
     // and subdirectories. The read-only attribute of a directory refuses nothing on
     // Windows (Explorer uses it to mark special folders), so it is not looked at.
     probe.WriteError = OpenFor(path, FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY);
+    // The Win32 calls compare names without case on every volume.
+    probe.Case = NameCase::Insensitive;
     return probe;
 }
 
@@ -112,6 +114,42 @@ bool MayMoveAway(const std::string& path, const EntryStatus&, const DirectoryPro
     // children), which the system checks when it opens the entry for DELETE.
     const int error = OpenFor(path, DELETE);
     return error != EACCES && error != EPERM;
+}
+
+NameCase NameCaseOf(const std::string&, std::string_view) {
+    return NameCase::Insensitive;
+}
+
+int ForEachName(const std::string& directory, const std::function<void(std::string_view)>& name) {
+    const std::optional<std::wstring> wide = win::ExtendedPath(directory);
+    if (!wide) {
+        return EINVAL;
+    }
+    const std::wstring pattern = win::Join(*wide, L"*");
+    WIN32_FIND_DATAW data{};
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES ? 0
+                                                                           : ErrnoFromWin32(code);
+    }
+    int error = 0;
+    for (;;) {
+        const std::wstring_view entry = data.cFileName;
+        if (entry != L"." && entry != L"..") {
+            if (const std::optional<std::string> utf8 = utf16::Utf8FromWide(entry)) {
+                name(*utf8);
+            }
+        }
+        if (!FindNextFileW(find, &data)) {
+            const DWORD code = GetLastError();
+            error = code == ERROR_NO_MORE_FILES ? 0 : ErrnoFromWin32(code);
+            break;
+        }
+    }
+    FindClose(find);
+    return error;
 }
 
 std::size_t NameLength(std::string_view name) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -38,8 +39,8 @@ int RealOpenAt2(int dir, const char* name, const struct open_how* how, std::size
 }
 
 constexpr SysCalls kReal = {
-    &RealRenameAt2, &linkat, &unlinkat,  &RealOpenAt, &RealOpenAt2, &mkdirat,
-    &fstatat,       &close,  &fsetxattr, &getxattr,   &setxattr,    &removexattr,
+    &RealRenameAt2, &linkat,    &unlinkat, &RealOpenAt, &RealOpenAt2, &mkdirat, &fstatat,
+    &close,         &fsetxattr, &getxattr, &setxattr,   &removexattr, &fstatfs,
 };
 
 } // namespace

@@ -1,15 +1,16 @@
 #pragma once
-// The system calls the moves of the file-system layer are made of, reached through one
-// table of function pointers. On the normal path each entry is the system's own call
-// (one indirect call more than calling it directly); a test puts its own functions in
-// their place, through SysCallsOverride, to make the kernel refuse a flag or a hard
-// link, or to run code of its own between two steps of a move.
+// The system calls the moves of the file-system layer are made of (and the look at a
+// directory's file-system type), reached through one table of function pointers. On the normal path
+// each entry is the system's own call (one indirect call more than calling it directly); a test
+// puts its own functions in their place, through SysCallsOverride, to make the kernel refuse a flag
+// or a hard link, or to run code of its own between two steps of a move.
 
 #include <cstddef>
 #include <sys/stat.h>
 #include <sys/types.h>
 
 struct open_how;
+struct statfs;
 
 namespace plavun::fs {
 
@@ -39,6 +40,8 @@ struct SysCalls {
     int (*SetXattr)(const char* path, const char* attribute, const void* value, std::size_t size,
                     int flags);
     int (*RemoveXattr)(const char* path, const char* attribute);
+    // fstatfs(2): the file system's type tells whether names differ by case (Entry.h).
+    int (*FStatFs)(int fd, struct statfs* fs);
 };
 
 // The system's own calls.
