@@ -115,11 +115,10 @@ public:
         const rename::Order order =
             options_.ChildrenFirst ? rename::Order::ChildrenFirst : rename::Order::Window;
         if (options_.DryRun) {
-            commands::DryRunResult dry = commands::DryRun(list_, order, rules_);
-            const std::string link =
-                commands::LinkInNewBase(rename::BasesFor(options_.Directory, order, rules_));
-            failures += dry.Failures + commands::MarkLinkInNewBase(list_, dry.Plan, link);
-            records_.Planned(list_, dry.Plan, link);
+            failures += commands::DryRun(
+                list_, order, rules_,
+                DryRunSettings(rename::BasesFor(options_.Directory, order, rules_)),
+                [this](const commands::PlannedRename& step) { Planned(step); });
         } else if (options_.Rename) {
             commands::RenameRunSettings settings =
                 commands::RenameSettings(options_.Directory, order, rules_, start_);
@@ -233,6 +232,18 @@ private:
         return true;
     }
 
+    commands::DryRunSettings DryRunSettings(rename::Bases bases) const {
+        commands::DryRunSettings settings;
+        settings.Bases = std::move(bases);
+        settings.Threads = options_.Threads;
+        settings.FoldCase = options_.Portable;
+        return settings;
+    }
+
+    void Planned(const commands::PlannedRename& step) {
+        records_.Planned(step.Item, step.Old, step.New, step.Result, step.Conflict);
+    }
+
     void List(rename::Order order) {
         for (std::size_t i = 0; i < list_.Count(); ++i) {
             if (!list_.Checked(i)) {
@@ -337,10 +348,9 @@ private:
         }
         if (options_.DryRun) {
             const rename::JournalHeader& header = commands::UndoSettings(undo, start_).Header;
-            const std::string link = commands::LinkInNewBase({header.OldBase, header.NewBase});
             const std::size_t failures =
-                commands::DryRun(list_, plan) + commands::MarkLinkInNewBase(list_, plan, link);
-            records_.Planned(list_, plan, link);
+                commands::DryRun(list_, plan, DryRunSettings({header.OldBase, header.NewBase}),
+                                 [this](const commands::PlannedRename& step) { Planned(step); });
             return failures == 0 ? kExitOk : kExitSomeFailed;
         }
         const int status = Rename(plan, commands::UndoSettings(undo, start_));

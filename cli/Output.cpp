@@ -58,23 +58,13 @@ bool RecordPrinter::Listed(std::size_t item, std::string_view path, std::string_
     return Print(Make(item, path, newName, RecordResult::Listed));
 }
 
-void RecordPrinter::Planned(const checklist::CheckListData& list,
-                            const std::vector<rename::PlanStep>& plan, std::string_view link) {
-    for (const rename::PlanStep& step : plan) {
-        // The record only views the names: they are kept here while it is printed.
-        const std::string oldName = list.Text(step.Item);
-        Record record = Make(step.Item, oldName, step.NewName, RecordResult::Planned);
-        record.Outcome = step.Result.Outcome;
-        record.Fault = step.Result.Fault;
-        std::string conflict;
-        if (step.Result.Conflict != rename::kNoStep) {
-            conflict = list.Text(plan[step.Result.Conflict].Item);
-            record.Conflict = conflict;
-        } else if (step.Result.Outcome == rename::SimOutcome::LinkInNewBase) {
-            record.Conflict = link;
-        }
-        Print(record);
-    }
+bool RecordPrinter::Planned(std::size_t item, std::string_view oldName, std::string_view newName,
+                            const rename::SimResult& result, std::string_view conflict) {
+    Record record = Make(item, oldName, newName, RecordResult::Planned);
+    record.Outcome = result.Outcome;
+    record.Fault = result.Fault;
+    record.Conflict = conflict;
+    return Print(record);
 }
 
 bool RecordPrinter::Renamed(std::size_t item, std::string_view oldName, std::string_view newName) {

@@ -15,16 +15,58 @@ std::vector<rename::PlanStep> MakePlan(const checklist::CheckListData& list, ren
     return rename::MakePlan(list, order, rules);
 }
 
-DryRunResult DryRun(const checklist::CheckListData& list, rename::Order order,
-                    const translit::NameRules& rules) {
-    DryRunResult result;
-    result.Plan = commands::MakePlan(list, order, rules);
-    result.Failures = DryRun(list, result.Plan);
-    return result;
+namespace {
+
+// Each foreseen step told as the front end takes it: its paths, its conflict's path, and
+// the link in the new base for every step that changes a name.
+std::size_t
+Told(const checklist::CheckListData& list, const DryRunSettings& settings, const PlanSink& told,
+     const std::function<std::size_t(const rename::Foresight&, const rename::ForeseenSink&)>&
+         foresee) {
+    const std::string link = LinkInNewBase(settings.Bases);
+    rename::Foresight foresight;
+    foresight.FoldCase = settings.FoldCase;
+    foresight.Threads = settings.Threads;
+    std::size_t linked = 0; // steps that fail by the link alone
+    const std::size_t failures = foresee(foresight, [&](const rename::ForeseenStep& step) {
+        PlannedRename planned;
+        planned.Item = step.Item;
+        planned.Old = step.OldName;
+        planned.New = step.NewName;
+        planned.Result = step.Result;
+        std::string conflict;
+        if (step.ConflictItem != rename::kNoStep) {
+            conflict = list.Text(step.ConflictItem);
+            planned.Conflict = conflict;
+        }
+        if (!link.empty() && planned.Old != planned.New) {
+            linked += rename::WouldFail(step.Result.Outcome) ? 0 : 1;
+            planned.Result = {rename::SimOutcome::LinkInNewBase, rename::kNoStep,
+                              translit::NameFault::None};
+            planned.Conflict = link;
+        }
+        told(planned);
+    });
+    return failures + linked;
 }
 
-std::size_t DryRun(const checklist::CheckListData& list, std::vector<rename::PlanStep>& plan) {
-    return rename::SimulatePlan(list, plan);
+} // namespace
+
+std::size_t DryRun(const checklist::CheckListData& list, rename::Order order,
+                   const translit::NameRules& rules, const DryRunSettings& settings,
+                   const PlanSink& told) {
+    return Told(list, settings, told,
+                [&](const rename::Foresight& foresight, const rename::ForeseenSink& sink) {
+                    return rename::ForeseePlan(list, order, rules, foresight, sink);
+                });
+}
+
+std::size_t DryRun(const checklist::CheckListData& list, const std::vector<rename::PlanStep>& plan,
+                   const DryRunSettings& settings, const PlanSink& told) {
+    return Told(list, settings, told,
+                [&](const rename::Foresight& foresight, const rename::ForeseenSink& sink) {
+                    return rename::ForeseePlan(list, plan, foresight, sink);
+                });
 }
 
 std::string LinkInNewBase(const rename::Bases& bases) {
@@ -34,23 +76,6 @@ std::string LinkInNewBase(const rename::Bases& bases) {
     fs::BeneathMover mover(bases.Old, bases.New);
     std::string link;
     return mover.NewBaseState(link) == ELOOP ? link : std::string();
-}
-
-std::size_t MarkLinkInNewBase(const checklist::CheckListData& list,
-                              std::vector<rename::PlanStep>& plan, std::string_view link) {
-    if (link.empty()) {
-        return 0;
-    }
-    std::size_t added = 0;
-    for (rename::PlanStep& step : plan) {
-        if (list.Text(step.Item) == step.NewName) {
-            continue;
-        }
-        added += rename::WouldFail(step.Result.Outcome) ? 0 : 1;
-        step.Result = {rename::SimOutcome::LinkInNewBase, rename::kNoStep,
-                       translit::NameFault::None};
-    }
-    return added;
 }
 
 } // namespace plavun::commands

@@ -36,26 +36,43 @@ std::vector<rename::PlanStep> MakePlan(const checklist::CheckListData& list, ren
 
 // --- The dry run ---
 
-struct DryRunResult {
-    std::vector<rename::PlanStep> Plan; // each step with its foreseen Result
-    std::size_t Failures = 0;           // the steps that would fail
+// One step of a dry run's plan with its foreseen outcome.
+struct PlannedRename {
+    std::size_t Item = 0; // the entry's index in the list
+    std::string_view Old; // its path
+    std::string_view New; // the path the rename gives it
+    rename::SimResult Result;
+    // The old path of the earlier step a Clash or BelowRenamed comes from, or the
+    // symbolic link a LinkInNewBase step meets; empty for none.
+    std::string_view Conflict;
+};
+using PlanSink = std::function<void(const PlannedRename& step)>;
+
+struct DryRunSettings {
+    rename::Bases Bases; // of the run the plan is for (LinkInNewBase)
+    // The threads that look at the disk ahead of the plan's play (rename::Foresight).
+    unsigned Threads = 0;
+    // Names compared without case everywhere, as on Windows, SMB shares and FAT (set
+    // with portable names); elsewhere as each directory's file system compares them.
+    bool FoldCase = false;
 };
 
 // The plan for the checked items of `list` in `order` by `rules`, each step played out
-// over the disk beforehand; nothing is renamed.
-DryRunResult DryRun(const checklist::CheckListData& list, rename::Order order,
-                    const translit::NameRules& rules);
-// The same for a plan made already (an undo's). Returns the failures.
-std::size_t DryRun(const checklist::CheckListData& list, std::vector<rename::PlanStep>& plan);
+// over the disk beforehand and told to `told` as soon as it is, in the plan's order;
+// nothing is renamed, and no plan is held. A symbolic link where the run would make its
+// new base plain (LinkInNewBase) fails every step that changes a name. Returns the
+// steps that would fail.
+std::size_t DryRun(const checklist::CheckListData& list, rename::Order order,
+                   const translit::NameRules& rules, const DryRunSettings& settings,
+                   const PlanSink& told);
+// The same for a plan made already (an undo's).
+std::size_t DryRun(const checklist::CheckListData& list, const std::vector<rename::PlanStep>& plan,
+                   const DryRunSettings& settings, const PlanSink& told);
 
 // The symbolic link (on Windows the reparse point) that the new base of a run from
 // `bases.Old` to `bases.New` meets where the run made it plain, which fails every
 // rename below it with ELOOP; empty when there is none.
 std::string LinkInNewBase(const rename::Bases& bases);
-// Every step of `plan` that changes a name marked LinkInNewBase when `link` is not
-// empty; returns the steps that would not have failed otherwise.
-std::size_t MarkLinkInNewBase(const checklist::CheckListData& list,
-                              std::vector<rename::PlanStep>& plan, std::string_view link);
 
 // --- The journaled rename ---
 

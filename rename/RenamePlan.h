@@ -7,6 +7,7 @@
 #include "translit/HostNames.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,39 @@ std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order
 // on Windows it predicts Windows' name rules too.
 std::size_t SimulatePlan(const checklist::CheckListData& list, std::vector<PlanStep>& plan,
                          paths::Style style = paths::kNativeStyle);
+
+// One step of a plan as it is foreseen, told as soon as it is played.
+struct ForeseenStep {
+    std::size_t Index = 0;    // its place in the plan
+    std::size_t Item = 0;     // the entry's index in the list
+    std::string_view OldName; // its path
+    std::string_view NewName;
+    SimResult Result;
+    // The item of the earlier step a Clash or BelowRenamed comes from, else kNoStep.
+    std::size_t ConflictItem = kNoStep;
+};
+using ForeseenSink = std::function<void(const ForeseenStep& step)>;
+
+struct Foresight {
+    paths::Style Style = paths::kNativeStyle; // the simulator's
+    bool FoldCase = false; // names compared without case everywhere (RenameSimulator)
+    // The threads that make the new names and look at the disk ahead of the play: 0 for
+    // DefaultRenameThreads() (RenameEngine.h), 1 for none but the caller's.
+    unsigned Threads = 0;
+};
+
+// The plan MakePlan makes of the checked items of `list`, played out over the file
+// system in its order, each step told to `told` as soon as it is played (nothing is
+// renamed). No plan is held: a few thousand steps ahead of the play, other threads make
+// their new names and take the looks at the disk they need (LookAt); `told` is called
+// on the caller's thread, in the plan's order. Returns the number of steps that would
+// fail.
+std::size_t ForeseePlan(const checklist::CheckListData& list, Order order,
+                        const translit::NameRules& rules, const Foresight& foresight,
+                        const ForeseenSink& told);
+// The same for a plan made already (an undo's).
+std::size_t ForeseePlan(const checklist::CheckListData& list, const std::vector<PlanStep>& plan,
+                        const Foresight& foresight, const ForeseenSink& told);
 
 // A result that is a failure (anything but Ok and Unchanged).
 bool WouldFail(SimOutcome outcome);

@@ -2,9 +2,20 @@
 // Renames played out in memory over the real file system, so that a plan can tell
 // beforehand which of its renames would fail, for the effective user. The disk is only
 // looked at, never changed, through the file-system layer's probes (fs/Entry.h: what
-// an entry is, what its directory allows, the file system's name limit, whether the
-// user may move the entry away). What earlier renames of the plan did is kept in a
-// tree of the paths met so far, each node knowing the real path its entry stands on.
+// an entry is, what its directory allows, the file system's name limit, whether names
+// differ by case there, whether the user may move the entry away). What earlier
+// renames of the plan did is kept in a tree of the paths met so far, each node knowing
+// the real path its entry stands on.
+//
+// A path is looked at as a whole: when it is there, so is every directory on its way,
+// and only a path that is not there has its directories looked at (halving the way), so
+// a rename costs a few looks at most, however deep its entry lies. The looks a rename
+// needs can be taken ahead, on other threads (LookAt), and handed in with it.
+//
+// Where a directory's file system compares names without case (fs::NameCase; always
+// with `foldCase`, as for names meant for Windows, SMB shares and FAT), a new name that
+// differs from an earlier new name of that directory only in case clashes with it, and
+// with `foldCase` one that differs from an existing entry only in case exists.
 //
 // With the Windows style the simulator also keeps Windows' name rules: names are
 // compared without regard to case (a new name that differs from an existing entry or
@@ -15,9 +26,11 @@
 // host's way.
 
 #include "core/Paths.h"
+#include "fs/Entry.h"
 #include "translit/WindowsNames.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,9 +41,11 @@ namespace plavun::rename {
 enum class SimOutcome {
     Ok,            // would be renamed
     Unchanged,     // the new name is the old one; the entry exists
-    Exists,        // the target already exists on disk (Windows style: in any case)
-    Clash,         // an earlier rename of the plan puts an entry on the target (Windows
-                   // style: on a name that differs from the target's only in case)
+    Exists,        // the target already exists on disk (Windows style, or `foldCase`: in
+                   // any case)
+    Clash,         // an earlier rename of the plan puts an entry on the target (where
+                   // names are compared without case: on a name that differs from the
+                   // target's only in case)
     BelowRenamed,  // the entry lies below a directory an earlier rename moves away
     NoTargetDir,   // the target's directory does not exist (or is no directory)
     Missing,       // the entry itself does not exist
@@ -46,7 +61,7 @@ enum class SimOutcome {
     MountPoint,    // a file system is mounted on the entry (EBUSY)
     LinkInNewBase, // a component of the new base that the run made plain is a symbolic
                    // link (a reparse point on Windows), which the engine never follows
-                   // (ELOOP); set by commands::MarkLinkInNewBase, never by the simulator
+                   // (ELOOP); set by commands::DryRun, never by the simulator
 };
 
 inline constexpr std::size_t kNoStep = static_cast<std::size_t>(-1);
@@ -59,9 +74,27 @@ struct SimResult {
     translit::NameFault Fault = translit::NameFault::None;
 };
 
+// What the disk says of one path, looked at ahead of the rename that needs it.
+struct PathLook {
+    int Error = 0; // 0 when the entry is there, else the errno of the look
+    fs::EntryStatus Status;
+    bool Directory = false; // paths go through it: a directory or a link to one
+};
+
+// The looks of one rename: its entry and its target, as the paths are spelled.
+struct RenameLooks {
+    PathLook Old;
+    PathLook New;
+    bool NewLooked = false; // New is taken (not when the entry is not there)
+};
+
+// What the disk says of `path` (a native path), on any thread.
+PathLook LookAt(const std::string& path);
+
 class RenameSimulator {
 public:
-    explicit RenameSimulator(paths::Style style = paths::kNativeStyle);
+    // `foldCase`: names are compared without case in every directory (see above).
+    explicit RenameSimulator(paths::Style style = paths::kNativeStyle, bool foldCase = false);
     ~RenameSimulator();
     RenameSimulator(const RenameSimulator&) = delete;
     RenameSimulator& operator=(const RenameSimulator&) = delete;
@@ -69,26 +102,25 @@ public:
     // Plays one rename with the move-file operation's rules (no existing target is
     // replaced, the target's directory must exist) and, when it would succeed,
     // records it. `step` names the rename in later results. Paths are spelled in the
-    // simulator's style (separators, roots).
-    SimResult Rename(std::string_view oldPath, std::string_view newPath, std::size_t step);
+    // simulator's style (separators, roots). `looks`, taken by LookAt of these
+    // paths, stand in for looking at the disk where the paths still lead where they are
+    // spelled (no earlier rename moved a directory on their way); only in the native
+    // style.
+    SimResult Rename(std::string_view oldPath, std::string_view newPath, std::size_t step,
+                     const RenameLooks* looks = nullptr);
+
+    // Makes room for `renames` more renames at once (optional).
+    void Expect(std::size_t renames);
+    // A hint that a rename of these paths comes soon: the memory it will need is fetched
+    // meanwhile (optional; a plan's play tells it a few renames ahead).
+    void Anticipate(std::string_view oldPath, std::string_view newPath) const;
+
+    // The looks at the disk the simulator has taken itself (those handed in aside).
+    std::size_t Looks() const;
 
 private:
-    struct Node;
-    Node* Child(Node& parent, std::string_view name);
-    std::string Key(std::string_view name) const;
-    Node* Root(std::string_view root);
-    Node* Walk(std::string_view path, const Node* avoid, Node** blocker, Node** parent,
-               std::string_view* last);
-    static void Resolve(Node& node);
-    static void Learn(Node& directory);
-    static SimOutcome Refused(Node& oldParent, const Node& entry, Node& newParent,
-                              std::string_view newName);
-    static std::string Origin(const Node& node);
-    void Adopt(Node& parent, std::unique_ptr<Node> node);
-
-    paths::Style style_;
-    std::unique_ptr<Node> relativeRoot_;
-    std::vector<std::unique_ptr<Node>> roots_; // one for each root met ("/", "C:\", ...)
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 } // namespace plavun::rename

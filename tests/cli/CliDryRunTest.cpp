@@ -90,6 +90,28 @@ TEST_F(CliDryRun, ChildrenFirstPlanRenamesTheDirectoryLast) {
     EXPECT_LT(r.Out.find(json(P("Účty/ž.txt"))), r.Out.find(json(P("Účty"))));
 }
 
+// Portable names go to Windows, SMB shares and FAT, which tell no names apart by case:
+// the plan compares them without case wherever it runs.
+TEST(CliDryRunPortable, NamesThatDifferOnlyInCaseClash) {
+    TempTree tree;
+    tree.File("Š.txt");
+    tree.File("ś.txt");
+    tree.File("T.txt");
+    tree.File("ť.txt");
+    const CliResult r = RunCli({"-n", "--portable", "--json", tree.Root()});
+    EXPECT_EQ(r.Status, 1);
+    auto records = JsonByOld(r.Out);
+    ASSERT_EQ(records.size(), 3u) << r.Out;
+    auto& caron = records[tree.Path("Š.txt")];
+    auto& acute = records[tree.Path("ś.txt")];
+    auto& second = acute["result"] == "clash" ? acute : caron;
+    auto& first = acute["result"] == "clash" ? caron : acute;
+    EXPECT_EQ(first["result"], "ok");
+    EXPECT_EQ(second["result"], "clash");
+    EXPECT_EQ(second["conflict"], first["old"]);
+    EXPECT_EQ(records[tree.Path("ť.txt")]["result"], "exists");
+}
+
 TEST(CliDryRunClean, ExitsZeroWhenEveryRenameWouldWork) {
     TempTree tree;
     tree.File("ô.txt");

@@ -1,6 +1,7 @@
 #include "rename/RenamePlan.h"
 
 #include "checklist/CheckListData.h"
+#include "support/TempTree.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,70 @@ TEST(RenamePlan, WindowOrderOrDeepestFirstOverTheCheckedItems) {
     EXPECT_EQ(items(deep), (std::vector<std::string>{"r/Ú/Ď/ň", "r/Ú/ž", "r/Ú/Ď", "r/Ú/é", "r/á",
                                                      "r/Ú", "r/ô"}));
     EXPECT_EQ(deep[0].NewName, "r/Ú/Ď/n");
+}
+
+// The plan foreseen with the disk looked at ahead on other threads is the plan played
+// one rename after another, told in its order: over a directory with hundreds of new
+// names (which is read once, so that the names it lacks need no look) some of which are
+// there already, two names meeting on one target, and a directory with an entry.
+TEST(ForeseePlan, TellsWhatPlayingThePlanStepByStepGives) {
+    plavun::test::TempTree tree;
+    const std::string sep(1, paths::kSeparator);
+    tree.Dir("big");
+    checklist::CheckListData list;
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "big" + sep + "č" + std::to_string(i);
+        tree.File(name);
+        list.Add(tree.Path(name));
+        if (i % 7 == 0) {
+            tree.File("big" + sep + "c" + std::to_string(i));
+        }
+    }
+    for (const char* name : {"ś", "š", "Ú", "Ú/ž", "ô"}) {
+        std::string relative = name;
+        std::replace(relative.begin(), relative.end(), '/', paths::kSeparator);
+        if (relative == "Ú") {
+            tree.Dir(relative);
+        } else {
+            tree.File(relative);
+        }
+        list.Add(tree.Path(relative));
+    }
+    list.CheckAll();
+    for (const Order order : {Order::Window, Order::ChildrenFirst}) {
+        const std::vector<PlanStep> plan = MakePlan(list, order);
+        RenameSimulator played;
+        std::vector<SimResult> expected;
+        for (std::size_t s = 0; s < plan.size(); ++s) {
+            expected.push_back(played.Rename(list.Text(plan[s].Item), plan[s].NewName, s));
+        }
+        ASSERT_EQ(std::count_if(expected.begin(), expected.end(),
+                                [](const SimResult& r) { return r.Outcome == SimOutcome::Exists; }),
+                  86);
+        for (const unsigned threads : {1U, 4U}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            Foresight foresight;
+            foresight.Threads = threads;
+            std::size_t next = 0;
+            std::size_t failing = 0;
+            const std::size_t failures =
+                ForeseePlan(list, order, {}, foresight, [&](const ForeseenStep& step) {
+                    ASSERT_EQ(step.Index, next++);
+                    const std::size_t s = step.Index;
+                    EXPECT_EQ(step.Item, plan[s].Item);
+                    EXPECT_EQ(step.NewName, plan[s].NewName);
+                    EXPECT_EQ(step.Result.Outcome, expected[s].Outcome) << plan[s].NewName;
+                    EXPECT_EQ(step.Result.Conflict, expected[s].Conflict);
+                    EXPECT_EQ(step.ConflictItem, expected[s].Conflict == kNoStep
+                                                     ? kNoStep
+                                                     : plan[expected[s].Conflict].Item);
+                    failing += WouldFail(step.Result.Outcome) ? 1 : 0;
+                });
+            EXPECT_EQ(next, plan.size());
+            EXPECT_EQ(failures, failing);
+            EXPECT_EQ(failures, order == Order::Window ? 88U : 87U);
+        }
+    }
 }
 
 } // namespace

@@ -374,6 +374,51 @@ TEST(RenameSimulator, APathLongerThanTheSystemsLimit) {
     }
 }
 
+// However deep its entry lies, a rename looks at its path as a whole and at its target's;
+// a path that is not there has its directories looked at by halving the way.
+TEST(RenameSimulator, ADeepEntryTakesAFewLooks) {
+    plavun::test::TempTree tree;
+    // (Wine makes no path past some 2,000 characters.)
+    const int depth = paths::kWindows ? 100 : 1000;
+    std::string relative = "d";
+    for (int i = 0; i < depth; ++i) {
+        relative += paths::kSeparator + std::string("d");
+    }
+    const std::string deep = tree.Path(relative);
+    if constexpr (paths::kWindows) {
+        const std::string made = "\\\\?\\" + deep;
+        std::filesystem::create_directories(plavun::test::FsPath(made));
+        std::ofstream(plavun::test::FsPath(made + paths::kSeparator + "ž")) << "z";
+    } else {
+        // Made one directory at a time from the one above it.
+        const std::filesystem::path cwd = std::filesystem::current_path();
+        std::filesystem::current_path(plavun::test::FsPath(tree.Root()));
+        for (int i = 0; i <= depth; ++i) {
+            std::filesystem::create_directory("d");
+            std::filesystem::current_path("d");
+        }
+        std::ofstream(plavun::test::FsPath("ž")) << "z";
+        std::filesystem::current_path(cwd);
+    }
+    const std::string sep(1, paths::kSeparator);
+
+    RenameSimulator simulator;
+    EXPECT_EQ(simulator.Rename(deep + sep + "ž", deep + sep + "z", 0).Outcome, O::Ok);
+    EXPECT_LE(simulator.Looks(), 2U);
+    EXPECT_EQ(simulator.Rename(deep + sep + "x", deep + sep + "y", 1).Outcome, O::Missing);
+    EXPECT_LE(simulator.Looks(), 3U);
+
+    RenameSimulator fresh;
+    const std::string gone =
+        tree.Path("d" + sep + "d" + sep + "gone") + deep.substr(tree.Path("d" + sep + "d").size());
+    EXPECT_EQ(fresh.Rename(gone + sep + "ž", gone + sep + "z", 0).Outcome, O::Missing);
+    EXPECT_LE(fresh.Looks(), 13U); // the whole path, then halves of its 1,000 and more nodes
+    if constexpr (paths::kWindows) {
+        std::error_code ec;
+        std::filesystem::remove_all(plavun::test::FsPath("\\\\?\\" + tree.Path("d")), ec);
+    }
+}
+
 // On Windows the read-only attribute of a directory keeps nothing from being made in it
 // (Explorer marks special folders with it): the dry run does not take it for a refusal.
 TEST(RenameSimulatorWindowsDisk, ADirectorysReadOnlyAttributeRefusesNothing) {
