@@ -1,16 +1,18 @@
 // Times the main window's check of a tree as a user sees it: the real form, shown, the
 // tree's path typed into the folder box, "Prehľadávať aj podadresáre" checked, then
 // Alt+S on the form, until the list has been painted with its items. In the same run,
-// taking turns and alternating which goes first, the floor walker over the same tree.
-// Prints the medians, the ratio window/floor, and where the window's time goes:
+// taking turns and alternating which goes first, the floor walker over the same tree
+// and the parallel floor (its default threads, as many as the scanner's). Prints the
+// medians, the ratios window/floor and window/parallel floor, and where the window's
+// time goes:
 //   press    Alt+S to the button's click (the button's animated press)
 //   handler  the click handler: scan, filter and list fill, check all
 //   paint    the handler's return to the list painted
 // and, once a round, the form's scanner alone (no handlers) and the scanner filling a
 // list that no view shows, so that the handler splits into scan, list and view.
 //
-// bench_window FLOOR_WALK TREE [RUNS]   (RUNS defaults to 5; PLAVUN_BENCH_SHOT=FILE.png
-// saves the window as it was after the first check)
+// bench_window FLOOR_WALK PARALLEL_FLOOR TREE [RUNS]   (RUNS defaults to 5;
+// PLAVUN_BENCH_SHOT=FILE.png saves the window as it was after the first check)
 
 #include "app/AppLook.h"
 #include "app/Unit1.h"
@@ -173,12 +175,12 @@ double RunScanIntoList(const std::string& tree, std::size_t* listed) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_window FLOOR_WALK TREE [RUNS]\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: bench_window FLOOR_WALK PARALLEL_FLOOR TREE [RUNS]\n");
         return 2;
     }
-    const std::string floor = argv[1], tree = argv[2];
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    const std::string floor = argv[1], parallelFloor = argv[2], tree = argv[3];
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 5;
 
     plavun::vcl::Application application(argc, argv);
     application.SetTitle(QStringLiteral("Plavun"));
@@ -212,6 +214,7 @@ int main(int argc, char** argv) {
 
     // One of each to warm the cache and the code.
     RunFloor(floor, tree);
+    RunFloor(parallelFloor, tree);
     const WindowRun warm = RunWindow(form, watch);
     if (const char* shot = std::getenv("PLAVUN_BENCH_SHOT"); shot != nullptr && *shot != 0) {
         form.grab().save(QString::fromLocal8Bit(shot));
@@ -224,7 +227,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<int> paintCounts;
-    std::vector<double> floors, totals, presses, handlers, paints, scans, lists;
+    std::vector<double> floors, parallelFloors, totals, presses, handlers, paints, scans, lists;
     std::size_t listed = warm.listed, listedAlone = 0;
     for (int round = 0; round < runs; ++round) {
         const auto window = [&] {
@@ -239,7 +242,9 @@ int main(int argc, char** argv) {
         if (round % 2 == 0) {
             window();
             floors.push_back(RunFloor(floor, tree));
+            parallelFloors.push_back(RunFloor(parallelFloor, tree));
         } else {
+            parallelFloors.push_back(RunFloor(parallelFloor, tree));
             floors.push_back(RunFloor(floor, tree));
             window();
         }
@@ -248,12 +253,15 @@ int main(int argc, char** argv) {
     }
 
     const double window = Median(totals), floorTime = Median(floors);
+    const double parallelTime = Median(parallelFloors);
     std::printf("listed: %zu items in the window (%zu by the scanner alone)\n", listed,
                 listedAlone);
     std::printf("medians of %d runs each, taking turns:\n", runs);
     std::printf("  window   %8.4f s   Alt+S to the list painted\n", window);
     std::printf("  floor    %8.4f s   floor walker over the same tree\n", floorTime);
-    std::printf("  ratio    %8.3f     window / floor (target <= 0.35)\n", window / floorTime);
+    std::printf("  pfloor   %8.4f s   the parallel floor over the same tree\n", parallelTime);
+    std::printf("  ratio    %8.3f     window / floor (target <= 0.30)\n", window / floorTime);
+    std::printf("  ratio    %8.3f     window / parallel floor\n", window / parallelTime);
     std::printf("the window's time:\n");
     std::printf("  press    %8.4f s   Alt+S to the button's click (its animated press)\n",
                 Median(presses));
@@ -270,7 +278,8 @@ int main(int argc, char** argv) {
     std::printf("  list     %8.4f s   the scanner filling a list no view shows\n", Median(lists));
     std::printf("  view     %8.4f s   the handler less that (the view following the list)\n",
                 Median(handlers) - Median(lists));
-    std::printf("RESULT window=%.4f floor=%.4f ratio=%.3f listed=%zu\n", window, floorTime,
-                window / floorTime, listed);
+    std::printf("RESULT window=%.4f floor=%.4f pfloor=%.4f ratio=%.3f ratio_pfloor=%.3f "
+                "listed=%zu\n",
+                window, floorTime, parallelTime, window / floorTime, window / parallelTime, listed);
     return 0;
 }

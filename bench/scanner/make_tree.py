@@ -6,7 +6,8 @@
 SHAPE is one of
   three-level  (the default) three levels of directories with files at every level,
                most of them in the deepest (800 leaf directories);
-  deep         directories nested sixteen deep, two in each, a few files in each;
+  deep         directories nested sixteen deep (for a million entries), two in each,
+               a few files in each;
   wide         a thousand directories side by side in ROOT, their files in them.
 About one name in ten carries diacritics, unless --marked puts them on every name
 the generator makes up (so that a check lists every entry the scanner reports);
@@ -85,7 +86,10 @@ def three_level(root, total, make):
 
 
 def deep(root, total, make):
-    depth, fan = 16, 2
+    # Sixteen deep for a million entries (131,070 directories, seven files in each);
+    # shallower for fewer, so that there are some eight entries to a directory.
+    fan = 2
+    depth = max(2, min(16, (max(total // 8, 4)).bit_length() - 1))
     dirs = fan * (fan**depth - 1) // (fan - 1)
     per_dir = max(0, -(-(total - dirs) // dirs))
     # Depth first, with an explicit stack: (path, level).
