@@ -184,7 +184,7 @@ void TZarnDirScanner::Walk::Pop() {
     Frame& frame = frames_[--depth_];
     frame.Fd.Close();
     if (ahead_) {
-        frame.Contents = DirectoryContents(); // read elsewhere: give it back now
+        ahead_->GiveBack(std::move(frame.Contents)); // for a worker to read into again
     }
 }
 

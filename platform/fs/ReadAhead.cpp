@@ -12,6 +12,15 @@
 // until all its sub-directories are open; past a budget of kept descriptors a parent
 // is opened again from the root, name by name, and must be the same directory
 // (device and inode) or its sub-directories count as vanished.
+//
+// The lock is held for bookkeeping alone: descriptors are closed, nodes freed and
+// threads woken once it is let go (each thread keeps a list of such chores and does
+// them at its next unlocked moment). Where many directories wait, a worker claims
+// several at once, and the walk takes every directory read right after its head at
+// once (up to a batch), so that in a tree of many small directories the threads read
+// rather than queue for the lock.
+// The walk gives the contents it is done with back for the workers to read into
+// again, so that they are not freed on one thread and made anew on another.
 
 #include "fs/ReadAhead.h"
 
@@ -62,6 +71,17 @@ struct ReadAhead::Node {
 
 namespace {
 
+// The walk takes at most this many directories, or this many bytes of them beyond
+// the first, at once.
+constexpr std::size_t kBatch = 64;
+constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
+// Contents given back are kept for the workers up to this many, each at most this
+// big; the others are freed.
+constexpr std::size_t kSpares = 256;
+constexpr std::size_t kSpareBytes = std::size_t{64} << 10;
+// A worker claims at most this many directories at once.
+constexpr std::size_t kClaims = 8;
+
 // How a worker reaches the parent of the directory it opens when the parent's own
 // descriptor is no longer kept: from a copy of an open ancestor's descriptor, down
 // a chain of names, each checked to be the directory read before.
@@ -89,11 +109,34 @@ DirectoryHandle Reopen(DirectoryHandle from, const std::vector<Step>& chain) {
 
 } // namespace
 
+// A claimed directory on its way through a reader: how its parent is reached (a
+// descriptor kept open, else one opened again down a chain of names), and the
+// sub-directories found in it.
+struct ReadAhead::Job {
+    Node* node = nullptr;
+    const DirectoryHandle* parentDir = nullptr;
+    DirectoryHandle ownParent;
+    bool reopen = false;
+    std::vector<Step> chain;
+    int chainError = 0;
+    std::vector<Node*> children;
+};
+
+// What a thread leaves to do once it lets go of the lock, and the directories it
+// claimed at once.
+struct ReadAhead::Chores {
+    std::vector<DirectoryHandle> close;
+    std::size_t wakeWorkers = 0;
+    bool wakeWalk = false;
+    std::vector<Job> jobs; // used anew for every claim
+    std::size_t claimed = 0;
+};
+
 ReadAhead::ReadAhead(DirectoryHandle root, std::initializer_list<unsigned> masks,
                      unsigned descendMask, unsigned threads, ReadAheadLimits limits,
                      DirectoryReader::NameFilter excluded)
     : masks_(masks), descendMask_(descendMask), limits_(limits), excluded_(std::move(excluded)),
-      walkReader_(masks_, clock_) {
+      walkReader_(masks_, clock_), threads_(threads) {
     walkReader_.Exclude(excluded_);
 #ifndef _WIN32
     // Leave most of the process's descriptors to others.
@@ -103,6 +146,7 @@ ReadAhead::ReadAhead(DirectoryHandle root, std::initializer_list<unsigned> masks
     }
 #endif
     workers_.reserve(threads); // so that starting them throws nothing but system_error
+    walkChores_ = std::make_unique<Chores>();
     Node* node = new Node;
     node->fd = std::move(root);
     node->bytes = sizeof(Node);
@@ -117,6 +161,18 @@ ReadAhead::ReadAhead(DirectoryHandle root, std::initializer_list<unsigned> masks
     }
 }
 
+void ReadAhead::Do(Chores& chores) {
+    for (std::size_t i = 0; i < chores.wakeWorkers; ++i) {
+        work_.notify_one();
+    }
+    if (chores.wakeWalk) {
+        done_.notify_one();
+    }
+    chores.wakeWorkers = 0;
+    chores.wakeWalk = false;
+    chores.close.clear();
+}
+
 ReadAhead::~ReadAhead() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -125,6 +181,9 @@ ReadAhead::~ReadAhead() {
     work_.notify_all();
     for (std::thread& worker : workers_) {
         worker.join();
+    }
+    for (Node* node : freed_) {
+        delete node;
     }
     while (all_ != nullptr) {
         Node* node = all_;
@@ -139,66 +198,136 @@ std::size_t ReadAhead::PeakBytes() const {
 }
 
 bool ReadAhead::Next(ReadDirectory& out) {
+    if (taken_ < batch_.size()) {
+        out = std::move(batch_[taken_++]);
+        return true;
+    }
+    batch_.clear();
+    taken_ = 0;
+    Chores& chores = *walkChores_;
     std::unique_lock<std::mutex> lock(mutex_);
+    for (DirectoryContents& contents : returned_) {
+        if (spare_.size() < kSpares && contents.Bytes() <= kSpareBytes) {
+            spare_.push_back(std::move(contents));
+        }
+    }
     for (;;) {
         Node* node = head_;
         if (node == nullptr) {
+            lock.unlock();
+            Do(chores);
+            returned_.clear();
             return false;
         }
         if (node->state == Node::State::Read) {
             break;
         }
         if (node->state == Node::State::Waiting) {
-            Read(ClaimLocked(true), walkReader_, lock);
+            Read(ClaimLocked(true), walkReader_, lock, chores);
             continue;
         }
         // A worker reads the head: rather than sleep (and wait for a CPU to wake
         // on, where CPUs are busy), read the next directory waiting, if any.
         if (Node* other = ClaimLocked(false)) {
-            Read(other, walkReader_, lock);
+            Read(other, walkReader_, lock, chores);
+            continue;
+        }
+        if (chores.wakeWorkers != 0 || chores.wakeWalk || !chores.close.empty()) {
+            lock.unlock();
+            Do(chores);
+            lock.lock();
             continue;
         }
         walkWaiting_ = true;
         done_.wait(lock);
         walkWaiting_ = false;
     }
-    Node* node = head_;
     // Only a full window keeps workers waiting for the walk.
     const bool wasFull = ahead_ >= limits_.Directories || bytes_ >= limits_.Bytes;
-    Unlink(node);
-    node->state = Node::State::Taken;
-    --ahead_;
-    bytes_ -= node->bytes;
-    out.Contents = std::move(node->contents);
-    node->contents = DirectoryContents();
-    out.Error = node->error;
-    out.Opened = node->opened;
-    ReleaseLocked(node);
-    // Taking one directory makes room for one more: one waiting worker is enough
+    // The head, and whatever follows it read already: in the walk's order too, since
+    // the sub-directories of a directory read are known and come right after it.
+    std::size_t batchBytes = 0;
+    do {
+        Node* node = head_;
+        Unlink(node);
+        node->state = Node::State::Taken;
+        --ahead_;
+        bytes_ -= node->bytes;
+        batchBytes += node->bytes;
+        batch_.push_back(ReadDirectory{std::move(node->contents), node->error, node->opened});
+        node->contents = DirectoryContents();
+        ReleaseLocked(node);
+    } while (batch_.size() < kBatch && batchBytes < kBatchBytes && head_ != nullptr &&
+             head_->state == Node::State::Read);
+    // Taking a directory makes room for one more: a waiting worker for each is enough
     // (waking them all for every directory taken, as they pile up on the lock, cost
     // the walk most of its time when it is the slowest part).
-    const bool wake = wasFull && idle_ > 0;
-    lock.unlock();
-    if (wake) {
-        work_.notify_one();
+    if (wasFull) {
+        chores.wakeWorkers += std::min(batch_.size(), idle_);
     }
+    lock.unlock();
+    Do(chores);
+    returned_.clear();
+    for (Node* node : freed_) {
+        delete node;
+    }
+    freed_.clear();
+    out = std::move(batch_[taken_++]);
     return true;
+}
+
+void ReadAhead::GiveBack(DirectoryContents&& contents) {
+    if (returned_.size() < kSpares) {
+        returned_.push_back(std::move(contents));
+    }
+    contents = DirectoryContents();
 }
 
 void ReadAhead::Work() {
     DirectoryReader reader(masks_, clock_); // the clock was made on the walk's thread
     reader.Exclude(excluded_);
+    Chores chores;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
-        Node* node = ClaimLocked(false);
-        if (node == nullptr) {
+        // Several directories at once when many wait, so that the lock is taken less
+        // often than once a directory where directories are small.
+        const std::size_t want =
+            std::clamp<std::size_t>(waiting_ / (2 * std::size_t{threads_} + 2), 1, kClaims);
+        std::size_t claimed = 0;
+        while (claimed < want) {
+            Node* node = ClaimLocked(false);
+            if (node == nullptr) {
+                break;
+            }
+            if (chores.jobs.size() == claimed) {
+                chores.jobs.emplace_back();
+            }
+            PrepareLocked(node, chores.jobs[claimed++]);
+        }
+        if (claimed == 0) {
+            if (chores.wakeWorkers != 0 || chores.wakeWalk || !chores.close.empty()) {
+                lock.unlock();
+                Do(chores);
+                lock.lock();
+                continue;
+            }
             ++idle_;
             work_.wait(lock);
             --idle_;
             continue;
         }
-        Read(node, reader, lock);
+        lock.unlock();
+        Do(chores);
+        for (std::size_t i = 0; i < claimed; ++i) {
+            Fetch(chores.jobs[i], reader);
+        }
+        lock.lock();
+        for (std::size_t i = 0; i < claimed; ++i) {
+            CompleteLocked(chores.jobs[i], chores);
+        }
     }
+    lock.unlock();
+    Do(chores);
 }
 
 // The walk claims its head (which is waiting); a worker the first waiting node, if
@@ -226,21 +355,38 @@ ReadAhead::Node* ReadAhead::ClaimLocked(bool forWalk) {
     }
     node->state = Node::State::Claimed;
     ++ahead_;
+    --waiting_;
     return node;
 }
 
-// Opens (unless it is the root) and reads a claimed node, without the lock, then
-// records what was read.
-void ReadAhead::Read(Node* node, DirectoryReader& reader, std::unique_lock<std::mutex>& lock) {
-    const DirectoryHandle* parentDir = nullptr;
-    DirectoryHandle ownParent;
-    bool reopen = false;
-    std::vector<Step> chain;
-    int chainError = 0;
+// Opens (unless it is the root) and reads a claimed node, without the lock (doing the
+// chores left from before first), then records what was read.
+void ReadAhead::Read(Node* node, DirectoryReader& reader, std::unique_lock<std::mutex>& lock,
+                     Chores& chores) {
+    if (chores.jobs.empty()) {
+        chores.jobs.emplace_back();
+    }
+    Job& job = chores.jobs.front();
+    PrepareLocked(node, job);
+    lock.unlock();
+    Do(chores);
+    Fetch(job, reader);
+    lock.lock();
+    CompleteLocked(job, chores);
+}
+
+// What a claimed node's open needs from the others, under the lock.
+void ReadAhead::PrepareLocked(Node* node, Job& job) {
+    job.node = node;
+    job.parentDir = nullptr;
+    job.reopen = false;
+    job.chain.clear();
+    job.chainError = 0;
+    job.children.clear();
     if (!node->fd.Valid()) {
         Node* parent = node->parent;
         if (parent->fd.Valid()) {
-            parentDir = &parent->fd;
+            job.parentDir = &parent->fd;
         } else {
             // The root's descriptor is kept to the end, so an open ancestor exists.
             std::vector<Node*> path;
@@ -250,34 +396,41 @@ void ReadAhead::Read(Node* node, DirectoryReader& reader, std::unique_lock<std::
                 open = open->parent;
             }
             for (auto it = path.rbegin(); it != path.rend(); ++it) {
-                chain.push_back(Step{(*it)->name, (*it)->identity});
+                job.chain.push_back(Step{(*it)->name, (*it)->identity});
             }
-            ownParent = DuplicateDirectory(open->fd);
-            chainError = errno;
-            reopen = true;
+            job.ownParent = DuplicateDirectory(open->fd);
+            job.chainError = errno;
+            job.reopen = true;
         }
     }
-    lock.unlock();
+    if (!spare_.empty()) {
+        node->contents = std::move(spare_.back()); // read into again: nothing is made
+        spare_.pop_back();
+    }
+}
 
-    std::vector<Node*> children;
+// Opens and reads the job's directory, without the lock.
+void ReadAhead::Fetch(Job& job, DirectoryReader& reader) {
+    Node* node = job.node;
+    std::vector<Node*>& children = job.children;
     try {
         if (!node->fd.Valid()) {
-            if (reopen && ownParent.Valid()) {
-                ownParent = Reopen(std::move(ownParent), chain);
-                chainError = errno;
+            if (job.reopen && job.ownParent.Valid()) {
+                job.ownParent = Reopen(std::move(job.ownParent), job.chain);
+                job.chainError = errno;
             }
-            if (reopen) {
-                parentDir = ownParent.Valid() ? &ownParent : nullptr;
+            if (job.reopen) {
+                job.parentDir = job.ownParent.Valid() ? &job.ownParent : nullptr;
             }
-            if (parentDir == nullptr) {
-                node->error = chainError != 0 ? chainError : ENOENT;
+            if (job.parentDir == nullptr) {
+                node->error = job.chainError != 0 ? job.chainError : ENOENT;
             } else {
-                node->fd = OpenSubdirectory(*parentDir, node->name.c_str());
+                node->fd = OpenSubdirectory(*job.parentDir, node->name.c_str());
                 if (!node->fd.Valid()) {
                     node->error = errno;
                 }
             }
-            ownParent.Close();
+            job.ownParent.Close();
         }
         if (node->fd.Valid()) {
             node->opened = true;
@@ -312,19 +465,18 @@ void ReadAhead::Read(Node* node, DirectoryReader& reader, std::unique_lock<std::
         node->contents = DirectoryContents();
         node->error = ENOMEM;
     }
-
-    lock.lock();
-    CompleteLocked(node, children);
 }
 
-void ReadAhead::CompleteLocked(Node* node, std::vector<Node*>& children) {
+void ReadAhead::CompleteLocked(Job& job, Chores& chores) {
+    Node* node = job.node;
+    const std::vector<Node*>& children = job.children;
     node->state = Node::State::Read;
     const std::size_t read = node->contents.Bytes();
     node->bytes += read;
     bytes_ += read;
     if (Node* parent = node->parent) {
         if (--parent->unopened == 0 && parent->depth > 0) {
-            CloseLocked(parent);
+            CloseLocked(parent, chores);
         }
     }
     if (!children.empty()) {
@@ -348,6 +500,7 @@ void ReadAhead::CompleteLocked(Node* node, std::vector<Node*>& children) {
         }
         node->unopened = children.size();
         node->alive = children.size();
+        waiting_ += children.size();
         if (hint_ == nullptr || Before(node, hint_)) {
             hint_ = children.front();
         }
@@ -356,29 +509,29 @@ void ReadAhead::CompleteLocked(Node* node, std::vector<Node*>& children) {
                 node->kept = true;
                 ++keptOpen_;
             } else {
-                node->fd.Close();
+                chores.close.push_back(std::move(node->fd));
             }
         }
-        // One waiting worker for each new directory, as far as there are any.
-        for (std::size_t i = 0; i < children.size() && i < idle_; ++i) {
-            work_.notify_one();
-        }
+        // A waiting worker for each new directory but the one this thread goes on
+        // to, as far as there are any.
+        chores.wakeWorkers = std::min(chores.wakeWorkers + children.size() - 1, idle_);
     }
     peakBytes_ = std::max(peakBytes_, bytes_);
     if (node == head_ && walkWaiting_) {
-        done_.notify_one(); // only the walk waits for its head
+        chores.wakeWalk = true; // only the walk waits for its head
     }
 }
 
-void ReadAhead::CloseLocked(Node* node) {
+void ReadAhead::CloseLocked(Node* node, Chores& chores) {
     if (node->kept) {
         node->kept = false;
         --keptOpen_;
     }
-    node->fd.Close();
+    chores.close.push_back(std::move(node->fd));
 }
 
-// Frees a taken node once nothing below it needs it, and so on up.
+// Frees a taken node once nothing below it needs it, and so on up (the walk deletes
+// them, closing their descriptors, once it lets go of the lock).
 void ReadAhead::ReleaseLocked(Node* node) {
     while (node != nullptr && node->state == Node::State::Taken && node->unopened == 0 &&
            node->alive == 0) {
@@ -391,8 +544,11 @@ void ReadAhead::ReleaseLocked(Node* node) {
         if (node->allNext != nullptr) {
             node->allNext->allPrev = node->allPrev;
         }
-        CloseLocked(node);
-        delete node;
+        if (node->kept) {
+            node->kept = false;
+            --keptOpen_;
+        }
+        freed_.push_back(node);
         if (parent != nullptr) {
             --parent->alive;
         }

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,7 +19,9 @@
 namespace plavun::fs {
 
 // What the read-ahead holds beyond a single-thread walk is at most Bytes, plus the
-// directories its workers are reading at the moment (one each).
+// directories its workers are reading at the moment (one each), what it has handed
+// the walk at once (at most 64 directories, or one and 1 MiB more) and the contents
+// the walk gave back (at most 256 of 64 KiB).
 struct ReadAheadLimits {
     // Directories claimed or read and not yet taken by the walk, at most.
     std::size_t Directories = std::size_t{1} << 16;
@@ -58,17 +61,26 @@ public:
     // The next directory in the walk's pre-order, the root first; false when every
     // directory has been taken.
     bool Next(ReadDirectory& out);
+    // Contents the walk is done with (called on the walk's thread), for a worker to
+    // read another directory into.
+    void GiveBack(DirectoryContents&& contents);
 
     // The most bytes of entries that were read and not yet taken, at any time.
     std::size_t PeakBytes() const;
 
 private:
     struct Node;
+    struct Job;
+    struct Chores;
     void Work();
+    void Do(Chores& chores);
     Node* ClaimLocked(bool forWalk);
-    void Read(Node* node, DirectoryReader& reader, std::unique_lock<std::mutex>& lock);
-    void CompleteLocked(Node* node, std::vector<Node*>& children);
-    void CloseLocked(Node* node);
+    void Read(Node* node, DirectoryReader& reader, std::unique_lock<std::mutex>& lock,
+              Chores& chores);
+    void PrepareLocked(Node* node, Job& job);
+    void Fetch(Job& job, DirectoryReader& reader);
+    void CompleteLocked(Job& job, Chores& chores);
+    void CloseLocked(Node* node, Chores& chores);
     void ReleaseLocked(Node* node);
     static bool Before(const Node* a, const Node* b);
     void Unlink(Node* node);
@@ -82,6 +94,7 @@ private:
     const WriteTimeClock clock_{}; // the workers' readers take copies
     DirectoryReader::NameFilter excluded_;
     DirectoryReader walkReader_;
+    const unsigned threads_; // workers asked for
     // Directories known and not taken, in the walk's pre-order.
     Node* head_ = nullptr;
     Node* tail_ = nullptr;
@@ -93,8 +106,17 @@ private:
     std::size_t peakBytes_ = 0;
     std::size_t keptOpen_ = 0;
     std::size_t idle_ = 0;     // workers waiting for a directory to claim
+    std::size_t waiting_ = 1;  // directories known and not claimed (the root at first)
     bool walkWaiting_ = false; // the walk waits for its head
     bool stop_ = false;
+    std::vector<DirectoryContents> spare_; // given back, to be read into again
+    // The walk's own: what it was handed at once and how many it has taken of them,
+    // the contents it gave back since, the nodes it is to free, its chores.
+    std::vector<ReadDirectory> batch_;
+    std::size_t taken_ = 0;
+    std::vector<DirectoryContents> returned_;
+    std::vector<Node*> freed_;
+    std::unique_ptr<Chores> walkChores_;
     std::vector<std::thread> workers_;
 };
 
