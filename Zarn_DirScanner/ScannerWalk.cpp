@@ -283,6 +283,9 @@ void TZarnDirScanner::Walk::ReportFiles(std::size_t index) {
         }
         path_.resize(frame.Prefix);
         path_.append(frame.Contents.Name(e));
+        if (e.Link && scanner_.Enumeration.OnLink) {
+            scanner_.Enumeration.OnLink(path_);
+        }
         const TFileDirInfo& info = Info(e, frame.AsciiPath);
         if (scanner_.OnFileFind) {
             scanner_.OnFileFind(&scanner_, info);

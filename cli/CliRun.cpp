@@ -115,15 +115,18 @@ public:
         const rename::Order order =
             options_.ChildrenFirst ? rename::Order::ChildrenFirst : rename::Order::Window;
         if (options_.DryRun) {
+            WatchLinks();
             failures += commands::DryRun(
                 list_, order, rules_,
                 DryRunSettings(rename::BasesFor(options_.Directory, order, rules_)),
                 [this](const commands::PlannedRename& step) { Planned(step); });
+            TellBrokenLinks(true);
         } else if (options_.Rename) {
             commands::RenameRunSettings settings =
                 commands::RenameSettings(options_.Directory, order, rules_, start_);
             // The test hook counts renames one by one.
             settings.Threads = hook_.Signal > 0 ? 1 : options_.Threads;
+            WatchLinks();
             const int status = Rename(commands::MakePlan(list_, order, rules_), settings);
             if (status != kExitOk) {
                 return Finish(status);
@@ -173,6 +176,9 @@ private:
                     excluded_.begin(), excluded_.end(),
                     [name](const translit::NamePattern& p) { return p.Matches(name); });
             };
+        }
+        if (options_.DryRun || options_.Rename) {
+            enumeration.OnLink = [this](const std::string& path) { links_.push_back(path); };
         }
         enumeration.OnUnreadable = [this](const std::string& path, int error) {
             ++unreadable_;
@@ -242,6 +248,9 @@ private:
 
     void Planned(const commands::PlannedRename& step) {
         records_.Planned(step.Item, step.Old, step.New, step.Result, step.Conflict);
+        if (watch_ && !rename::WouldFail(step.Result.Outcome)) {
+            watch_->Renamed(step.Old, step.New);
+        }
     }
 
     void List(rename::Order order) {
@@ -279,6 +288,7 @@ private:
             return kExitUsage;
         }
         failed_ = run.Failed;
+        TellBrokenLinks(false);
         if (!run.Journal.empty()) {
             if (run.JournalError != 0) {
                 Err(JournalWriteFailedMessage(run.Journal, SlovakReason(run.JournalError)));
@@ -302,6 +312,28 @@ private:
             return kExitUsage;
         }
         return kExitOk;
+    }
+
+    // The links the check found, read before anything is renamed, to be told when the
+    // renames leave one pointing elsewhere.
+    void WatchLinks() {
+        watch_.emplace(links_, [this](std::string_view path) {
+            return AbsolutePath(path, cwd_, process::DriveDirectory);
+        });
+        links_.clear();
+    }
+
+    // Each link the renames (foreseen in a plan, made in a run) leave pointing elsewhere.
+    void TellBrokenLinks(bool plan) {
+        if (!watch_ || watch_->Empty()) {
+            return;
+        }
+        for (const commands::BrokenLink& link : watch_->Broken()) {
+            Err(plan ? LinkWillBreakMessage(link.Link, link.Points, link.Entry, rules_.charset)
+                     : LinkBrokenMessage(link.Link, link.Points, link.Entry,
+                                         fs::Exists(link.Points), rules_.charset));
+            records_.LinkBroken(link, plan);
+        }
     }
 
     // --undo: the completed renames of a journal, last first, each back to its old
@@ -392,6 +424,9 @@ private:
     void Renamed(const rename::PlanStep& step, std::string_view oldName, bool changed) override {
         if (changed) {
             progress_.Renamed();
+            if (watch_) {
+                watch_->Renamed(oldName, step.NewName);
+            }
         }
         records_.Renamed(step.Item, oldName, step.NewName);
         if (changed) {
@@ -432,7 +467,9 @@ private:
     std::string cwd_; // the working directory, for the journal's paths
     translit::NameRules rules_;
     std::vector<translit::NamePattern> excluded_; // --exclude
-    std::size_t unreadable_ = 0;                  // directories and entries the scan could not read
+    std::vector<std::string> links_;              // the symbolic links the check found
+    std::optional<commands::LinkWatch> watch_;
+    std::size_t unreadable_ = 0; // directories and entries the scan could not read
     TZarnDirScanner scanner_;
     checklist::CheckListData list_;
     std::optional<process::StopRequests> stopRequests_;

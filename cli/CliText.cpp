@@ -184,6 +184,28 @@ std::string RenameFailureReason(int error, std::string_view newName) {
     return SlovakReason(error);
 }
 
+std::string LinkWillBreakMessage(std::string_view link, std::string_view points,
+                                 std::string_view entry, const translit::LegacyCharset& charset) {
+    return std::string(kProgramName) + ": odkaz " + translit::DisplayUtf8(link, charset) +
+           " bude ukazovať na neexistujúcu cestu " + translit::DisplayUtf8(points, charset) +
+           " (jeho cieľ sa premenuje na " + translit::DisplayUtf8(entry, charset) + ")\n";
+}
+
+std::string LinkBrokenMessage(std::string_view link, std::string_view points,
+                              std::string_view entry, bool there,
+                              const translit::LegacyCharset& charset) {
+    const std::string shown = translit::DisplayUtf8(link, charset);
+    if (there) {
+        return std::string(kProgramName) + ": odkaz " + shown + " ukazuje na " +
+               translit::DisplayUtf8(points, charset) +
+               ", nie na svoj cieľ, ktorý sa premenoval na " +
+               translit::DisplayUtf8(entry, charset) + "\n";
+    }
+    return std::string(kProgramName) + ": odkaz " + shown + " ukazuje na neexistujúcu cestu " +
+           translit::DisplayUtf8(points, charset) + " (jeho cieľ sa premenoval na " +
+           translit::DisplayUtf8(entry, charset) + ")\n";
+}
+
 std::string JournalWrittenMessage(std::string_view path) {
     const std::string shown = translit::DisplayUtf8(path);
     return std::string(kProgramName) + ": denník premenovaní: " + shown +

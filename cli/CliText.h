@@ -77,6 +77,15 @@ std::string FinishBelowRenamedMessage(std::size_t count);
 // the errno's text.
 std::string RenameFailureReason(int error, std::string_view newName);
 
+// A symbolic link that the plan's renames will leave pointing at a path that is not
+// there, `entry` being where what it pointed at goes; and after a run, one that
+// points at `points`, which is not there (or, `there`, is some other entry).
+std::string LinkWillBreakMessage(std::string_view link, std::string_view points,
+                                 std::string_view entry, const translit::LegacyCharset& charset);
+std::string LinkBrokenMessage(std::string_view link, std::string_view points,
+                              std::string_view entry, bool there,
+                              const translit::LegacyCharset& charset);
+
 // The journal a rename run wrote, and how to undo it.
 std::string JournalWrittenMessage(std::string_view path);
 // The working directory cannot be told, so a relative directory has no absolute

@@ -79,6 +79,14 @@ bool RecordPrinter::Failed(std::size_t item, std::string_view oldName, std::stri
     return Print(record);
 }
 
+bool RecordPrinter::LinkBroken(const commands::BrokenLink& link, bool plan) {
+    if (!json_) {
+        return true;
+    }
+    return out_.Write(
+        JsonLinkRecord(link.Link, link.Target, link.Points, link.Entry, plan, form_.Charset));
+}
+
 bool RecordPrinter::FailedBelow(std::size_t item, std::string_view oldName,
                                 std::string_view newName, std::string_view directory,
                                 std::string_view reason) {

@@ -4,6 +4,7 @@
 
 #include "cli/Progress.h"
 #include "cli/Records.h"
+#include "commands/RunCommands.h"
 #include "rename/RenamePlan.h"
 
 #include <cstddef>
@@ -66,6 +67,9 @@ public:
     bool Renamed(std::size_t item, std::string_view oldName, std::string_view newName);
     bool Failed(std::size_t item, std::string_view oldName, std::string_view newName, int error,
                 std::string_view reason);
+    // A symbolic link that the renames leave pointing elsewhere (JSON only: as text it
+    // is a message); in a plan or after a run.
+    bool LinkBroken(const commands::BrokenLink& link, bool plan);
     // A rename that failed because this run renamed `directory`, above it, before it.
     bool FailedBelow(std::size_t item, std::string_view oldName, std::string_view newName,
                      std::string_view directory, std::string_view reason);

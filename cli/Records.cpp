@@ -141,6 +141,21 @@ std::string TextRecord(const Record& record, const TextForm& form) {
     return text;
 }
 
+std::string JsonLinkRecord(std::string_view link, std::string_view target, std::string_view points,
+                           std::string_view entry, bool plan,
+                           const translit::LegacyCharset& charset) {
+    JsonObject object(charset);
+    object.Name("link", link);
+    object.Name("target", target);
+    object.Name("points", points);
+    object.Name("entry", entry);
+    object.Text("result", plan ? "link-breaks" : "link-broken");
+    if (plan) {
+        object.Flag("plan", true);
+    }
+    return object.Line();
+}
+
 std::string JsonRecord(const Record& record) {
     return JsonRecord(record, translit::LegacyCharset::Windows1250());
 }

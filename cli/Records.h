@@ -70,6 +70,14 @@ std::string_view ResultCode(const Record& record);
 std::string TextRecord(const Record& record, bool nul);
 std::string TextRecord(const Record& record, const TextForm& form);
 
+// A symbolic link that the renames leave pointing elsewhere, as a JSON line:
+// {"link":..,"target":..,"points":..,"entry":..,"result":"link-breaks"|"link-broken"
+// [,"plan":true]}: where the link is (after the renames), what it holds, the path it
+// points at then, and where the entry it pointed at went; "link-breaks" in a plan.
+std::string JsonLinkRecord(std::string_view link, std::string_view target, std::string_view points,
+                           std::string_view entry, bool plan,
+                           const translit::LegacyCharset& charset);
+
 // Legacy names are shown in `charset` beside their exact bytes.
 std::string JsonRecord(const Record& record);
 std::string JsonRecord(const Record& record, const translit::LegacyCharset& charset);

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <time.h> // timespec, which the Windows C library has in no namespace std
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace plavun::commands {
@@ -73,6 +75,52 @@ std::size_t DryRun(const checklist::CheckListData& list, const std::vector<renam
 // `bases.Old` to `bases.New` meets where the run made it plain, which fails every
 // rename below it with ELOOP; empty when there is none.
 std::string LinkInNewBase(const rename::Bases& bases);
+
+// --- Links told ---
+
+// A symbolic link (on Windows a reparse point) below the chosen folder that a run's
+// renames leave pointing at something other than the entry it pointed at.
+struct BrokenLink {
+    std::string Link;   // the link, where it is after the renames
+    std::string Target; // what it holds
+    std::string Points; // the path it points at after the renames
+    std::string Entry;  // where the entry it pointed at is then
+};
+
+// The links a check found, watched across a rename run. Paths are compared as the
+// front end's `absolute` makes them, by their spelling ("." and ".." taken by their
+// names, not through the file system): a target that goes through another link is
+// followed as written.
+class LinkWatch {
+public:
+    // Each link read now, before anything is renamed (fs::ReadLink); kept are those
+    // whose target is there.
+    LinkWatch(const std::vector<std::string>& links,
+              std::function<std::string(std::string_view path)> absolute);
+
+    // Whether any link is kept: without one, nothing needs telling.
+    bool Empty() const { return links_.empty(); }
+
+    // A rename made (in a dry run: one foreseen to succeed), from its old path to its
+    // new one, in the order made; kept only where it matters to a kept link.
+    void Renamed(std::string_view oldPath, std::string_view newPath);
+
+    // The kept links that the renames told leave pointing elsewhere, in the order found.
+    std::vector<BrokenLink> Broken() const;
+
+private:
+    struct Watched {
+        std::string Link;     // absolute, as spelled
+        std::string Target;   // what it holds
+        std::string Resolved; // absolute: the entry it points at before the renames
+    };
+    std::string Map(const std::string& path) const;
+
+    std::function<std::string(std::string_view path)> absolute_;
+    std::vector<Watched> links_;
+    std::unordered_set<std::string> wanted_;            // the levels of their paths and targets
+    std::unordered_map<std::string, std::string> made_; // old path to new, of those levels
+};
 
 // --- The journaled rename ---
 

@@ -54,7 +54,7 @@ DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept {
 }
 
 void DirectoryContents::Add(std::string_view name, unsigned attributes, std::uint64_t size,
-                            WriteTime written, double time) {
+                            WriteTime written, double time, bool link) {
     DirEntry e;
     e.Size = size;
     e.Time = time;
@@ -63,6 +63,7 @@ void DirectoryContents::Add(std::string_view name, unsigned attributes, std::uin
     e.NameLength = static_cast<std::uint16_t>(name.size());
     e.Attributes = static_cast<std::uint8_t>(attributes);
     e.AsciiName = IsAscii(name);
+    e.Link = link;
     names_.insert(names_.end(), name.begin(), name.end());
     names_.push_back('\0');
     entries_.push_back(e);

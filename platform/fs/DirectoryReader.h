@@ -117,6 +117,7 @@ struct DirEntry {
     std::uint16_t NameLength = 0;
     std::uint8_t Attributes = 0;
     bool AsciiName = false; // no byte of the name is 0x80 or above (found as it was read)
+    bool Link = false;      // a symbolic link (on Windows any reparse point)
 };
 
 // The entries of one directory, in the order the file system gave them ("." and
@@ -136,7 +137,7 @@ public:
         unexamined_.clear();
     }
     void Add(std::string_view name, unsigned attributes, std::uint64_t size, WriteTime written,
-             double time);
+             double time, bool link = false);
     // Bytes held for the entries and their names.
     std::size_t Bytes() const { return entries_.capacity() * sizeof(DirEntry) + names_.capacity(); }
 

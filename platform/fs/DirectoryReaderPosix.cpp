@@ -147,7 +147,7 @@ bool DirectoryReader::Read(const DirectoryHandle& directory, DirectoryContents& 
             }
             const auto written = static_cast<WriteTime>(st.st_mtim.tv_sec);
             out.Add(nameView, attributes, static_cast<std::uint64_t>(st.st_size), written,
-                    clock_.DateTime(written));
+                    clock_.DateTime(written), S_ISLNK(st.st_mode));
         }
     }
 }

@@ -201,7 +201,8 @@ bool DirectoryReader::Read(const DirectoryHandle& directory, DirectoryContents& 
                     const std::uint64_t written =
                         (std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
                         data.ftLastWriteTime.dwLowDateTime;
-                    out.Add(*utf8, attributes, size, written, clock_.DateTime(written));
+                    out.Add(*utf8, attributes, size, written, clock_.DateTime(written),
+                            (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
                 } else {
                     // No UTF-8 form: never mangled into one; the directory is reported
                     // as not read whole.

@@ -3,7 +3,7 @@
 // system without changing anything: the one way the program looks whether an entry is
 // there, and the looks a dry run takes to foresee a rename's refusals.
 //   POSIX:   statx (the link itself unless links are followed), statvfs, faccessat,
-//            pathconf, on descriptors opened along the path: a path longer than
+//            pathconf, readlinkat, on descriptors opened along the path: a path longer than
 //            PATH_MAX is followed piece by piece, as the rename engine's mover follows
 //            it; whether names differ by case: statfs's file-system type and the
 //            casefold attribute (FS_IOC_GETFLAGS), or an entry looked up by another
@@ -11,7 +11,8 @@
 //   Windows: GetFileAttributesW of the path made absolute with the "\\?\" prefix
 //            (fs/WidePath.h), a reparse point followed by opening what it leads to;
 //            GetVolumeInformationW; directories and entries opened for the rights a
-//            rename needs; names never differ by case alone.
+//            rename needs; names never differ by case alone; a link's target from
+//            FSCTL_GET_REPARSE_POINT.
 
 #include "core/Result.h"
 
@@ -44,6 +45,12 @@ Result<EntryStatus> Probe(const std::string& path, Links links = Links::Own);
 
 // True when the entry a path names is there (a link itself, not what it leads to).
 bool Exists(const std::string& path);
+
+// What the symbolic link `path` holds, as it holds it: its bytes on POSIX systems
+// (readlink); on Windows the path a symbolic link or a junction shows (its print name,
+// as UTF-8). EINVAL when the entry is no such link, or the errno of the failure to read
+// it.
+Result<std::string> ReadLink(const std::string& path);
 
 // Whether two names of a directory that differ only in the case of their letters name
 // one entry (vfat, exFAT, NTFS, SMB shares, HFS+, ext4 and f2fs directories with

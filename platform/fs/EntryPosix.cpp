@@ -189,6 +189,28 @@ DirectoryProbe ProbeDirectory(const std::string& path) {
     return probe;
 }
 
+Result<std::string> ReadLink(const std::string& path) {
+    std::string target;
+    const int error = AtPath(path, [&](int dir, const char* name) {
+        // A buffer as large as the link says its target is, and larger while it grows.
+        for (std::size_t size = 256;; size *= 2) {
+            target.resize(size);
+            const ssize_t got = readlinkat(dir, name, target.data(), size);
+            if (got < 0) {
+                return errno;
+            }
+            if (static_cast<std::size_t>(got) < size) {
+                target.resize(static_cast<std::size_t>(got));
+                return 0;
+            }
+        }
+    });
+    if (error != 0) {
+        return ErrnoFailure(error);
+    }
+    return target;
+}
+
 bool MayMoveAway(const std::string&, const EntryStatus& entry, const DirectoryProbe& from) {
     // In a sticky directory only the entry's owner, the directory's or root may move it.
     if (!from.Sticky) {

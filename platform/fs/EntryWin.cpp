@@ -9,8 +9,12 @@
 #include "core/Utf16.h"
 #include "fs/Win32.h"
 
+#include <winioctl.h> // FSCTL_GET_REPARSE_POINT
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace plavun::fs {
 
@@ -107,6 +111,86 @@ DirectoryProbe ProbeDirectory(const std::string& path) {
     // The Win32 calls compare names without case on every volume.
     probe.Case = NameCase::Insensitive;
     return probe;
+}
+
+namespace {
+
+// REPARSE_DATA_BUFFER, which only the driver kit's headers declare: its header, then
+// for a symbolic link and a junction (a mount point) where the names lie in PathBuffer.
+struct ReparseHeader {
+    ULONG Tag;
+    USHORT DataLength;
+    USHORT Reserved;
+};
+struct ReparseNames {
+    USHORT SubstituteOffset;
+    USHORT SubstituteLength;
+    USHORT PrintOffset;
+    USHORT PrintLength;
+};
+constexpr ULONG kSymbolicLinkTag = 0xA000000CUL; // IO_REPARSE_TAG_SYMLINK
+constexpr ULONG kMountPointTag = 0xA0000003UL;   // IO_REPARSE_TAG_MOUNT_POINT
+
+} // namespace
+
+Result<std::string> ReadLink(const std::string& path) {
+    const std::optional<std::wstring> wide = win::ExtendedPath(path);
+    if (!wide) {
+        return ErrnoFailure(EINVAL);
+    }
+    const HANDLE handle = CreateFileW(
+        wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return Win32Failure(GetLastError());
+    }
+    // MAXIMUM_REPARSE_DATA_BUFFER_SIZE, 16 KiB, holds any.
+    std::vector<unsigned char> buffer(16 * 1024);
+    DWORD got = 0;
+    const BOOL read = DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, buffer.data(),
+                                      static_cast<DWORD>(buffer.size()), &got, nullptr);
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    if (read == 0) {
+        return error == ERROR_NOT_A_REPARSE_POINT ? ErrnoFailure(EINVAL) : Win32Failure(error);
+    }
+    ReparseHeader header{};
+    if (got < sizeof header) {
+        return ErrnoFailure(EINVAL);
+    }
+    std::memcpy(&header, buffer.data(), sizeof header);
+    // The names follow a symbolic link's flags (one ULONG more than a junction has).
+    std::size_t names = sizeof header;
+    if (header.Tag == kSymbolicLinkTag) {
+        names += sizeof(ReparseNames) + sizeof(ULONG);
+    } else if (header.Tag == kMountPointTag) {
+        names += sizeof(ReparseNames);
+    } else {
+        return ErrnoFailure(EINVAL);
+    }
+    ReparseNames offsets{};
+    if (got < names) {
+        return ErrnoFailure(EINVAL);
+    }
+    std::memcpy(&offsets, buffer.data() + sizeof header, sizeof offsets);
+    // The print name, or where a tool left it empty the substitute name without its
+    // "\??\" prefix.
+    const bool print = offsets.PrintLength != 0;
+    const std::size_t from = names + (print ? offsets.PrintOffset : offsets.SubstituteOffset);
+    const std::size_t length = print ? offsets.PrintLength : offsets.SubstituteLength;
+    if (length == 0 || from + length > got) {
+        return ErrnoFailure(EINVAL);
+    }
+    std::wstring name(length / sizeof(wchar_t), L'\0');
+    std::memcpy(name.data(), buffer.data() + from, name.size() * sizeof(wchar_t));
+    if (!print && name.starts_with(L"\\??\\")) {
+        name.erase(0, 4);
+    }
+    std::optional<std::string> utf8 = utf16::Utf8FromWide(name);
+    if (!utf8) {
+        return ErrnoFailure(EILSEQ);
+    }
+    return *utf8;
 }
 
 bool MayMoveAway(const std::string& path, const EntryStatus&, const DirectoryProbe&) {

@@ -28,6 +28,10 @@ struct EnumerationSettings {
     // (find's -prune). Called on the threads that read directories, several at once:
     // it must not change anything. Empty: nothing is left out.
     std::function<bool(std::string_view name)> Excluded;
+    // Called on the walking thread for each entry reported as a file that is a symbolic
+    // link (on Windows a reparse point: a symbolic link, a junction...), with its path
+    // as the walk spells it, right before it is reported.
+    std::function<void(const std::string& path)> OnLink;
 };
 
 // Threads past this many add less than a tenth here (measured with the scan

@@ -49,6 +49,35 @@ TEST(ScannerTrees, ALinkNamedAsTheDirectoryIsFollowedThereOnly) {
     EXPECT_EQ(Names(rig.Finds()), expected);
 }
 
+// Every symbolic link is told as such right before it is reported as a file, on one
+// thread and with directories read ahead alike; nothing else is.
+TEST(ScannerTrees, EachSymbolicLinkIsToldBeforeItsFileEvent) {
+    TempTree tree;
+    tree.Dir("d/e");
+    tree.File("d/f");
+    ASSERT_EQ(symlink("d", tree.Path("to-dir").c_str()), 0);
+    ASSERT_EQ(symlink("f", tree.Path("d/to-file").c_str()), 0);
+    ASSERT_EQ(symlink("nothing", tree.Path("d/e/dangling").c_str()), 0);
+    for (const unsigned threads : {1u, 4u}) {
+        ScannerRig rig(threads);
+        plavun::scanner::Enumeration(rig.scanner).OnLink = [&rig](const std::string& path) {
+            rig.events.push_back({"link", path});
+        };
+        ASSERT_TRUE(rig.Scan(tree.Root(), true));
+        std::vector<std::string> told;
+        for (std::size_t i = 0; i < rig.events.size(); ++i) {
+            if (rig.events[i].kind == "link") {
+                told.push_back(rig.events[i].name);
+                ASSERT_LT(i + 1, rig.events.size());
+                EXPECT_EQ(rig.events[i + 1], (Event{"file", rig.events[i].name}));
+            }
+        }
+        std::sort(told.begin(), told.end());
+        EXPECT_EQ(told, (std::vector<std::string>{tree.Path("d/e/dangling"), tree.Path("d/to-file"),
+                                                  tree.Path("to-dir")}));
+    }
+}
+
 TEST(ScannerTrees, TheRootDirectoryGivesSinglySlashedPaths) {
     ScannerRig rig;
     ASSERT_TRUE(rig.Scan("/", false));
