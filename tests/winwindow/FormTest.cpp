@@ -159,6 +159,26 @@ TEST_F(FormTest, EveryRunStartsFromTheSameState) {
     EXPECT_EQ(GetFocus(), Window(f.RzButtonEdit1));
 }
 
+// The folder button sits inside the field's frame at its right end, 17 pixels square,
+// and the text keeps clear of it.
+TEST_F(FormTest, TheFieldsTextNeverRunsUnderItsButton) {
+    const HWND field = Window(Form().RzButtonEdit1);
+    const HWND button = static_cast<HWND>(Form().RzButtonEdit1->AltButton());
+    EXPECT_EQ(GetParent(button), field);
+    RECT client{};
+    GetClientRect(field, &client);
+    RECT place{};
+    GetWindowRect(button, &place);
+    MapWindowPoints(nullptr, field, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_EQ(place.right - place.left, 17);
+    EXPECT_EQ(place.bottom - place.top, 17);
+    EXPECT_EQ(place.right, client.right - 1);
+    // The edit control lays its text out between its margins: the right one reaches past
+    // the button.
+    const LRESULT margins = SendMessageW(field, EM_GETMARGINS, 0, 0);
+    EXPECT_LE(client.right - HIWORD(margins), place.left);
+}
+
 TEST_F(FormTest, TabVisitsTheControlsInOrder) {
     TForm1& f = Form();
     const std::vector<win32ui::Control*> order{f.RzButtonEdit1, f.RzCheckBox1,  f.RzCheckBox2,
@@ -309,6 +329,95 @@ TEST_F(FormTest, ComIsASingleThreadedApartment) {
     EXPECT_TRUE(type == APTTYPE_STA || type == APTTYPE_MAINSTA) << type;
 }
 
+// Every caption whole in its control, at 96 and at 192 DPI: the control shows as much ink
+// (pixels darker than middle grey) where its text goes as the same text painted in its
+// font with room to spare. Ink, not measures: Wine's Tahoma measures wider than it paints.
+int InkOf(HDC dc, const RECT& area) {
+    int ink = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const COLORREF colour = GetPixel(dc, x, y);
+            if ((GetRValue(colour) + GetGValue(colour) + GetBValue(colour)) / 3 < 128) {
+                ++ink;
+            }
+        }
+    }
+    return ink;
+}
+
+// The ink of a text painted alone in a font, with room to spare.
+int FreeInk(const std::wstring& text, HFONT font) {
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 1200, 80);
+    SelectObject(dc, bitmap);
+    SelectObject(dc, font);
+    RECT all{0, 0, 1200, 80};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all,
+              DT_LEFT | DT_TOP | DT_SINGLELINE);
+    const int ink = InkOf(dc, all);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    ReleaseDC(nullptr, screen);
+    return ink;
+}
+
+// The ink of the control's text area as it is on the screen.
+int ShownInk(HWND window, const RECT& area) {
+    const HDC dc = GetDC(window);
+    const int ink = InkOf(dc, area);
+    ReleaseDC(window, dc);
+    return ink;
+}
+
+TEST_F(FormTest, EveryCaptionIsShownWhole) {
+    for (const UINT dpi : {96u, 192u}) {
+        RECT frame{};
+        GetWindowRect(FormWindow(), &frame);
+        SendMessageW(FormWindow(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&frame));
+        Form().RzButtonEdit1->SetFocus();
+        RedrawWindow(FormWindow(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        for (const app::ControlDescription& description : Description().Controls) {
+            if (description.Caption.empty()) {
+                continue;
+            }
+            win32ui::Control* control = ByName(Form(), description.Name);
+            const HWND window = Window(control);
+            RECT area{};
+            GetClientRect(window, &area);
+            switch (description.Kind) {
+            case ControlKind::CheckBox:
+                // The square, as large as the system draws it at the window's DPI.
+                area.left += GetSystemMetricsForDpi(SM_CXMENUCHECK, GetDpiForWindow(window));
+                break;
+            case ControlKind::Button:
+                InflateRect(&area, -1, -1); // the frame
+                break;
+            case ControlKind::GroupBox: {
+                const win32ui::Rect caption = static_cast<TRzGroupBox*>(control)->CaptionRect();
+                area = {caption.Left, caption.Top, caption.Left + caption.Width,
+                        caption.Top + caption.Height};
+                break;
+            }
+            default:
+                break;
+            }
+            // The access key's underline shows only once the keyboard is used: the text
+            // is painted without it, and so is the text it is held to.
+            std::wstring text = win32ui::WindowText(window);
+            std::erase(text, L'&');
+            const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+            EXPECT_GE(ShownInk(window, area), FreeInk(text, font))
+                << description.Name << " at " << dpi << " DPI";
+        }
+    }
+}
+
 // On a monitor of 192 DPI every place and size doubles, the font with them.
 TEST_F(FormTest, AnotherDpiScalesEveryPlaceAndSize) {
     TForm1& f = Form();
@@ -345,6 +454,65 @@ TEST_F(FormTest, AnotherDpiScalesEveryPlaceAndSize) {
     EXPECT_EQ(
         SendMessageW(static_cast<HWND>(f.RzBalloonHints1.Tooltip()), TTM_GETMAXTIPWIDTH, 0, 0),
         500);
+}
+
+// A picture of the window with a result, frame and all, into $PLAVUN_SNAPSHOT_DIR as
+// plavun-windows.bmp.
+TEST_F(FormTest, Snapshot) {
+    char dir[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("PLAVUN_SNAPSHOT_DIR", dir, MAX_PATH) == 0) {
+        GTEST_SKIP() << "PLAVUN_SNAPSHOT_DIR is not set";
+    }
+    TForm1& f = Form();
+    f.RzButtonEdit1->SetCaption("C:\\Users\\jana\\Dokumenty");
+    f.RzCheckBox1->SetChecked(true);
+    for (const char* path :
+         {"C:\\Users\\jana\\Dokumenty\\Účty", "C:\\Users\\jana\\Dokumenty\\Účty\\Január.ods",
+          "C:\\Users\\jana\\Dokumenty\\Žltý kôň.txt",
+          "C:\\Users\\jana\\Dokumenty\\Fotky\\Výlet na Štrbské pleso.jpg"}) {
+        f.RzCheckList1->Items().Add(path);
+    }
+    f.RzCheckList1->Items().CheckAll();
+    f.RzCheckList1->Items().SetChecked(2, false);
+    f.RzButtonEdit1->SetFocus();
+    Pump();
+    RedrawWindow(FormWindow(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_FRAME | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    RECT frame{};
+    GetWindowRect(FormWindow(), &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY);
+    SelectObject(memory, old);
+    const int stride = (width * 3 + 3) & ~3;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(stride * height);
+    const std::string path = std::string(dir) + "\\plavun-windows.bmp";
+    const HANDLE out =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(out, &file, sizeof file, &written, nullptr);
+    WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr);
+    WriteFile(out, bits, static_cast<DWORD>(stride * height), &written, nullptr);
+    CloseHandle(out);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
 }
 
 } // namespace
