@@ -1,5 +1,5 @@
 // Raize Components' TRzButton and TRzCheckBox on Windows: the system's button control,
-// the push button drawn flat by its owner.
+// the push button drawn flat by its owner, the check box flat through custom draw.
 
 #include "win32ui/RzControls.h"
 
@@ -38,6 +38,49 @@ void PaintFlatButton(const DRAWITEMSTRUCT& item) {
         format |= DT_HIDEPREFIX;
     }
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label, format);
+}
+
+// The check box drawn flat, as TRzCheckBox draws it: a flat square with the system's
+// check mark, the caption after it, the focus rectangle around the caption when the
+// keyboard is in use. The button control keeps its state and its keys.
+void PaintFlatCheckBox(const NMCUSTOMDRAW& draw) {
+    const HWND window = draw.hdr.hwndFrom;
+    const HDC dc = draw.hdc;
+    RECT rect = draw.rc;
+    FillRect(dc, &rect, GetSysColorBrush(COLOR_BTNFACE));
+    const UINT dpi = plavun::win32ui::DpiOfWindow(window);
+    const int size = plavun::win32ui::Scaled(13, dpi);
+    RECT box{rect.left, rect.top + (rect.bottom - rect.top - size) / 2, rect.left + size, 0};
+    box.bottom = box.top + size;
+    const LRESULT state = SendMessageW(window, BM_GETSTATE, 0, 0);
+    const bool enabled = IsWindowEnabled(window) != FALSE;
+    UINT mark = DFCS_BUTTONCHECK | DFCS_FLAT;
+    if (state & BST_CHECKED) {
+        mark |= DFCS_CHECKED;
+    }
+    if ((state & BST_PUSHED) || !enabled) {
+        mark |= DFCS_INACTIVE;
+    }
+    DrawFrameControl(dc, &box, DFC_BUTTON, mark);
+    RECT label = rect;
+    label.left = box.right + plavun::win32ui::Scaled(4, dpi);
+    const std::wstring text = plavun::win32ui::WindowText(window);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    if (!plavun::win32ui::ShowsAccessKeys(window)) {
+        format |= DT_HIDEPREFIX;
+    }
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label, format);
+    if (GetFocus() == window && plavun::win32ui::ShowsFocusRectangles(window)) {
+        RECT extent = label;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, format | DT_CALCRECT);
+        InflateRect(&extent, 1, 0);
+        extent.top = label.top + (label.bottom - label.top - (extent.bottom - extent.top)) / 2;
+        extent.bottom = extent.top + (extent.bottom - extent.top);
+        IntersectRect(&extent, &extent, &rect);
+        DrawFocusRect(dc, &extent);
+    }
 }
 
 } // namespace
@@ -91,6 +134,18 @@ bool TRzCheckBox::Notified(Message& message) {
             checked_ = SendMessageW(static_cast<HWND>(Handle()), BM_GETCHECK, 0, 0) == BST_CHECKED;
         }
         return false;
+    case WM_NOTIFY: {
+        const auto& draw = *reinterpret_cast<const NMCUSTOMDRAW*>(message.LParam);
+        if (draw.hdr.code != NM_CUSTOMDRAW) {
+            return false;
+        }
+        if (draw.dwDrawStage == CDDS_PREPAINT) {
+            PaintFlatCheckBox(draw);
+            message.Result = CDRF_SKIPDEFAULT;
+            return true;
+        }
+        return false;
+    }
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC: {
         // On the button face, as the group box is.

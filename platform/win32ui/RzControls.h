@@ -1,9 +1,9 @@
 #pragma once
 // Raize Components' controls on Windows, over the system's own controls: the flat group
 // box (a container of its own, whose frame and caption it paints), the push button
-// (drawn flat, no focus rectangle), the check box (the system's), the edit field with its
-// folder button, and the check list (an owner-data list view over a CheckListData, so a
-// million items cost no more than their data). Each constructor takes the parent first.
+// (drawn flat, no focus rectangle), the check box (the system's, drawn flat), the edit field with
+// its folder button, and the check list (an owner-data list view over a CheckListData, so a million
+// items cost no more than their data). Each constructor takes the parent first.
 
 #include "checklist/CheckListData.h"
 #include "win32ui/Control.h"
@@ -41,7 +41,8 @@ protected:
     bool Notified(plavun::win32ui::Message& message) override;
 };
 
-// A check box with two states; its access key and Space toggle it.
+// A check box with two states, drawn flat: a flat square with a one-pixel frame; its
+// access key and Space toggle it.
 class TRzCheckBox : public plavun::win32ui::Control {
 public:
     TRzCheckBox(Control* parent, std::string name, std::string_view caption);
