@@ -97,3 +97,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
 include(CPack)
+
+if(PLAVUN_BUILD_TESTS AND PLAVUN_BUILD_GUI)
+    # The scalable icon, rendered at the sizes desktops draw it, shows no seam where two
+    # of its shapes meet (rsvg-convert, from librsvg2-bin; skipped without it).
+    find_program(PLAVUN_RSVG_CONVERT rsvg-convert)
+    find_package(Python3 COMPONENTS Interpreter)
+    if(Python3_Interpreter_FOUND)
+        add_test(NAME packaging.IconSeams
+                 COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/app/icons/check_icon_seams.py
+                         --rsvg-convert "${PLAVUN_RSVG_CONVERT}"
+                         ${PROJECT_SOURCE_DIR}/app/icons/plavun.svg)
+        set_tests_properties(packaging.IconSeams PROPERTIES SKIP_RETURN_CODE 77)
+    endif()
+endif()

@@ -176,25 +176,34 @@ def svg():
     def rect(x0, y0, x1, y1, index):
         return polygon([pt(x0, y0), pt(x1, y0), pt(x1, y1), pt(x0, y1)], index)
 
-    shapes = []
-    for k in range(WAVES):
-        x0, x1 = k / WAVES, (k + 1) / WAVES
-        water = WATER + WAVE * (1 if k % 2 else -1)
-        shapes.append(rect(x0, water, x1, water + FOAM, AQUA))
-        shapes.append(rect(x0, water + FOAM, x1, DEEP, BLUE))
-        shapes.append(rect(x0, DEEP, x1, 1, NAVY))
+    # Every shape lies on the one it borders, never just beside it: where two shapes only
+    # abut, a scaled rendering lets the background show through the pixels their shared
+    # edge crosses (a hairline seam). So the water is three layers, each from its top
+    # edge down to the bottom, and the body is painted whole before its parts.
+    def water(depth):
+        """The water below its wavy line lowered by depth, down to the bottom, as one
+        polygon."""
+        points = []
+        for k in range(WAVES):
+            level = WATER + WAVE * (1 if k % 2 else -1) + depth
+            points += [pt(k / WAVES, level), pt((k + 1) / WAVES, level)]
+        return points + [pt(1, 1), pt(0, 1)]
+
+    shapes = [polygon(water(0), AQUA), polygon(water(FOAM), BLUE), rect(0, DEEP, 1, 1, NAVY)]
     body = slice_of_body(TOP, BOTTOM, -1, 1)
     shapes.append('  <polygon points="%s" fill="none" stroke="%s" stroke-width="%.2f" '
                   'stroke-linejoin="round"/>' % (" ".join(body), colour(GREY),
                                                  2 * OUTLINE * scale))
     shapes.append(rect(CX - ANTENNA[2], ANTENNA[0], CX + ANTENNA[2], ANTENNA[1], BLACK))
     upper, lower = BAND - BAND_HALF, BAND + BAND_HALF
-    shapes.append(polygon(slice_of_body(TOP, upper, -1, 0.55), RED))
-    shapes.append(polygon(slice_of_body(TOP, upper, 0.55, 1), MAROON))
+    # White below the band, red above it down to the band's middle, the shaded right
+    # side and the shine on those, and the band across both halves.
+    shapes.append(polygon(body, WHITE))
+    shapes.append(polygon(slice_of_body(TOP, BAND, -1, 1), RED))
+    shapes.append(polygon(slice_of_body(TOP, BAND, 0.55, 1), MAROON))
     shapes.append(polygon(slice_of_body(TOP, SHINE_END, -0.7, -0.35), WHITE))
+    shapes.append(polygon(slice_of_body(BAND, BOTTOM, 0.55, 1), SILVER))
     shapes.append(polygon(slice_of_body(upper, lower, -1, 1), BLACK))
-    shapes.append(polygon(slice_of_body(lower, BOTTOM, -1, 0.55), WHITE))
-    shapes.append(polygon(slice_of_body(lower, BOTTOM, 0.55, 1), SILVER))
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" '
             'viewBox="0 0 256 256">\n'
