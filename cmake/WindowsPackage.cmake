@@ -29,7 +29,7 @@ else()
 endif()
 
 # The copyright line of the project's own licence.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/copyright plavun_copyright_line
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/copyright plavun_copyright_line
      REGEX "^Copyright: " LIMIT_COUNT 1)
 string(REGEX REPLACE "^Copyright: " "" plavun_rc_copyright "${plavun_copyright_line}")
 set(plavun_rc_company "Plavun developers")
@@ -81,7 +81,7 @@ configure_file(${plavun_windows}/CITAJMA.txt.in ${PROJECT_BINARY_DIR}/package/CI
 # Each text: its source, and its name in the package.
 set(plavun_texts
     "${PROJECT_BINARY_DIR}/package/CITAJMA.utf8.txt=CITAJMA.txt"
-    "${PROJECT_SOURCE_DIR}/packaging/copyright=LICENCIA.txt"
+    "${PROJECT_SOURCE_DIR}/debian/copyright=LICENCIA.txt"
     "/usr/share/doc/libicu-dev/copyright=LICENCIE/ICU.txt"
     "/usr/share/doc/mingw-w64-x86-64-dev/copyright=LICENCIE/mingw-w64.txt"
     "/usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright=LICENCIE/GCC.txt"
