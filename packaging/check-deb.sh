@@ -187,6 +187,8 @@ expect_files() { # DEB FILE...: the package holds each file, not empty
     done
 }
 expect_files "$cli_deb" /usr/bin/plavun-cli /usr/share/man/man1/plavun-cli.1.gz \
+    /usr/share/bash-completion/completions/plavun-cli \
+    /usr/share/zsh/vendor-completions/_plavun-cli \
     /usr/share/doc/plavun-cli/copyright /usr/share/doc/plavun-cli/changelog.gz
 icons=()
 for size in 16 32 48 64 128 256; do
