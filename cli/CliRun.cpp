@@ -152,7 +152,7 @@ private:
     }
 
     void WriteErr(std::string_view text) {
-        process::WriteStream(io_.Err, io_.ErrConsole, text);
+        process::WriteStream(io_.Err, io_.ErrConsole, MessageText(text, io_.Utf8Terminal));
         std::fflush(io_.Err);
     }
 
@@ -217,7 +217,7 @@ private:
         case ReadStatus::Ok:
             break;
         case ReadStatus::Failed:
-            Err(ListUnreadableMessage(file, SlovakReason(error)));
+            Err(ListUnreadableMessage(file, Reason(error)));
             return false;
         case ReadStatus::TooLarge:
             Err(ListTooLargeMessage(file, kMaxListBytes));
@@ -283,15 +283,15 @@ private:
         if (!run.Ran) {
             Err(run.RelativeBase ? NoWorkingDirectoryMessage()
                 : run.KeyFailed
-                    ? JournalKeyFailedMessage(run.Journal, SlovakReason(run.JournalError))
-                    : JournalCreateFailedMessage(run.Journal, SlovakReason(run.JournalError)));
+                    ? JournalKeyFailedMessage(run.Journal, Reason(run.JournalError))
+                    : JournalCreateFailedMessage(run.Journal, Reason(run.JournalError)));
             return kExitUsage;
         }
         failed_ = run.Failed;
         TellBrokenLinks(false);
         if (!run.Journal.empty()) {
             if (run.JournalError != 0) {
-                Err(JournalWriteFailedMessage(run.Journal, SlovakReason(run.JournalError)));
+                Err(JournalWriteFailedMessage(run.Journal, Reason(run.JournalError)));
             }
             Err(JournalWrittenMessage(run.Journal));
         }
@@ -346,7 +346,7 @@ private:
         case ReadStatus::Ok:
             break;
         case ReadStatus::Failed:
-            Err(JournalUnreadableMessage(file, SlovakReason(error)));
+            Err(JournalUnreadableMessage(file, Reason(error)));
             return kExitUsage;
         case ReadStatus::TooLarge:
             Err(JournalTooLargeMessage(file, rename::kMaxJournalBytes));
@@ -356,8 +356,7 @@ private:
         const std::string home = rename::DefaultJournalDirectory();
         const Result<rename::JournalKey> key = rename::LoadJournalKey(home, false);
         if (!key.Ok() && key.Error().Code != ENOENT) {
-            Err(JournalKeyFailedMessage(rename::JournalKeyPath(home),
-                                        SlovakReason(key.Error().Code)));
+            Err(JournalKeyFailedMessage(rename::JournalKeyPath(home), Reason(key.Error().Code)));
             return kExitUsage;
         }
         rename::JournalTrust trust;
@@ -484,7 +483,7 @@ private:
 int RunCli(const std::vector<std::string>& args, const CliIo& io) {
     const ParseResult parsed = ParseCommandLine(args);
     if (!parsed.Error.empty()) {
-        const std::string text = UsageError(parsed.Error);
+        const std::string text = MessageText(UsageError(parsed.Error), io.Utf8Terminal);
         process::WriteStream(io.Err, io.ErrConsole, text);
         return kExitUsage;
     }

@@ -1,5 +1,6 @@
 #include "cli/CliText.h"
 
+#include "cli/Messages.h"
 #include "cli/OptionTable.h"
 #include "cli/Reasons.h"
 #include "commands/Commands.h"
@@ -71,106 +72,119 @@ std::string VersionText() {
     return std::string(kProgramName) + " " PLAVUN_VERSION "\n";
 }
 
-std::string UsageError(std::string_view message) {
-    return std::string(kProgramName) + ": " + std::string(message) + "\nSkúste „" +
-           std::string(kProgramName) + " " + Spelled(OptionId::Help) + "“.\n";
+namespace {
+
+// "plavun-cli: " and the message, one line.
+std::string Line(const std::string& message) {
+    return std::string(kProgramName) + ": " + message + "\n";
 }
 
-std::string NotListedMessage(std::string_view path, const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) +
-           ": cesta nie je medzi nájdenými položkami: " + translit::DisplayUtf8(path, charset) +
+std::string Shown(std::string_view path) {
+    return translit::DisplayUtf8(path);
+}
+
+std::string Shown(std::string_view path, const translit::LegacyCharset& charset) {
+    return translit::DisplayUtf8(path, charset);
+}
+
+std::string Number(std::size_t n) {
+    return std::to_string(n);
+}
+
+} // namespace
+
+std::string UsageError(std::string_view message) {
+    return Line(std::string(message)) +
+           Format(_("Try '%1'."), {std::string(kProgramName) + " " + Spelled(OptionId::Help)}) +
            "\n";
 }
 
+std::string NotListedMessage(std::string_view path, const translit::LegacyCharset& charset) {
+    return Line(Format(_("the path is not among the entries found: %1"), {Shown(path, charset)}));
+}
+
 std::string ListTooLargeMessage(std::string_view file, std::size_t limit) {
-    return std::string(kProgramName) + ": zoznam " + translit::DisplayUtf8(file) +
-           " je väčší ako " + std::to_string(limit >> 20) + " MiB; nič sa nepremenovalo\n";
+    return Line(Format(_("the list %1 is larger than %2 MiB; nothing was renamed"),
+                       {Shown(file), Number(limit >> 20)}));
 }
 
 std::string ListPathTooLongMessage(std::string_view file, std::size_t entry, std::size_t longest) {
-    return std::string(kProgramName) + ": zoznam " + translit::DisplayUtf8(file) + ", cesta č. " +
-           std::to_string(entry) + " je dlhšia ako " + std::to_string(longest) +
-           " bajtov; nič sa nepremenovalo\n";
+    return Line(Format(_("the list %1, path no. %2 is longer than %3 bytes; nothing was renamed"),
+                       {Shown(file), Number(entry), Number(longest)}));
 }
 
 std::string ListNotTextMessage(std::string_view file, std::size_t entry) {
-    return std::string(kProgramName) + ": zoznam " + translit::DisplayUtf8(file) + ", riadok " +
-           std::to_string(entry) +
-           " nie je platný text UTF-16 (osamotená náhradná jednotka alebo neúplný znak); nič "
-           "sa nepremenovalo\n";
+    return Line(Format(_("the list %1, line %2 is no valid UTF-16 text (a lone surrogate or a "
+                         "character cut short); nothing was renamed"),
+                       {Shown(file), Number(entry)}));
 }
 
 std::string NoSuchDirectoryMessage(std::string_view path, const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": adresár " + translit::DisplayUtf8(path, charset) +
-           " neexistuje\n";
+    return Line(Format(_("the directory %1 does not exist"), {Shown(path, charset)}));
 }
 
 std::string NotADirectoryMessage(std::string_view path, const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": " + translit::DisplayUtf8(path, charset) +
-           " nie je adresár\n";
+    return Line(Format(_("%1 is not a directory"), {Shown(path, charset)}));
 }
 
 std::string DirectoryFailedMessage(std::string_view path, int error,
                                    const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": nemôžem otvoriť adresár " +
-           translit::DisplayUtf8(path, charset) + ": " + SlovakReason(error) + "\n";
+    return Line(
+        Format(_("cannot open the directory %1: %2"), {Shown(path, charset), Reason(error)}));
 }
 
 std::string UnreadableDirectoryMessage(std::string_view path, int error,
                                        const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": nemôžem čítať adresár " +
-           translit::DisplayUtf8(path, charset) + ": " + SlovakReason(error) + "\n";
+    return Line(
+        Format(_("cannot read the directory %1: %2"), {Shown(path, charset), Reason(error)}));
 }
 
 std::string UnexaminedEntryMessage(std::string_view path, int error,
                                    const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": nemôžem zistiť, čo je " +
-           translit::DisplayUtf8(path, charset) + ": " + SlovakReason(error) + "\n";
+    return Line(Format(_("cannot tell what %1 is: %2"), {Shown(path, charset), Reason(error)}));
 }
 
 std::string UnknownCharsetMessage(std::string_view what) {
-    return std::string(kProgramName) + ": " + std::string(what) + "\n";
+    return Line(std::string(what));
 }
 
 std::string ListUnreadableMessage(std::string_view file, std::string_view reason) {
-    return std::string(kProgramName) + ": nemôžem čítať zoznam " + translit::DisplayUtf8(file) +
-           ": " + std::string(reason) + "\n";
+    return Line(Format(_("cannot read the list %1: %2"), {Shown(file), reason}));
 }
 
 std::string WriteFailedMessage(std::string_view reason) {
-    return std::string(kProgramName) + ": chyba pri zápise výstupu: " + std::string(reason) + "\n";
+    return Line(Format(_("error writing the output: %1"), {reason}));
 }
 
 std::string RenameFailedLine(std::string_view oldName, std::string_view newName, bool directory,
                              int error, std::string_view reason,
                              const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": nemôžem premenovať " +
-           (directory ? "adresár " : "súbor ") + translit::DisplayUtf8(oldName, charset) + " na " +
-           translit::DisplayUtf8(newName, charset) + ": " + std::string(reason) + " (" +
-           rename::ErrnoName(error) + ")\n";
+    return Line(Format(
+        directory ? _("cannot rename the directory %1 to %2: %3 (%4)")
+                  : _("cannot rename the file %1 to %2: %3 (%4)"),
+        {Shown(oldName, charset), Shown(newName, charset), reason, rename::ErrnoName(error)}));
 }
 
 std::string RenameFailedBelowLine(std::string_view oldName, std::string_view newName,
                                   bool directory, std::string_view reason,
                                   const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": nemôžem premenovať " +
-           (directory ? "adresár " : "súbor ") + translit::DisplayUtf8(oldName, charset) + " na " +
-           translit::DisplayUtf8(newName, charset) + ": " + std::string(reason) + "\n";
+    return Line(Format(directory ? _("cannot rename the directory %1 to %2: %3")
+                                 : _("cannot rename the file %1 to %2: %3"),
+                       {Shown(oldName, charset), Shown(newName, charset), reason}));
 }
 
 std::string BelowRenamedReason(std::string_view directory, const translit::LegacyCharset& charset) {
-    return "leží v adresári " + translit::DisplayUtf8(directory, charset) +
-           ", ktorý sa premenoval skôr";
+    return Format(_("it lies in the directory %1, which was renamed before it"),
+                  {Shown(directory, charset)});
 }
 
 std::string FinishBelowRenamedMessage(std::size_t count) {
-    const std::string n = std::to_string(count);
-    const std::string entries = count == 1   ? "1 položka ležala"
-                                : count <= 4 ? n + " položky ležali"
-                                             : n + " položiek ležalo";
-    return std::string(kProgramName) + ": " + entries +
-           " v adresári, ktorý sa premenoval skôr; dokončí ich ďalší beh alebo " +
-           Spelled(OptionId::ChildrenFirst) + "\n";
+    return Line(Format(P_("%1 entry lay in a directory renamed before it; another run or %2 "
+                          "finishes them",
+                          "%1 entries lay in a directory renamed before them; another run or %2 "
+                          "finishes them",
+                          count),
+                       {Number(count), Spelled(OptionId::ChildrenFirst)}));
 }
 
 std::string RenameFailureReason(int error, std::string_view newName) {
@@ -181,112 +195,124 @@ std::string RenameFailureReason(int error, std::string_view newName) {
             return std::string(translit::NameFaultText(fault));
         }
     }
-    return SlovakReason(error);
+    return Reason(error);
 }
 
 std::string LinkWillBreakMessage(std::string_view link, std::string_view points,
                                  std::string_view entry, const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": odkaz " + translit::DisplayUtf8(link, charset) +
-           " bude ukazovať na neexistujúcu cestu " + translit::DisplayUtf8(points, charset) +
-           " (jeho cieľ sa premenuje na " + translit::DisplayUtf8(entry, charset) + ")\n";
+    return Line(Format(_("the link %1 will point at a path that does not exist, %2 (its "
+                         "target is renamed to %3)"),
+                       {Shown(link, charset), Shown(points, charset), Shown(entry, charset)}));
 }
 
 std::string LinkBrokenMessage(std::string_view link, std::string_view points,
                               std::string_view entry, bool there,
                               const translit::LegacyCharset& charset) {
-    const std::string shown = translit::DisplayUtf8(link, charset);
-    if (there) {
-        return std::string(kProgramName) + ": odkaz " + shown + " ukazuje na " +
-               translit::DisplayUtf8(points, charset) +
-               ", nie na svoj cieľ, ktorý sa premenoval na " +
-               translit::DisplayUtf8(entry, charset) + "\n";
-    }
-    return std::string(kProgramName) + ": odkaz " + shown + " ukazuje na neexistujúcu cestu " +
-           translit::DisplayUtf8(points, charset) + " (jeho cieľ sa premenoval na " +
-           translit::DisplayUtf8(entry, charset) + ")\n";
+    return Line(Format(there ? _("the link %1 points at %2, not at its target, which was "
+                                 "renamed to %3")
+                             : _("the link %1 points at a path that does not exist, %2 (its "
+                                 "target was renamed to %3)"),
+                       {Shown(link, charset), Shown(points, charset), Shown(entry, charset)}));
 }
 
 std::string JournalWrittenMessage(std::string_view path) {
-    const std::string shown = translit::DisplayUtf8(path);
-    return std::string(kProgramName) + ": denník premenovaní: " + shown +
-           " (vrátiť ich: " + std::string(kProgramName) + " " + Spelled(OptionId::Undo) + " " +
-           shown + ")\n";
+    const std::string shown = Shown(path);
+    return Line(Format(_("journal of the renames: %1 (to undo them: %2 %1)"),
+                       {shown, std::string(kProgramName) + " " + Spelled(OptionId::Undo)}));
 }
 
 std::string NoWorkingDirectoryMessage() {
-    return std::string(kProgramName) +
-           ": nemôžem zistiť pracovný adresár, denník by nemal úplné cesty; zadajte ADRESÁR "
-           "celou cestou; nič sa nepremenovalo\n";
+    return Line(Format(_("cannot tell the working directory, the journal would lack full paths; "
+                         "give %1 as a full path; nothing was renamed"),
+                       {OperandWord()}));
 }
 
 std::string JournalKeyFailedMessage(std::string_view path, std::string_view reason) {
-    return std::string(kProgramName) + ": kľúč denníkov " +
-           (path.empty() ? std::string("(priečinok stavu nie je známy: chýba HOME)")
-                         : translit::DisplayUtf8(path)) +
-           " sa nedá použiť: " + std::string(reason) +
-           " (musí byť len tohto používateľa, práva 0600); nič sa nevykonalo\n";
+    return Line(Format(_("the journal key %1 cannot be used: %2 (it must be this user's alone, "
+                         "mode 0600); nothing was done"),
+                       {path.empty() ? std::string(_("(the state folder is not known: HOME is "
+                                                     "missing)"))
+                                     : Shown(path),
+                        reason}));
 }
 
 std::string JournalCreateFailedMessage(std::string_view path, std::string_view reason) {
-    return std::string(kProgramName) + ": nemôžem založiť denník " + translit::DisplayUtf8(path) +
-           ": " + std::string(reason) +
-           "; nič sa nepremenovalo (bez denníka: " + Spelled(OptionId::NoJournal) + ")\n";
+    return Line(Format(_("cannot make the journal %1: %2; nothing was renamed (without a "
+                         "journal: %3)"),
+                       {Shown(path), reason, Spelled(OptionId::NoJournal)}));
 }
 
 std::string JournalWriteFailedMessage(std::string_view path, std::string_view reason) {
-    return std::string(kProgramName) + ": chyba pri zápise denníka " + translit::DisplayUtf8(path) +
-           ": " + std::string(reason) + "; premenovanie sa zastavilo\n";
+    return Line(
+        Format(_("error writing the journal %1: %2; the renaming stopped"), {Shown(path), reason}));
 }
 
 std::string JournalUnreadableMessage(std::string_view file, std::string_view reason) {
-    return std::string(kProgramName) + ": nemôžem čítať denník " + translit::DisplayUtf8(file) +
-           ": " + std::string(reason) + "\n";
+    return Line(Format(_("cannot read the journal %1: %2"), {Shown(file), reason}));
 }
 
 std::string JournalBadLineMessage(std::string_view file, std::size_t line,
                                   std::string_view problem) {
-    return std::string(kProgramName) + ": " + translit::DisplayUtf8(file) + ", riadok " +
-           std::to_string(line) + ": " + std::string(problem) + "; nič sa nevrátilo\n";
+    return Line(
+        Format(_("%1, line %2: %3; nothing was undone"), {Shown(file), Number(line), problem}));
 }
 
 std::string JournalTooLargeMessage(std::string_view file, std::size_t limit) {
-    return std::string(kProgramName) + ": denník " + translit::DisplayUtf8(file) +
-           " je väčší ako " + std::to_string(limit >> 20) + " MiB; nič sa nevrátilo\n";
+    return Line(Format(_("the journal %1 is larger than %2 MiB; nothing was undone"),
+                       {Shown(file), Number(limit >> 20)}));
 }
 
 std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName,
                                     const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": nedá sa zistiť, či sa stihlo premenovanie " +
-           translit::DisplayUtf8(oldName, charset) + " na " +
-           translit::DisplayUtf8(newName, charset) +
-           " (obe cesty existujú alebo žiadna); ostáva, ako je\n";
+    return Line(Format(_("cannot tell whether the rename of %1 to %2 was made (both paths "
+                         "exist, or neither); it stays as it is"),
+                       {Shown(oldName, charset), Shown(newName, charset)}));
 }
 
 std::string JournalUnfinishedMessage(std::string_view file) {
-    return std::string(kProgramName) + ": denník " + translit::DisplayUtf8(file) +
-           " nemá záznam end, jeho beh bol zabitý; vracia sa, čo sa stihlo\n";
+    return Line(Format(_("the journal %1 has no end record, its run was killed; what was done "
+                         "is undone"),
+                       {Shown(file)}));
 }
 
 std::string InterruptedMessage(std::string_view signal) {
-    return std::string(kProgramName) + ": prerušené signálom " + std::string(signal) +
-           "; premenovanie sa zastavilo\n";
+    return Line(Format(_("interrupted by the signal %1; the renaming stopped"), {signal}));
 }
 
 std::string OutputClosedMessage() {
-    return std::string(kProgramName) + ": štandardný výstup sa zavrel; premenovanie sa zastavilo\n";
+    return Line(std::string(_("the standard output was closed; the renaming stopped")));
 }
 
 std::string BadArgumentMessage(std::size_t index) {
-    return std::string(kProgramName) + ": argument " + std::to_string(index) +
-           " nie je platný text (osamotená náhradná jednotka UTF-16); nič sa nevykonalo\n";
+    return Line(Format(_("argument %1 is no valid text (a lone UTF-16 surrogate); nothing was "
+                         "done"),
+                       {Number(index)}));
 }
 
 std::string OutOfMemoryMessage() {
-    return std::string(kProgramName) + ": nedostatok pamäte; nič ďalšie sa nevykonalo\n";
+    return Line(std::string(_("out of memory; nothing more was done")));
 }
 
 std::string InternalErrorMessage(std::string_view what) {
-    return std::string(kProgramName) + ": " + std::string(what) + "\n";
+    return Line(std::string(what));
+}
+
+std::string MessageText(std::string_view utf8, bool utf8Locale) {
+    if (utf8Locale) {
+        return std::string(utf8);
+    }
+    // One '?' for each character that is not ASCII, at its lead byte.
+    std::string ascii;
+    ascii.reserve(utf8.size());
+    for (const char c : utf8) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            ascii.push_back(c);
+        } else if (b >= 0xC0) {
+            ascii.push_back('?');
+        }
+    }
+    return ascii;
 }
 
 } // namespace plavun::cli

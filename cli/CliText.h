@@ -1,5 +1,6 @@
 #pragma once
-// The Slovak texts plavun-cli prints: help, version and its own messages.
+// The texts plavun-cli prints: help, version and its own messages, in the user's
+// language (Messages.h).
 
 #include "translit/LegacyCharset.h"
 
@@ -115,6 +116,11 @@ std::string OutputClosedMessage();
 // The `index`th argument (1 for the first) has no UTF-8 form: on Windows, UTF-16 with
 // an unpaired surrogate. Nothing is done rather than a mangled path used.
 std::string BadArgumentMessage(std::size_t index);
+
+// A message's text for standard error in the locale's character set: as it is in a
+// UTF-8 locale, otherwise each character that is not ASCII as '?' (so that the C
+// locale gets ASCII only).
+std::string MessageText(std::string_view utf8, bool utf8Locale);
 
 // The program ran out of memory.
 std::string OutOfMemoryMessage();

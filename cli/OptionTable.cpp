@@ -7,12 +7,9 @@
 
 namespace plavun::cli {
 
-std::string_view Translated(std::string_view message) {
-    return message;
-}
-
 std::string Quoted(std::string_view text) {
-    return "„" + std::string(text) + "“";
+    // TRANSLATORS: quotes around a name or a value, as the language writes them.
+    return Format(_("'%1'"), {text});
 }
 
 namespace {

@@ -10,6 +10,7 @@
 // that holds the page to the table says.
 
 #include "cli/CliOptions.h"
+#include "cli/Messages.h"
 
 #include <array>
 #include <cstddef>
@@ -17,17 +18,7 @@
 #include <string>
 #include <string_view>
 
-// Marks a text for the message catalogue (xgettext --keyword=N_); Translated() gives
-// its text in the user's language when the program runs.
-#ifndef N_
-#define N_(text) text
-#endif
-
 namespace plavun::cli {
-
-// The text of a marked message in the user's language. (For now every message is
-// its own translation.)
-std::string_view Translated(std::string_view message);
 
 enum class OptionId {
     Recursive,
@@ -117,7 +108,7 @@ std::string_view OperandWord();
 
 const OptionSpec& Option(OptionId id);
 
-// Typographic quotes as Slovak text uses them.
+// Quotes around a name or a value, as the user's language writes them.
 std::string Quoted(std::string_view text);
 
 // "--name" and "-x" ("" when the option has none).

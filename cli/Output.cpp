@@ -34,7 +34,7 @@ bool Output::Finish(std::string& reason) {
         error_ = errno != 0 ? errno : EIO;
     }
     if (error_ != 0) {
-        reason = SlovakReason(error_);
+        reason = Reason(error_);
         return false;
     }
     return true;

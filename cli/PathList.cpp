@@ -114,7 +114,7 @@ PathList ParsePathList(std::string_view bytes, bool nul, std::size_t longest) {
 bool ReadWholeFile(const std::string& name, std::string& contents, std::string& error) {
     Result<fs::InputFile> file = OpenInput(name);
     if (!file.Ok()) {
-        error = SlovakReason(file.Error().Code);
+        error = Reason(file.Error().Code);
         return false;
     }
     contents.clear();
@@ -122,7 +122,7 @@ bool ReadWholeFile(const std::string& name, std::string& contents, std::string& 
     for (;;) {
         const Result<std::size_t> got = file.Value().Read(buffer, sizeof buffer);
         if (!got.Ok()) {
-            error = SlovakReason(got.Error().Code);
+            error = Reason(got.Error().Code);
             return false;
         }
         if (got.Value() == 0) {

@@ -1,5 +1,6 @@
 #include "cli/Reasons.h"
 
+#include "cli/Messages.h"
 #include "core/SystemError.h"
 
 #include <cerrno>
@@ -14,83 +15,83 @@ struct ReasonText {
 };
 
 constexpr ReasonText kReasons[] = {
-    {EEXIST, "cieľ už existuje"},
-    {ENOENT, "položka neexistuje"},
-    {EACCES, "nedostatočné oprávnenia"},
-    {EPERM, "operácia nie je povolená"},
-    {EROFS, "súborový systém je len na čítanie"},
-    {EXDEV, "cieľ je na inom súborovom systéme"},
-    {ENOSPC, "na zariadení nie je miesto"},
+    {EEXIST, N_("the target exists already")},
+    {ENOENT, N_("no such entry")},
+    {EACCES, N_("permission denied")},
+    {EPERM, N_("operation not permitted")},
+    {EROFS, N_("read-only file system")},
+    {EXDEV, N_("the target is on another file system")},
+    {ENOSPC, N_("no space left on the device")},
 #ifdef EDQUOT
-    {EDQUOT, "prekročená kvóta disku"},
+    {EDQUOT, N_("disk quota exceeded")},
 #endif
-    {ENAMETOOLONG, "názov alebo cesta je pridlhá"},
-    {ENOTDIR, "časť cesty nie je adresár"},
-    {EISDIR, "cieľ je adresár"},
-    {ENOTEMPTY, "adresár nie je prázdny"},
+    {ENAMETOOLONG, N_("name or path too long")},
+    {ENOTDIR, N_("a part of the path is not a directory")},
+    {EISDIR, N_("the target is a directory")},
+    {ENOTEMPTY, N_("the directory is not empty")},
 #ifdef ELOOP
-    {ELOOP, "priveľa symbolických odkazov alebo odkaz v ceste"},
+    {ELOOP, N_("too many symbolic links, or a link in the path")},
 #endif
-    {EBUSY, "položka sa používa"},
-    {EINVAL, "neplatná operácia (adresár do seba samého?)"},
-    {EIO, "chyba vstupu/výstupu"},
-    {EMLINK, "priveľa odkazov"},
+    {EBUSY, N_("the entry is in use")},
+    {EINVAL, N_("invalid operation (a directory into itself?)")},
+    {EIO, N_("input/output error")},
+    {EMLINK, N_("too many links")},
 #ifdef ETXTBSY
-    {ETXTBSY, "súbor sa práve vykonáva"},
+    {ETXTBSY, N_("the file is being run")},
 #endif
-    {ENOMEM, "nedostatok pamäte"},
-    {EMFILE, "priveľa otvorených súborov"},
-    {ENFILE, "priveľa otvorených súborov v systéme"},
+    {ENOMEM, N_("out of memory")},
+    {EMFILE, N_("too many open files")},
+    {ENFILE, N_("too many open files in the system")},
 #ifdef ESTALE
-    {ESTALE, "zastaraný odkaz na súbor v sieťovom súborovom systéme"},
+    {ESTALE, N_("stale file handle on a network file system")},
 #endif
-    {EINTR, "prerušené signálom"},
-    {EPIPE, "druhý koniec rúry sa zavrel"},
-    {EBADF, "chybný popisovač súboru"},
-    {EFBIG, "súbor je priveľký"},
-    {EAGAIN, "prostriedok je dočasne nedostupný"},
-    {ENODEV, "zariadenie neexistuje"},
-    {ENXIO, "zariadenie alebo adresa neexistuje"},
-    {EFAULT, "chybná adresa"},
-    {ENOSYS, "súborový systém alebo systém túto operáciu nepodporuje"},
+    {EINTR, N_("interrupted by a signal")},
+    {EPIPE, N_("the other end of the pipe was closed")},
+    {EBADF, N_("bad file descriptor")},
+    {EFBIG, N_("the file is too large")},
+    {EAGAIN, N_("resource temporarily unavailable")},
+    {ENODEV, N_("no such device")},
+    {ENXIO, N_("no such device or address")},
+    {EFAULT, N_("bad address")},
+    {ENOSYS, N_("the file system or the system does not support this operation")},
 #if defined(EOPNOTSUPP) && (!defined(ENOTSUP) || EOPNOTSUPP != ENOTSUP)
-    {EOPNOTSUPP, "súborový systém túto operáciu nepodporuje"},
+    {EOPNOTSUPP, N_("the file system does not support this operation")},
 #endif
 #ifdef ENOTSUP
-    {ENOTSUP, "súborový systém túto operáciu nepodporuje"},
+    {ENOTSUP, N_("the file system does not support this operation")},
 #endif
-    {EILSEQ, "názov nie je platný text (bajty mimo UTF-8 alebo osamotená náhradná jednotka "
-             "UTF-16)"},
+    {EILSEQ,
+     N_("the name is no valid text (bytes that are not UTF-8, or a lone UTF-16 surrogate)")},
 #ifdef ETIMEDOUT
-    {ETIMEDOUT, "čas na odpoveď vypršal (sieťový disk?)"},
+    {ETIMEDOUT, N_("timed out waiting for an answer (a network drive?)")},
 #endif
 #ifdef ENOTCONN
-    {ENOTCONN, "spojenie so súborovým systémom sa prerušilo"},
+    {ENOTCONN, N_("the connection to the file system was lost")},
 #endif
 #ifdef ENOMEDIUM
-    {ENOMEDIUM, "v mechanike nie je médium"},
+    {ENOMEDIUM, N_("no medium in the drive")},
 #endif
-    {EDEADLK, "hrozilo vzájomné zablokovanie"},
-    {ENOLCK, "nie je voľný zámok"},
-    {ERANGE, "výsledok je mimo rozsahu"},
+    {EDEADLK, N_("a deadlock was avoided")},
+    {ENOLCK, N_("no lock available")},
+    {ERANGE, N_("result out of range")},
 };
 
 } // namespace
 
-std::string SlovakReason(int error) {
+std::string Reason(int error) {
     if (error == kBadNameError) {
-        return "takýto názov alebo cestu systém neprijme (zástupný znak * či ?, alebo znak "
-               "či tvar, ktorý Windows v názve nedovolí)";
+        return std::string(_("the system takes no such name or path (a wildcard * or ?, or a "
+                             "character or form Windows does not allow in a name)"));
     }
     if (IsSystemError(error)) {
-        return "neznáma systémová chyba č. " + std::to_string(SystemErrorCode(error));
+        return Format(_("unknown system error no. %1"), {std::to_string(SystemErrorCode(error))});
     }
     for (const ReasonText& reason : kReasons) {
         if (reason.error == error) {
-            return reason.text;
+            return std::string(Translated(reason.text));
         }
     }
-    return "neznáma chyba č. " + std::to_string(error);
+    return Format(_("unknown error no. %1"), {std::to_string(error)});
 }
 
 } // namespace plavun::cli

@@ -4,6 +4,7 @@
 #include "cli/CliText.h"
 #include "fs/StandardStreams.h"
 #include "process/Arguments.h"
+#include "process/Messages.h"
 #include "process/Streams.h"
 
 #include <cstdio>
@@ -18,10 +19,12 @@ int Run(const plavun::process::Arguments& args) {
     // Before anything is opened: a journal must never take the place of a closed
     // standard output or error.
     plavun::fs::OpenStandardStreams();
+    plavun::process::StartMessages("plavun-cli");
     const plavun::process::StandardStreams streams;
     if (args.Bad != 0) {
         // Nothing is done rather than a mangled path used.
-        const std::string text = plavun::cli::BadArgumentMessage(args.Bad);
+        const std::string text = plavun::cli::MessageText(plavun::cli::BadArgumentMessage(args.Bad),
+                                                          streams.Kinds().Utf8Terminal);
         std::fwrite(text.data(), 1, text.size(), stderr);
         return plavun::cli::kExitUsage;
     }
@@ -44,11 +47,13 @@ int Run(const plavun::process::Arguments& args) {
         return plavun::cli::RunCli(args.Values, io);
     } catch (const std::bad_alloc&) {
         // What is done is done (and journaled); nothing more is started.
-        const std::string text = plavun::cli::OutOfMemoryMessage();
+        const std::string text =
+            plavun::cli::MessageText(plavun::cli::OutOfMemoryMessage(), io.Utf8Terminal);
         std::fputs(text.c_str(), stderr);
         return plavun::cli::kExitUsage;
     } catch (const std::exception& e) {
-        const std::string text = plavun::cli::InternalErrorMessage(e.what());
+        const std::string text =
+            plavun::cli::MessageText(plavun::cli::InternalErrorMessage(e.what()), io.Utf8Terminal);
         std::fputs(text.c_str(), stderr);
         return plavun::cli::kExitUsage;
     }

@@ -58,6 +58,11 @@ bool CliRunsUnprivileged();
 CliResult RunCliWide(const std::vector<std::wstring>& args,
                      const std::vector<std::string>& env = {});
 
+// What every run gets unless `env` says otherwise: the Slovak locale (LC_ALL; on POSIX
+// systems the one the build made, through LOCPATH), no LANGUAGE, so that messages come
+// in Slovak as the tests expect them; a test sets LC_ALL=C or LANGUAGE for others.
+std::vector<std::string> LanguageSettings();
+
 // The XDG_STATE_HOME the runs get.
 const std::string& StateHome();
 

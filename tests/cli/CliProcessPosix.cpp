@@ -19,7 +19,15 @@
 
 #include "support/Unprivileged.h"
 
+#ifndef PLAVUN_TEST_LOCPATH
+#error "PLAVUN_TEST_LOCPATH must name the folder of the locales the build made"
+#endif
+
 namespace plavun::test {
+
+std::vector<std::string> LanguageSettings() {
+    return {"LC_ALL=sk_SK.UTF-8", "LANGUAGE=", "LOCPATH=" PLAVUN_TEST_LOCPATH};
+}
 
 namespace {
 
@@ -41,7 +49,8 @@ namespace {
 CliResult Run(const std::vector<std::string>& args, const std::string& input,
               const std::vector<std::string>& env, bool closeOutput, const std::string& cwd,
               unsigned closedStreams = 0, rlim_t memoryLimit = 0) {
-    std::vector<std::string> settings = {"XDG_STATE_HOME=" + StateHome()};
+    std::vector<std::string> settings = LanguageSettings();
+    settings.push_back("XDG_STATE_HOME=" + StateHome());
     settings.insert(settings.end(), env.begin(), env.end());
     int in[2], out[2], err[2];
     MustPipe(in);
@@ -169,7 +178,8 @@ CliResult RunCliIn(const std::string& cwd, const std::vector<std::string>& args,
 
 CliResult RunCliOnTerminal(const std::vector<std::string>& args,
                            const std::vector<std::string>& env) {
-    std::vector<std::string> settings = {"XDG_STATE_HOME=" + StateHome()};
+    std::vector<std::string> settings = LanguageSettings();
+    settings.push_back("XDG_STATE_HOME=" + StateHome());
     settings.insert(settings.end(), env.begin(), env.end());
     std::vector<std::string> copies = args;
     std::string program = PLAVUN_CLI_PATH;

@@ -20,6 +20,10 @@
 
 namespace plavun::test {
 
+std::vector<std::string> LanguageSettings() {
+    return {"LC_ALL=sk_SK.UTF-8", "LANGUAGE="};
+}
+
 namespace {
 
 std::wstring Wide(const std::string& utf8) {
@@ -146,8 +150,9 @@ void ReadAll(HANDLE from, std::string& into) {
 
 CliResult Run(const std::vector<std::wstring>& args, const std::string& input,
               const std::vector<std::string>& env, bool closeOutput, const std::string& cwd) {
-    std::vector<std::string> settings = {"XDG_STATE_HOME=" + StateHome(),
-                                         "LOCALAPPDATA=" + StateHome()};
+    std::vector<std::string> settings = LanguageSettings();
+    settings.push_back("XDG_STATE_HOME=" + StateHome());
+    settings.push_back("LOCALAPPDATA=" + StateHome());
     settings.insert(settings.end(), env.begin(), env.end());
     std::wstring environment = EnvironmentBlock(settings);
     const std::wstring program = ProgramPath();

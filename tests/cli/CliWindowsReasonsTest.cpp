@@ -18,7 +18,7 @@ TEST(CliWindowsReasons, EveryWin32ErrorHasSlovakWords) {
     // Win32's error codes run from 0 to some 16,000 (the higher ranges are other
     // facilities' and come through no file-system call).
     for (unsigned long code = 0; code < 16384; ++code) {
-        const std::string reason = SlovakReason(ErrnoFromWin32(code));
+        const std::string reason = Reason(ErrnoFromWin32(code));
         ASSERT_FALSE(reason.starts_with("neznáma chyba č.")) << code << ": " << reason;
         if (reason.starts_with("neznáma systémová chyba č.")) {
             ASSERT_EQ(reason, "neznáma systémová chyba č. " + std::to_string(code));
@@ -30,7 +30,7 @@ TEST(CliWindowsReasons, EveryWin32ErrorHasSlovakWords) {
     EXPECT_EQ(ErrnoFromWin32(ERROR_NOT_SUPPORTED), ENOSYS);
     EXPECT_EQ(ErrnoFromWin32(ERROR_CALL_NOT_IMPLEMENTED), ENOSYS);
     EXPECT_EQ(ErrnoFromWin32(ERROR_FILE_CORRUPT), SystemError(ERROR_FILE_CORRUPT));
-    EXPECT_EQ(SlovakReason(ErrnoFromWin32(ERROR_FILE_CORRUPT)), "neznáma systémová chyba č. 1392");
+    EXPECT_EQ(Reason(ErrnoFromWin32(ERROR_FILE_CORRUPT)), "neznáma systémová chyba č. 1392");
 }
 
 } // namespace

@@ -12,18 +12,18 @@ namespace plavun::cli {
 namespace {
 
 TEST(CliReasons, EveryErrorIsToldInSlovak) {
-    EXPECT_EQ(SlovakReason(EEXIST), "cieľ už existuje");
-    EXPECT_EQ(SlovakReason(ENOSYS), "súborový systém alebo systém túto operáciu nepodporuje");
-    EXPECT_EQ(SlovakReason(EILSEQ),
+    EXPECT_EQ(Reason(EEXIST), "cieľ už existuje");
+    EXPECT_EQ(Reason(ENOSYS), "súborový systém alebo systém túto operáciu nepodporuje");
+    EXPECT_EQ(Reason(EILSEQ),
               "názov nie je platný text (bajty mimo UTF-8 alebo osamotená náhradná jednotka "
               "UTF-16)");
     // A name or path the system refuses as written: said in words, not as EINVAL's guess.
-    EXPECT_EQ(SlovakReason(kBadNameError),
+    EXPECT_EQ(Reason(kBadNameError),
               "takýto názov alebo cestu systém neprijme (zástupný znak * či ?, alebo znak či "
               "tvar, ktorý Windows v názve nedovolí)");
     // A code of the system's own, and an errno value without words of its own.
-    EXPECT_EQ(SlovakReason(SystemError(1392)), "neznáma systémová chyba č. 1392");
-    EXPECT_EQ(SlovakReason(4000), "neznáma chyba č. 4000");
+    EXPECT_EQ(Reason(SystemError(1392)), "neznáma systémová chyba č. 1392");
+    EXPECT_EQ(Reason(4000), "neznáma chyba č. 4000");
 }
 
 // Where an errno value is due (the journal, --json), the nearest one.
