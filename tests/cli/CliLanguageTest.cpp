@@ -21,7 +21,10 @@ TEST(CliLanguage, TheCLocaleGetsAsciiEnglish) {
     tree.File("c.txt");
     const CliResult r = RunCli({"--rename", "--no-journal", tree.Root()}, {}, {"LC_ALL=C"});
     EXPECT_EQ(r.Status, 1);
-    EXPECT_TRUE(Ascii(r.Err)) << r.Err;
+    if constexpr (!paths::kWindows) {
+        // On Windows the output is UTF-8 (a console shows every letter), whatever LC_ALL.
+        EXPECT_TRUE(Ascii(r.Err)) << r.Err;
+    }
     EXPECT_NE(r.Err.find("plavun-cli: cannot rename the file "), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find(": the target exists already (EEXIST)\n"), std::string::npos) << r.Err;
 }
