@@ -24,6 +24,7 @@
 #include "core/Paths.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <string_view>
@@ -48,7 +49,14 @@ struct Frame {
     std::size_t Next = 0;   // the next entry the directory pass looks at
     std::size_t Prefix = 0; // length of this directory's path and its separator in the path buffer
     bool AsciiPath = true;  // no byte of that path is 0x80 or above
+    std::uint64_t Serial = 0; // this directory's while it is on the stack, and no other's
 };
+
+// Directory serials, unique across scans and scanners.
+std::uint64_t NewSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool IsFile(unsigned attributes) {
     return Delivered(attributes, kFileMask) && (attributes & faDirectory) == 0;
@@ -87,7 +95,7 @@ private:
     bool EnsureOpen(std::size_t index);
     void ReportFiles(std::size_t index);
     void Unreadable(std::size_t pathLength, int error);
-    const TFileDirInfo& Info(const DirEntry& e, bool asciiDirectory);
+    const TFileDirInfo& Info(const DirEntry& e, const Frame& directory);
 
     TZarnDirScanner& scanner_;
     DirectoryReader reader_;
@@ -157,7 +165,7 @@ void TZarnDirScanner::Walk::Run(const std::string& path) {
         }
         path_.resize(frame.Prefix);
         path_.append(frame.Contents.Name(*found));
-        const TFileDirInfo& info = Info(*found, frame.AsciiPath);
+        const TFileDirInfo& info = Info(*found, frame);
         const bool asciiPath = frame.AsciiPath && found->AsciiName;
         if (scanner_.OnDirFind) {
             scanner_.OnDirFind(&scanner_, info);
@@ -177,6 +185,7 @@ Frame& TZarnDirScanner::Walk::Push() {
     }
     Frame& frame = frames_[depth_++];
     frame.Next = 0;
+    frame.Serial = NewSerial();
     return frame;
 }
 
@@ -286,7 +295,7 @@ void TZarnDirScanner::Walk::ReportFiles(std::size_t index) {
         if (e.Link && scanner_.Enumeration.OnLink) {
             scanner_.Enumeration.OnLink(path_);
         }
-        const TFileDirInfo& info = Info(e, frame.AsciiPath);
+        const TFileDirInfo& info = Info(e, frame);
         if (scanner_.OnFileFind) {
             scanner_.OnFileFind(&scanner_, info);
         }
@@ -296,11 +305,11 @@ void TZarnDirScanner::Walk::ReportFiles(std::size_t index) {
     }
 }
 
-// The record of `e`, whose full path is in path_ already, in a directory whose path
-// is ASCII or not.
-const TFileDirInfo& TZarnDirScanner::Walk::Info(const DirEntry& e, bool asciiDirectory) {
+// The record of `e`, whose full path is in path_ already, in `directory`.
+const TFileDirInfo& TZarnDirScanner::Walk::Info(const DirEntry& e, const Frame& directory) {
     scanner_.Reporting = &info_;
-    scanner_.ReportingAscii = asciiDirectory && e.AsciiName;
+    scanner_.ReportingEntry.AsciiFullName = directory.AsciiPath && e.AsciiName;
+    scanner_.ReportingEntry.Directory = {directory.Serial, directory.Prefix};
     info_.Time = e.Time;
     info_.Size = static_cast<std::int32_t>(static_cast<std::uint32_t>(e.Size));
     info_.ReadOnly = (e.Attributes & faReadOnly) != 0;

@@ -9,12 +9,6 @@ plavun::fs::EnumerationSettings& Enumeration(TZarnDirScanner& scanner) {
     return scanner.Enumeration;
 }
 
-std::optional<bool> FullNameIsAscii(const TZarnDirScanner& scanner, const TFileDirInfo& info) {
-    if (scanner.Reporting != &info) {
-        return std::nullopt;
-    }
-    return scanner.ReportingAscii;
-}
 } // namespace plavun::scanner
 
 TZarnDirScanner::TZarnDirScanner() = default;

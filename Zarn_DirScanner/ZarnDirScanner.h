@@ -22,11 +22,21 @@ namespace plavun::scanner {
 // default threads, stays silent about such directories and leaves nothing out.
 plavun::fs::EnumerationSettings& Enumeration(TZarnDirScanner& scanner);
 
-// Inside OnFileFind or OnDirFind, for the record the handler was given: whether its
-// FullName is plain ASCII (no byte 0x80 or above), as the threads that read the
-// directories found it, so that the handler need not look at every byte again.
-// Empty for any other record (a copy, say) and outside the handlers.
-std::optional<bool> FullNameIsAscii(const TZarnDirScanner& scanner, const TFileDirInfo& info);
+// What the scanner knows of the entry a find handler is given beyond its record, so
+// that the handler need not work it out again on the walk's thread.
+struct ReportedEntry {
+    // No byte of FullName is 0x80 or above (as the threads that read the directories
+    // found it).
+    bool AsciiFullName = false;
+    // Where FullName's directory ends, and a serial no other directory is ever
+    // reported with (in any scan, by any scanner): for a list that keeps paths by
+    // directory (core/PathStore.h).
+    plavun::paths::DirectoryHint Directory;
+};
+
+// Inside OnFileFind or OnDirFind, for the record the handler was given; empty for any
+// other record (a copy, say) and outside the handlers.
+std::optional<ReportedEntry> Reported(const TZarnDirScanner& scanner, const TFileDirInfo& info);
 } // namespace plavun::scanner
 
 using TFindEvent = std::function<void(TZarnDirScanner* Sender, const TFileDirInfo& Info)>;
@@ -60,8 +70,8 @@ private:
     class Walk;
     friend class Walk;
     friend plavun::fs::EnumerationSettings& plavun::scanner::Enumeration(TZarnDirScanner&);
-    friend std::optional<bool> plavun::scanner::FullNameIsAscii(const TZarnDirScanner&,
-                                                                const TFileDirInfo&);
+    friend std::optional<plavun::scanner::ReportedEntry>
+    plavun::scanner::Reported(const TZarnDirScanner&, const TFileDirInfo&);
 
     // Walks Path (given without a trailing separator, unless it is a Windows root
     // such as "C:\"; empty for the POSIX root directory): in
@@ -74,7 +84,16 @@ private:
     TFileDirInfoArray DirList;
     // Not published, nor kept in the form description: see plavun::scanner::Enumeration.
     plavun::fs::EnumerationSettings Enumeration;
-    // The record a find handler is being given and whether its FullName is ASCII.
+    // The record a find handler is being given, and what is known of it.
     const TFileDirInfo* Reporting = nullptr;
-    bool ReportingAscii = false;
+    plavun::scanner::ReportedEntry ReportingEntry;
 };
+
+// Asked for every entry a handler is given: inline.
+inline std::optional<plavun::scanner::ReportedEntry>
+plavun::scanner::Reported(const TZarnDirScanner& scanner, const TFileDirInfo& info) {
+    if (scanner.Reporting != &info) {
+        return std::nullopt;
+    }
+    return scanner.ReportingEntry;
+}

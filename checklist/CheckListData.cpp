@@ -15,10 +15,10 @@ constexpr std::size_t kLeastWaste = std::size_t{1} << 20;
 CheckListData::CheckListData() = default;
 CheckListData::~CheckListData() = default;
 
-CheckListData::Item CheckListData::Store(std::string_view text) {
+CheckListData::Item CheckListData::Store(std::string_view text, paths::DirectoryHint hint) {
     std::string_view name;
     Item item;
-    item.directory = store_.DirectoryOf(text, name);
+    item.directory = store_.DirectoryOf(text, name, hint);
     item.name = store_.Store(name);
     item.length = static_cast<std::uint16_t>(name.size());
     return item;
@@ -26,8 +26,9 @@ CheckListData::Item CheckListData::Store(std::string_view text) {
 
 void CheckListData::Clear() {
     store_.Clear();
-    items_.clear();
-    items_.shrink_to_fit();
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    count_ = 0;
     replaced_ = 0;
     Changed();
     if (listener_ != nullptr && updateDepth_ == 0) {
@@ -35,8 +36,11 @@ void CheckListData::Clear() {
     }
 }
 
-void CheckListData::Add(std::string_view text) {
-    items_.push_back(Store(text));
+void CheckListData::Add(std::string_view text, paths::DirectoryHint hint) {
+    if (count_ == chunks_.size() * kChunk) {
+        chunks_.push_back(std::make_unique<Item[]>(kChunk));
+    }
+    At(count_++) = Store(text, hint);
     Changed();
     if (listener_ != nullptr && updateDepth_ == 0) {
         listener_->ItemsAppended(Count() - 1, Count() - 1);
@@ -44,8 +48,8 @@ void CheckListData::Add(std::string_view text) {
 }
 
 void CheckListData::CheckAll() {
-    for (Item& item : items_) {
-        item.checked = true;
+    for (std::size_t i = 0; i < count_; ++i) {
+        At(i).checked = true;
     }
     Changed();
     if (listener_ != nullptr && updateDepth_ == 0 && Count() != 0) {
@@ -54,15 +58,16 @@ void CheckListData::CheckAll() {
 }
 
 std::string CheckListData::Text(std::size_t index) const {
-    const Item& item = items_[index];
+    const Item& item = At(index);
     return store_.Path(item.directory, item.name, item.length);
 }
 
 void CheckListData::SetText(std::size_t index, std::string_view text) {
     const std::size_t before = store_.HeldBytes();
-    const bool checked = items_[index].checked;
-    items_[index] = Store(text);
-    items_[index].checked = checked;
+    Item& item = At(index);
+    const bool checked = item.checked;
+    item = Store(text);
+    item.checked = checked;
     replaced_ += store_.HeldBytes() - before;
     CompactIfWasteful();
     Changed();
@@ -72,10 +77,10 @@ void CheckListData::SetText(std::size_t index, std::string_view text) {
 }
 
 void CheckListData::SetChecked(std::size_t index, bool checked) {
-    if (items_[index].checked == checked) {
+    if (At(index).checked == checked) {
         return;
     }
-    items_[index].checked = checked;
+    At(index).checked = checked;
     Changed();
     if (listener_ != nullptr && updateDepth_ == 0) {
         listener_->ItemsChanged(index, index);
@@ -113,7 +118,8 @@ void CheckListData::CompactIfWasteful() {
     }
     paths::PathStore old = std::move(store_);
     store_ = paths::PathStore();
-    for (Item& item : items_) {
+    for (std::size_t i = 0; i < count_; ++i) {
+        Item& item = At(i);
         const bool checked = item.checked;
         item = Store(old.Path(item.directory, item.name, item.length));
         item.checked = checked;
@@ -122,10 +128,8 @@ void CheckListData::CompactIfWasteful() {
 }
 
 std::size_t CheckListData::HeldBytes() const {
-    // A deque's items sit in blocks of 512 bytes, each with a pointer in its map.
-    constexpr std::size_t kPerBlock = 512 / sizeof(Item);
-    const std::size_t blocks = items_.size() / kPerBlock + 1;
-    return store_.HeldBytes() + blocks * (512 + sizeof(Item*));
+    return store_.HeldBytes() + chunks_.size() * kChunk * sizeof(Item) +
+           chunks_.capacity() * sizeof(chunks_[0]);
 }
 
 } // namespace plavun::checklist

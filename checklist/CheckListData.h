@@ -8,9 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plavun::checklist {
 
@@ -32,17 +33,18 @@ public:
     CheckListData(const CheckListData&) = delete;
     CheckListData& operator=(const CheckListData&) = delete;
 
-    std::size_t Count() const { return items_.size(); }
+    std::size_t Count() const { return count_; }
     void Clear();
-    // Appends an unchecked item.
-    void Add(std::string_view text);
+    // Appends an unchecked item; `hint` is what the text's maker tells of its
+    // directory (DirectoryHint, PathStore.h).
+    void Add(std::string_view text, paths::DirectoryHint hint = {});
     void CheckAll();
 
     // The whole path, made from the pieces it is kept in.
     std::string Text(std::size_t index) const;
     // Replaces the text; the check state stays.
     void SetText(std::size_t index, std::string_view text);
-    bool Checked(std::size_t index) const { return items_[index].checked; }
+    bool Checked(std::size_t index) const { return At(index).checked; }
     void SetChecked(std::size_t index, bool checked);
 
     void BeginUpdate();
@@ -64,13 +66,19 @@ private:
     };
 
     // An unchecked item for the text, stored.
-    Item Store(std::string_view text);
+    Item Store(std::string_view text, paths::DirectoryHint hint = {});
     void CompactIfWasteful();
     void Changed();
 
     paths::PathStore store_;
-    // A deque grows without moving its items, so the list never holds twice itself.
-    std::deque<Item> items_;
+    Item& At(std::size_t index) { return chunks_[index / kChunk][index % kChunk]; }
+    const Item& At(std::size_t index) const { return chunks_[index / kChunk][index % kChunk]; }
+
+    // The items in chunks: growing never moves them, so the list never holds twice
+    // itself, and the room left is at most a chunk.
+    static constexpr std::size_t kChunk = 4096;
+    std::vector<std::unique_ptr<Item[]>> chunks_;
+    std::size_t count_ = 0;
     // What the store grew by in SetText since it was last packed.
     std::size_t replaced_ = 0;
     int updateDepth_ = 0;

@@ -12,12 +12,10 @@ void ListIfDiacritics(checklist::CheckListData& list, bool examined, const TFile
     if (!examined) {
         return;
     }
-    std::optional<bool> ascii;
-    if (sender != nullptr) {
-        ascii = scanner::FullNameIsAscii(*sender, info);
-    }
-    if (ascii ? !*ascii : !IsAsciiName(info.FullName)) {
-        list.Add(info.FullName);
+    const std::optional<scanner::ReportedEntry> known =
+        sender != nullptr ? scanner::Reported(*sender, info) : std::nullopt;
+    if (known ? !known->AsciiFullName : !IsAsciiName(info.FullName)) {
+        list.Add(info.FullName, known ? known->Directory : paths::DirectoryHint{});
     }
 }
 

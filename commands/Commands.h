@@ -18,7 +18,8 @@ inline constexpr std::string_view kNoSuchDirectory = "Zadaný adresár neexistuj
 
 // What a scanner's find handler does: lists the entry, unchecked, when its kind is
 // being examined and its full path carries diacritics. Given the scanner that reports
-// `info`, it takes the scanner's word for whether the path is ASCII.
+// `info`, it takes the scanner's word for whether the path is ASCII and where its
+// directory ends.
 void ListIfDiacritics(checklist::CheckListData& list, bool examined, const TFileDirInfo& info,
                       const TZarnDirScanner* sender = nullptr);
 

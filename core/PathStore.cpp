@@ -50,7 +50,7 @@ PathStore::PathStore() {
 
 PathStore::PathStore(const PathStore& other)
     : nodes_(other.nodes_), blockBytes_(other.blockBytes_), chain_(other.chain_),
-      chainEnds_(other.chainEnds_), chainText_(other.chainText_) {
+      chainEnds_(other.chainEnds_), chainText_(other.chainText_), chainSerial_(other.chainSerial_) {
     blocks_.reserve(other.blocks_.size());
     for (const Block& block : other.blocks_) {
         Block& copy = blocks_.emplace_back();
@@ -83,6 +83,7 @@ void PathStore::Clear() {
     chainEnds_.assign(1, 0);
     chainText_.clear();
     chainText_.shrink_to_fit();
+    chainSerial_ = 0;
 }
 
 void PathStore::NewBlock(std::size_t bytes) {
@@ -106,17 +107,34 @@ PathStore::Directory PathStore::Subdirectory(Directory parent, std::string_view 
     return static_cast<Directory>(nodes_.size() - 1);
 }
 
-PathStore::Directory PathStore::DirectoryOf(std::string_view path, std::string_view& rest) {
+PathStore::Directory PathStore::DirectoryOf(std::string_view path, std::string_view& rest,
+                                            DirectoryHint hint) {
     Directory directory = kTop;
     const std::size_t known = chainText_.size();
-    if (path.size() >= known && std::memcmp(path.data(), chainText_.data(), known) == 0 &&
-        !HasSeparator(path.substr(known))) {
+    if (hint.Serial != 0 && hint.Serial == chainSerial_ && hint.Length == known &&
+        known <= path.size()) {
+        // The directory the path before was given with, its maker says.
+        directory = chain_.back();
+        rest = path.substr(known);
+    } else if (path.size() >= known && std::memcmp(path.data(), chainText_.data(), known) == 0 &&
+               !HasSeparator(path.substr(known))) {
         // In the directory of the path before: as a walk goes, nearly always.
         directory = chain_.back();
         rest = path.substr(known);
     } else {
-        directory = Chain(path, rest);
+        // Where the directory ends: where its maker says, or after the last separator.
+        std::size_t end = path.size();
+        if (hint.Serial != 0 && hint.Length <= path.size() &&
+            (hint.Length == 0 || IsSeparator(path[hint.Length - 1]))) {
+            end = hint.Length;
+        } else {
+            while (end > 0 && !IsSeparator(path[end - 1])) {
+                --end;
+            }
+        }
+        directory = Chain(path, rest, end);
     }
+    chainSerial_ = hint.Serial != 0 && hint.Length == chainText_.size() ? hint.Serial : 0;
     while (rest.size() > kMaxPiece) {
         directory = Subdirectory(directory, rest.substr(0, kMaxPiece));
         rest.remove_prefix(kMaxPiece);
@@ -124,17 +142,20 @@ PathStore::Directory PathStore::DirectoryOf(std::string_view path, std::string_v
     return directory;
 }
 
-PathStore::Directory PathStore::Chain(std::string_view path, std::string_view& rest) {
-    std::size_t end = path.size();
-    while (end > 0 && !IsSeparator(path[end - 1])) {
-        --end;
-    }
+PathStore::Directory PathStore::Chain(std::string_view path, std::string_view& rest,
+                                      std::size_t end) {
     // The directories of the last path this one shares: those whose paths are a
-    // prefix of its own directory's.
-    const std::size_t common = CommonLength(path.substr(0, end), chainText_);
+    // prefix of its own directory's. As a walk goes, the deepest that can be is (the
+    // path's directory is one of them, or one below the last), so it is tried first.
     std::size_t keep = chain_.size();
-    while (chainEnds_[keep - 1] > common) {
+    while (keep > 1 && chainEnds_[keep - 1] > end) {
         --keep;
+    }
+    if (std::memcmp(path.data(), chainText_.data(), chainEnds_[keep - 1]) != 0) {
+        const std::size_t common = CommonLength(path.substr(0, end), chainText_);
+        while (chainEnds_[keep - 1] > common) {
+            --keep;
+        }
     }
     chain_.resize(keep);
     chainEnds_.resize(keep);

@@ -20,6 +20,15 @@
 
 namespace plavun::paths {
 
+// What the maker of a path may tell a PathStore of it: its first Length bytes are its
+// directory (everything up to and with its last separator), and every path given with
+// the same Serial has the same directory, so that the store need not compare it with
+// the directory before. A Serial of 0 tells nothing.
+struct DirectoryHint {
+    std::uint64_t Serial = 0;
+    std::size_t Length = 0;
+};
+
 class PathStore {
 public:
     // A directory of the store; kTop is the empty one (of a path with no separator).
@@ -45,7 +54,7 @@ public:
 
     // The directory of `path`: everything up to and with its last separator, then as
     // much of the rest as leaves at most kMaxPiece bytes; `rest` is set to those.
-    Directory DirectoryOf(std::string_view path, std::string_view& rest);
+    Directory DirectoryOf(std::string_view path, std::string_view& rest, DirectoryHint hint = {});
     // A copy of `bytes` (at most kMaxPiece of them).
     Piece Store(std::string_view bytes) {
         if (blocks_.empty() || blocks_.back().Capacity - blocks_.back().Used < bytes.size()) {
@@ -82,8 +91,9 @@ private:
     Directory Subdirectory(Directory parent, std::string_view piece);
     // A block with room for at least `bytes` more.
     void NewBlock(std::size_t bytes);
-    // DirectoryOf for a path outside the directory of the path before.
-    Directory Chain(std::string_view path, std::string_view& rest);
+    // DirectoryOf for a path outside the directory of the path before, whose
+    // directory ends at `end`.
+    Directory Chain(std::string_view path, std::string_view& rest, std::size_t end);
 
     std::deque<Node> nodes_; // nodes_[kTop] is the empty directory
     struct Block {
@@ -98,6 +108,7 @@ private:
     std::vector<Directory> chain_;
     std::vector<std::size_t> chainEnds_;
     std::string chainText_;
+    std::uint64_t chainSerial_ = 0; // of the hint the chain's directory was last given with
 };
 
 } // namespace plavun::paths

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 
 namespace {
 
@@ -40,6 +41,14 @@ struct Held {
         }
     }
 };
+
+// The CPU time of the calling thread: the walk's, which reports every entry in order
+// (and reads a directory itself when no worker has).
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 long PeakRssKiB() {
     rusage usage{};
@@ -111,6 +120,7 @@ int main(int argc, char** argv) {
         found = 0;
         foundPathBytes = 0;
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuSeconds();
         const bool scanned = check ? plavun::commands::RunCheck(directory, true, scanner, checkList,
                                                                 [](const std::string&) {})
                                    : scanner.Scan();
@@ -119,6 +129,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const double walkCpu = ThreadCpuSeconds() - cpuStart;
         Held held;
         if (lists) {
             held.Add(*dirs);
@@ -139,9 +150,11 @@ int main(int argc, char** argv) {
                     run, held.entries, took.count(), static_cast<double>(held.bytes) / n,
                     static_cast<double>(held.pathBytes) / n, peak,
                     static_cast<double>(peak - rssBefore) * 1024 / n);
-        std::printf("RESULT entries=%zu seconds=%.6f held=%.2f path_bytes=%.2f "
+        std::printf("walk thread busy %.4f s, %.0f %% of the scan\n", walkCpu,
+                    100 * walkCpu / took.count());
+        std::printf("RESULT entries=%zu seconds=%.6f walk_cpu=%.6f held=%.2f path_bytes=%.2f "
                     "peak_rss_per_entry=%.2f\n",
-                    held.entries, took.count(), static_cast<double>(held.bytes) / n,
+                    held.entries, took.count(), walkCpu, static_cast<double>(held.bytes) / n,
                     static_cast<double>(held.pathBytes) / n,
                     static_cast<double>(peak - rssBefore) * 1024 / n);
         std::fflush(stdout);

@@ -106,4 +106,37 @@ TEST(PathStore, KeepsEachDirectoryOnceInAWalksOrder) {
     EXPECT_LT(store.HeldBytes(), paths.size() * paths[0].size() / 2);
 }
 
+// A walk's hints: each directory visit a serial of its own, its files told with it,
+// its sub-directories with their parent's, a parent told again after its children.
+TEST(PathStore, PathsGivenWithTheirDirectoryHintsAreKeptExactly) {
+    struct Told {
+        std::string path;
+        plavun::paths::DirectoryHint hint;
+    };
+    std::vector<Told> told;
+    std::uint64_t serial = 100;
+    const auto visit = [&](auto&& self, const std::string& dir, int depth) -> void {
+        const std::uint64_t mine = ++serial;
+        for (int f = 0; f < 3; ++f) {
+            told.push_back({dir + "f" + std::to_string(f), {mine, dir.size()}});
+        }
+        for (int d = 0; d < 2 && depth < 4; ++d) {
+            const std::string sub = dir + "d" + std::to_string(d);
+            told.push_back({sub, {mine, dir.size()}});
+            self(self, sub + Sep("/"), depth + 1);
+        }
+    };
+    visit(visit, Sep("/root/"), 0);
+    PathStore store;
+    std::vector<Kept> kept;
+    for (const Told& t : told) {
+        std::string_view rest;
+        const PathStore::Directory directory = store.DirectoryOf(t.path, rest, t.hint);
+        kept.push_back({directory, store.Store(rest), rest.size()});
+    }
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(store.Path(kept[i].directory, kept[i].piece, kept[i].length), told[i].path);
+    }
+}
+
 } // namespace

@@ -114,9 +114,9 @@ TEST(ScannerEntries, NamesAreReportedByteForByte) {
     EXPECT_TRUE(found.at(tree.Path("...")).Hidden);
 }
 
-// The handlers of the rig hold the scanner's word on ASCII paths to the bytes (with
+// The handlers of the rig hold what the scanner tells of each entry to its path (with
 // every scan of these tests); here the cases that tell a directory's bytes from a
-// name's, on one thread and on several, and the records it has no word on.
+// name's, on one thread and on several, and the records it tells nothing of.
 TEST(ScannerEntries, TellsWhetherAReportedPathIsAscii) {
     TempTree tree;
     tree.Dir("plain");
@@ -131,15 +131,15 @@ TEST(ScannerEntries, TellsWhetherAReportedPathIsAscii) {
         for (const std::string& root : {tree.Root(), tree.Path("\xC5\xBD")}) {
             ScannerRig rig(threads);
             TFileDirInfo copy;
-            std::optional<bool> onCopy = true;
+            bool toldOfCopy = true;
             rig.scanner.OnFileFind = [&](TZarnDirScanner* s, const TFileDirInfo& info) {
-                ScannerRig::ExpectAsciiWord(*s, info);
+                rig.ExpectWhatIsTold(*s, info);
                 copy = info;
-                onCopy = plavun::scanner::FullNameIsAscii(*s, copy);
+                toldOfCopy = plavun::scanner::Reported(*s, copy).has_value();
             };
             ASSERT_TRUE(rig.Scan(root, true));
-            EXPECT_FALSE(onCopy.has_value()) << root;
-            EXPECT_FALSE(plavun::scanner::FullNameIsAscii(rig.scanner, copy).has_value());
+            EXPECT_FALSE(toldOfCopy) << root;
+            EXPECT_FALSE(plavun::scanner::Reported(rig.scanner, copy).has_value());
         }
     }
 }

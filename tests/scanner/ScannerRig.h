@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,12 +51,12 @@ struct ScannerRig {
         scanner.OnFinish = [this](TZarnDirScanner* s) { Note(s, "finish"); };
         scanner.OnFileFind = [this](TZarnDirScanner* s, const TFileDirInfo& info) {
             Note(s, "file", info.FullName);
-            ExpectAsciiWord(*s, info);
+            ExpectWhatIsTold(*s, info);
             files.push_back(info);
         };
         scanner.OnDirFind = [this](TZarnDirScanner* s, const TFileDirInfo& info) {
             Note(s, "dir", info.FullName);
-            ExpectAsciiWord(*s, info);
+            ExpectWhatIsTold(*s, info);
             dirs.push_back(info);
         };
         scanner.OnGetDirList = [this](TZarnDirScanner* s, const TFileDirInfoArray& list) {
@@ -89,15 +91,26 @@ struct ScannerRig {
         return finds;
     }
 
-    // The scanner's word on whether the path of the entry a handler is given is ASCII
-    // is what the path's bytes say.
-    static void ExpectAsciiWord(const TZarnDirScanner& scanner, const TFileDirInfo& info) {
+    // What the scanner tells of the entry a handler is given is what its path says:
+    // whether its bytes are ASCII, where its directory ends; and a directory's serial
+    // is never another directory's.
+    void ExpectWhatIsTold(const TZarnDirScanner& s, const TFileDirInfo& info) {
+        const std::optional<plavun::scanner::ReportedEntry> told =
+            plavun::scanner::Reported(s, info);
+        ASSERT_TRUE(told.has_value()) << info.FullName;
         const bool ascii = std::none_of(info.FullName.begin(), info.FullName.end(), [](char c) {
             return static_cast<unsigned char>(c) >= 0x80;
         });
-        EXPECT_EQ(plavun::scanner::FullNameIsAscii(scanner, info), std::optional<bool>(ascii))
-            << info.FullName;
+        EXPECT_EQ(told->AsciiFullName, ascii) << info.FullName;
+        const std::size_t end = info.FullName.find_last_of(plavun::paths::kWindows ? "\\/" : "/");
+        ASSERT_NE(end, std::string::npos) << info.FullName;
+        EXPECT_EQ(told->Directory.Length, end + 1) << info.FullName;
+        EXPECT_NE(told->Directory.Serial, 0u);
+        const std::string directory = info.FullName.substr(0, end + 1);
+        const auto [at, made] = serials.emplace(told->Directory.Serial, directory);
+        EXPECT_EQ(at->second, directory) << "one serial for two directories";
     }
+    std::map<std::uint64_t, std::string> serials; // every directory serial told, across scans
 
 private:
     void Note(TZarnDirScanner* sender, const char* kind, std::string name = {}) {
