@@ -22,12 +22,12 @@ void TForm1::RzButton1Click() {
                                RzCheckList1->Items(), ErrorBoxSink(*this));
 }
 
-void TForm1::ZarnDirScanner1FileFind(TZarnDirScanner* /*Sender*/, const TFileDirInfo& Info) {
-    plavun::commands::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox2->Checked(), Info);
+void TForm1::ZarnDirScanner1FileFind(TZarnDirScanner* Sender, const TFileDirInfo& Info) {
+    plavun::commands::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox2->Checked(), Info, Sender);
 }
 
-void TForm1::ZarnDirScanner1DirFind(TZarnDirScanner* /*Sender*/, const TFileDirInfo& Info) {
-    plavun::commands::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox3->Checked(), Info);
+void TForm1::ZarnDirScanner1DirFind(TZarnDirScanner* Sender, const TFileDirInfo& Info) {
+    plavun::commands::ListIfDiacritics(RzCheckList1->Items(), RzCheckBox3->Checked(), Info, Sender);
 }
 
 void TForm1::RzButton2Click() {
