@@ -5,6 +5,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliPaths.h"
 #include "cli/CliText.h"
+#include "cli/ListingStream.h"
 #include "cli/OptionTable.h"
 #include "cli/Output.h"
 #include "cli/PathList.h"
@@ -15,6 +16,7 @@
 #include "commands/RunCommands.h"
 #include "fs/Entry.h"
 #include "process/Clock.h"
+#include "process/Cpus.h"
 #include "process/Directories.h"
 #include "process/StopRequests.h"
 #include "process/Streams.h"
@@ -25,7 +27,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <optional>
+#include <unordered_set>
 
 namespace plavun::cli {
 
@@ -102,6 +106,15 @@ public:
         if (options_.FromList && !ReadList(*options_.FromList, wanted)) {
             return kExitUsage;
         }
+        const rename::Order order =
+            options_.ChildrenFirst ? rename::Order::ChildrenFirst : rename::Order::Window;
+        if (!options_.DryRun && !options_.Rename) {
+            std::size_t failures = 0;
+            if (!ListAsScanned(wanted, order, failures)) {
+                return kExitUsage;
+            }
+            return Finish(failures == 0 && unreadable_ == 0 ? kExitOk : kExitSomeFailed);
+        }
         if (!Check()) {
             return kExitUsage;
         }
@@ -112,8 +125,6 @@ public:
                 ++failures;
             }
         }
-        const rename::Order order =
-            options_.ChildrenFirst ? rename::Order::ChildrenFirst : rename::Order::Window;
         if (options_.DryRun) {
             WatchLinks();
             failures += commands::DryRun(
@@ -121,7 +132,7 @@ public:
                 DryRunSettings(rename::BasesFor(options_.Directory, order, rules_)),
                 [this](const commands::PlannedRename& step) { Planned(step); });
             TellBrokenLinks(true);
-        } else if (options_.Rename) {
+        } else {
             commands::RenameRunSettings settings =
                 commands::RenameSettings(options_.Directory, order, rules_, start_);
             // The test hook counts renames one by one.
@@ -131,8 +142,6 @@ public:
             if (status != kExitOk) {
                 return Finish(status);
             }
-        } else {
-            List(order);
         }
         return Finish(failures == 0 && failed_ == 0 && unreadable_ == 0 ? kExitOk
                                                                         : kExitSomeFailed);
@@ -157,6 +166,7 @@ private:
     }
 
     void Err(std::string_view text) {
+        const std::lock_guard lock(terminal_);
         progress_.Clear();
         WriteErr(text);
     }
@@ -164,7 +174,8 @@ private:
     // The check command over the chosen directory, each entry it lists counted and its
     // kind kept, each unreadable directory told; false (and told) when the directory
     // cannot be checked.
-    bool Check() {
+    // `listed`: each listed entry handed there instead of kept in the list (and its kind).
+    bool Check(const commands::ListedSink* listed = nullptr) {
         fs::EnumerationSettings& enumeration = scanner::Enumeration(scanner_);
         enumeration.Threads = options_.Threads;
         for (const std::string& pattern : options_.Exclude) {
@@ -188,15 +199,28 @@ private:
             ++unreadable_;
             Err(UnexaminedEntryMessage(path, error, rules_.charset));
         };
-        commands::ListFindsInto(
-            scanner_, list_,
-            {[this] { return options_.CheckFiles; }, [this] { return options_.CheckDirs; },
-             [this](const TFileDirInfo&, bool directory, bool listed) {
-                 progress_.Scanned();
-                 if (listed) {
-                     kinds_.push_back(directory ? EntryKind::Directory : EntryKind::File);
-                 }
-             }});
+        commands::CheckFilter filter{
+            [this] { return options_.CheckFiles; }, [this] { return options_.CheckDirs; },
+            [this](const TFileDirInfo&, bool directory, bool listed) {
+                progress_.Scanned();
+                if (listed) {
+                    kinds_.push_back(directory ? EntryKind::Directory : EntryKind::File);
+                }
+            }};
+        if (listed != nullptr) {
+            // The progress line may be drawn while another thread writes records.
+            filter.Seen = [this](const TFileDirInfo&, bool, bool) {
+                if (io_.ErrIsTerminal) {
+                    const std::lock_guard lock(terminal_);
+                    progress_.Scanned();
+                } else {
+                    progress_.Scanned();
+                }
+            };
+            commands::ListFindsTo(scanner_, *listed, std::move(filter));
+        } else {
+            commands::ListFindsInto(scanner_, list_, std::move(filter));
+        }
         return commands::RunCheck(
             options_.Directory, options_.Recursive, scanner_, list_,
             [this](const std::string& directory, const commands::FolderKind& kind) {
@@ -253,17 +277,59 @@ private:
         }
     }
 
-    void List(rename::Order order) {
-        for (std::size_t i = 0; i < list_.Count(); ++i) {
-            if (!list_.Checked(i)) {
-                continue;
+    // The listing: each listed entry's record printed as the scan reaches it, made and
+    // written by other threads (in the scan's order), nothing kept of it after; with
+    // --from-list only the paths the list names, and each one it names that the scan did
+    // not list told at the end (counted in `failures`). False when the directory cannot
+    // be checked.
+    bool ListAsScanned(const std::vector<std::string>& wanted, rename::Order order,
+                       std::size_t& failures) {
+        const std::unordered_set<std::string_view> names(wanted.begin(), wanted.end());
+        std::unordered_set<std::string_view> matched;
+        // Plain records are made faster than a walk reports entries; JSON ones, with
+        // their new names, take a few threads to keep up.
+        const unsigned cpus = std::max(process::UsableCpus(), 1U);
+        const unsigned threads =
+            options_.Threads == 1 ? 0 : (options_.Json ? std::clamp(cpus / 2, 1U, 4U) : 1U);
+        ListingStream stream(
+            out_,
+            [this, order](std::string_view path, EntryKind kind, std::string& out) {
+                Record record;
+                record.Old = path;
+                record.Kind = kind;
+                record.Result = RecordResult::Listed;
+                if (options_.Json) {
+                    const std::string newName = commands::NewName(path, order, rules_);
+                    record.New = newName;
+                    out += JsonRecord(record, form_.Charset);
+                } else {
+                    out += TextRecord(record, form_);
+                }
+            },
+            threads, io_.ErrIsTerminal ? &terminal_ : nullptr);
+        const commands::ListedSink listed = [&](const TFileDirInfo& info, bool directory) {
+            if (options_.FromList) {
+                const auto found = names.find(info.FullName);
+                if (found == names.end()) {
+                    return;
+                }
+                matched.insert(*found);
             }
-            if (records_.ShowsNewNames()) {
-                records_.Listed(i, list_.Text(i), commands::NewName(list_.Text(i), order, rules_));
-            } else {
-                records_.Listed(i, list_.Text(i));
+            stream.Add(info.FullName, directory ? EntryKind::Directory : EntryKind::File);
+        };
+        const bool checked = Check(&listed);
+        stream.Finish();
+        if (!checked) {
+            return false;
+        }
+        std::unordered_set<std::string_view> told;
+        for (const std::string& path : wanted) {
+            if (!matched.contains(path) && told.insert(path).second) {
+                Err(NotListedMessage(path, rules_.charset));
+                ++failures;
             }
         }
+        return true;
     }
 
     // Carries out the plan through the journaled rename command, printing each record
@@ -472,6 +538,9 @@ private:
     TZarnDirScanner scanner_;
     checklist::CheckListData list_;
     std::optional<process::StopRequests> stopRequests_;
+    // Held while the progress line and standard error are written, and (when the
+    // progress line is drawn) standard output, which a listing writes from other threads.
+    std::mutex terminal_;
     std::size_t failed_ = 0;
     std::size_t outcomes_ = 0; // renames and failures told by the last Made
     int stopSignal_ = 0;

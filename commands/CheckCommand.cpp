@@ -7,14 +7,25 @@
 
 namespace plavun::commands {
 
+namespace {
+
+// Whether the check command lists the entry: its kind is examined and its full path
+// carries diacritics (by the scanner's word, when it gives one, `known` then set).
+bool Listed(bool examined, const TFileDirInfo& info, const TZarnDirScanner* sender,
+            std::optional<scanner::ReportedEntry>& known) {
+    if (!examined) {
+        return false;
+    }
+    known = sender != nullptr ? scanner::Reported(*sender, info) : std::nullopt;
+    return known ? !known->AsciiFullName : !IsAsciiName(info.FullName);
+}
+
+} // namespace
+
 void ListIfDiacritics(checklist::CheckListData& list, bool examined, const TFileDirInfo& info,
                       const TZarnDirScanner* sender) {
-    if (!examined) {
-        return;
-    }
-    const std::optional<scanner::ReportedEntry> known =
-        sender != nullptr ? scanner::Reported(*sender, info) : std::nullopt;
-    if (known ? !known->AsciiFullName : !IsAsciiName(info.FullName)) {
+    std::optional<scanner::ReportedEntry> known;
+    if (Listed(examined, info, sender, known)) {
         list.Add(info.FullName, known ? known->Directory : paths::DirectoryHint{});
     }
 }
@@ -33,6 +44,26 @@ void ListFindsInto(TZarnDirScanner& scanner, checklist::CheckListData& list, Che
     };
     scanner.OnFileFind = wire(std::move(filter.Files), false, filter.Seen);
     scanner.OnDirFind = wire(std::move(filter.Dirs), true, std::move(filter.Seen));
+}
+
+void ListFindsTo(TZarnDirScanner& scanner, ListedSink listed, CheckFilter filter) {
+    const auto wire = [](ListedSink sink, std::function<bool()> examined, bool directory,
+                         std::function<void(const TFileDirInfo&, bool, bool)> seen) {
+        return [sink = std::move(sink), examined = std::move(examined), directory,
+                seen = std::move(seen)](TZarnDirScanner* sender, const TFileDirInfo& info) {
+            std::optional<scanner::ReportedEntry> known;
+            const bool listed = Listed(examined(), info, sender, known);
+            if (listed) {
+                sink(info, directory);
+            }
+            if (seen) {
+                seen(info, directory, listed);
+            }
+        };
+    };
+    scanner.OnFileFind = wire(listed, std::move(filter.Files), false, filter.Seen);
+    scanner.OnDirFind =
+        wire(std::move(listed), std::move(filter.Dirs), true, std::move(filter.Seen));
 }
 
 bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,

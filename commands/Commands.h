@@ -35,6 +35,12 @@ struct CheckFilter {
 // the filter says.
 void ListFindsInto(TZarnDirScanner& scanner, checklist::CheckListData& list, CheckFilter filter);
 
+// The same, each entry ListIfDiacritics would list handed to `listed` as it is found
+// (with whether it is a directory) instead of kept: for a listing that keeps none. The
+// check command's list then stays empty.
+using ListedSink = std::function<void(const TFileDirInfo& info, bool directory)>;
+void ListFindsTo(TZarnDirScanner& scanner, ListedSink listed, CheckFilter filter);
+
 // The check command. The scanner's OnFileFind and OnDirFind must already call
 // ListIfDiacritics into `list` (ListFindsInto does). When `directory` names an existing directory
 // the list is emptied and refilled by a scan, otherwise the error sink is told; either way every

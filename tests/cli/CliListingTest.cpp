@@ -1,6 +1,7 @@
 // The listing of plavun-cli is the check command's list, byte for byte and in order.
 
 #include "CliFixture.h"
+#include "rename/RenamePlan.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,38 @@ TEST(CliListingDirectory, ATrailingDelimiterAndADirectoryWithDiacritics) {
     EXPECT_EQ(SplitRecords(plain.Out, '\0'), CheckListOf(root, true, true, true));
     EXPECT_EQ(SplitRecords(plain.Out, '\0').size(), 3u); // everything, the whole path counts
     EXPECT_EQ(slash.Out, plain.Out);
+}
+
+// A listing long enough to be printed in many pieces, by other threads than the scan's,
+// is still the check command's list in its order; as JSON each record carries the new
+// name, and one thread alone prints the same bytes.
+TEST(CliListingStream, ManyEntriesComeInTheScansOrder) {
+    TempTree tree;
+    for (int d = 0; d < 40; ++d) {
+        const std::string dir = "Účet " + std::to_string(d);
+        tree.Dir(dir);
+        for (int f = 0; f < 60; ++f) {
+            tree.File(dir + paths::kSeparator + "čaj " + std::to_string(f) + ".txt");
+        }
+    }
+    const std::vector<std::string> expected = CheckListOf(tree.Root(), true, true, true);
+    ASSERT_EQ(expected.size(), 2440u);
+    const CliResult nul = RunCli({"-r", "-0", tree.Root()});
+    EXPECT_EQ(nul.Status, 0);
+    EXPECT_EQ(SplitRecords(nul.Out, '\0'), expected);
+    EXPECT_EQ(RunCli({"-r", "-0", "-j", "1", tree.Root()}).Out, nul.Out);
+
+    const CliResult json = RunCli({"-r", "--json", tree.Root()});
+    EXPECT_EQ(json.Status, 0);
+    const std::vector<std::string> lines = SplitRecords(json.Out, '\n');
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto record = ParseJsonLine(lines[i]);
+        ASSERT_EQ(record.at("old"), expected[i]);
+        EXPECT_EQ(record.at("new"), rename::PlannedName(expected[i], rename::Order::Window));
+        EXPECT_EQ(record.at("result"), "listed");
+    }
+    EXPECT_EQ(RunCli({"-r", "--json", "-j", "1", tree.Root()}).Out, json.Out);
 }
 
 } // namespace
