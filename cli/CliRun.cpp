@@ -450,7 +450,12 @@ private:
                                  [this](const commands::PlannedRename& step) { Planned(step); });
             return failures == 0 ? kExitOk : kExitSomeFailed;
         }
-        const int status = Rename(plan, commands::UndoSettings(undo, start_));
+        commands::RenameRunSettings settings = commands::UndoSettings(undo, start_);
+        if (settings.ParentsFirst) {
+            // -j as for a run; the test hook counts renames one by one.
+            settings.Threads = hook_.Signal > 0 ? 1 : options_.Threads;
+        }
+        const int status = Rename(plan, settings);
         if (status != kExitOk) {
             return status;
         }

@@ -225,8 +225,12 @@ RenameRunResult RenameRun(checklist::CheckListData& list, const std::vector<rena
     JournaledRun run(settings, journal.get(), observer);
     observer.Begin();
     if (!plan.empty()) {
-        rename::RunPlan(list, plan, {settings.Header.OldBase, settings.Header.NewBase},
-                        settings.Order, run, settings.Threads);
+        const rename::Bases bases{settings.Header.OldBase, settings.Header.NewBase};
+        if (settings.ParentsFirst) {
+            rename::RunPlanParentsFirst(list, plan, bases, run, settings.Threads);
+        } else {
+            rename::RunPlan(list, plan, bases, settings.Order, run, settings.Threads);
+        }
     }
     observer.End();
     result.Renamed = run.Renamed();

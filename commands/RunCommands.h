@@ -134,7 +134,11 @@ struct JournalChoice {
 
 struct RenameRunSettings {
     rename::Order Order = rename::Order::Window;
-    unsigned Threads = 1;         // children first: 0 for the default, 1 for one step after another
+    // The undo of a children-first run, a directory before what was below it, on Threads
+    // threads too (rename::RunPlanParentsFirst); Order is not looked at then.
+    bool ParentsFirst = false;
+    unsigned Threads =
+        1; // children or parents first: 0 for the default, 1 for one step after another
     rename::JournalHeader Header; // the bases as the user gave them, the order, the start
     timespec Started{};           // names a new journal file
     JournalChoice Journal;
@@ -252,8 +256,9 @@ UndoPlan PlanUndo(std::string_view journal, const EntryExists& disk,
 // The undo's entries added to `list`, checked, and the plan that renames them back.
 std::vector<rename::PlanStep> ListUndo(const UndoPlan& undo, checklist::CheckListData& list);
 
-// The settings of the undo's own run, in the journal's order one step after another,
-// from its new base to its old one (journaled too, so that it can be undone).
+// The settings of the undo's own run, from the journal's new base to its old one
+// (journaled too, so that it can be undone): a children-first run's undone parents first
+// on the default threads, any other's one step after another.
 RenameRunSettings UndoSettings(const UndoPlan& undo, const timespec& started);
 
 } // namespace plavun::commands

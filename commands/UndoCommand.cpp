@@ -76,7 +76,7 @@ UndoPlan PlanUndo(std::string_view journalText, const EntryExists& disk,
             }
         }
         if (made) {
-            undo.Steps.push_back({it->New, it->Old, it->Directory});
+            undo.Steps.push_back({std::move(it->New), std::move(it->Old), it->Directory});
         }
     }
     return undo;
@@ -95,7 +95,10 @@ std::vector<rename::PlanStep> ListUndo(const UndoPlan& undo, checklist::CheckLis
 RenameRunSettings UndoSettings(const UndoPlan& undo, const timespec& started) {
     RenameRunSettings settings;
     settings.Order = rename::Order::Window;
-    settings.Threads = 1;
+    // What a children-first run did, its renames last first, undone in parallel as it
+    // was made: each directory before everything that was below it.
+    settings.ParentsFirst = undo.Header.Order == "children-first";
+    settings.Threads = settings.ParentsFirst ? 0 : 1;
     settings.Header.OldBase = undo.Header.NewBase;
     settings.Header.NewBase = undo.Header.OldBase;
     settings.Header.Order = "undo";

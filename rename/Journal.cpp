@@ -162,6 +162,18 @@ void AppendTag(std::string& out, const Tag& tag) {
     }
 }
 
+// The value of a lowercase hex digit, or -1 (an uppercase digit is no tag's).
+constexpr std::array<std::int8_t, 256> kTagDigit = [] {
+    std::array<std::int8_t, 256> digits{};
+    for (int c = 0; c < 256; ++c) {
+        digits[static_cast<std::size_t>(c)] =
+            static_cast<std::int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                            : -1);
+    }
+    return digits;
+}();
+
 // Splits a line of version 2 into its text and its tag; false when it has none.
 bool SplitTag(std::string_view line, std::string_view& text, Tag& tag) {
     if (line.size() < kTagText || line.substr(line.size() - kTagText, 2) != " ~") {
@@ -169,10 +181,9 @@ bool SplitTag(std::string_view line, std::string_view& text, Tag& tag) {
     }
     const std::string_view hex = line.substr(line.size() - 2 * kTagBytes);
     for (std::size_t i = 0; i < kTagBytes; ++i) {
-        const int high = HexDigit(hex[2 * i]);
-        const int low = HexDigit(hex[2 * i + 1]);
-        if (high < 0 || low < 0 || (hex[2 * i] >= 'A' && hex[2 * i] <= 'F') ||
-            (hex[2 * i + 1] >= 'A' && hex[2 * i + 1] <= 'F')) {
+        const int high = kTagDigit[static_cast<unsigned char>(hex[2 * i])];
+        const int low = kTagDigit[static_cast<unsigned char>(hex[2 * i + 1])];
+        if ((high | low) < 0) {
             return false;
         }
         tag[i] = static_cast<std::uint8_t>(high * 16 + low);
@@ -222,6 +233,11 @@ public:
     }
 
     std::optional<JournalError> Run() {
+        // About two lines a rename: room for them all at once.
+        const auto lines = static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n'));
+        intents_.reserve(lines / 2);
+        completed_.reserve(lines / 2);
+        numbers_.reserve(lines / 2);
         std::size_t start = 0;
         std::size_t line = 0;
         while (start < bytes_.size()) {

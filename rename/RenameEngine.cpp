@@ -150,42 +150,50 @@ namespace {
 // wait for nothing but the one before them, and renames them in their order.
 class ParallelRun {
 public:
+    // `parentsFirst`: the plan is an undo of a children-first run (RunPlanParentsFirst);
+    // Shaped() tells whether it may be run so.
     ParallelRun(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
-                const Bases& bases, RenameObserver& observer, paths::Style style)
+                const Bases& bases, RenameObserver& observer, paths::Style style,
+                bool parentsFirst = false)
         : list_(list), plan_(plan), bases_(bases), observer_(observer), style_(style),
           nodes_(plan.size()) {
         paths_.reserve(plan.size());
         for (const PlanStep& step : plan) {
             paths_.push_back(PathKey(list.Text(step.Item), style));
         }
-        std::unordered_map<std::string_view, std::size_t> byPath;
         std::unordered_map<std::string_view, std::size_t> lastInDirectory;
-        byPath.reserve(plan.size());
         for (std::size_t s = 0; s < plan.size(); ++s) {
-            const std::string_view path = paths_[s];
-            byPath.emplace(path, s);
-            const auto [last, first] = lastInDirectory.try_emplace(DirectoryOf(path, style), s);
+            const auto [last, first] =
+                lastInDirectory.try_emplace(DirectoryOf(paths_[s], style), s);
             if (!first) {
                 nodes_[last->second].NextInDirectory = s;
                 ++nodes_[s].Waiting;
                 last->second = s;
             }
         }
+        // (waiter, waited for) pairs besides the order in each directory.
+        std::vector<std::pair<std::size_t, std::size_t>> waits;
+        if (parentsFirst) {
+            shaped_ = WaitsParentsFirst(waits);
+        } else {
+            WaitsChildrenFirst(waits);
+        }
+        if (!shaped_) {
+            return;
+        }
+        // The steps each step's end may make ready, grouped by that step.
+        waitersFrom_.assign(plan.size() + 1, 0);
+        for (const auto& wait : waits) {
+            ++waitersFrom_[wait.second + 1];
+            ++nodes_[wait.first].Waiting;
+        }
         for (std::size_t s = 0; s < plan.size(); ++s) {
-            const std::string_view path = paths_[s];
-            // Each directory the entry lies in, nearest first, down to the root.
-            const std::size_t root = paths::RootLength(path, style);
-            for (std::size_t slash = paths::LastSeparator(path, style);
-                 slash != std::string_view::npos && slash > root;
-                 slash = paths::LastSeparator(path.substr(0, slash), style)) {
-                const auto found = byPath.find(path.substr(0, slash));
-                // Children first puts every ancestor after what lies below it.
-                if (found != byPath.end() && found->second > s) {
-                    nodes_[s].Above = found->second;
-                    ++nodes_[found->second].Waiting;
-                    break;
-                }
-            }
+            waitersFrom_[s + 1] += waitersFrom_[s];
+        }
+        waiters_.resize(waits.size());
+        std::vector<std::size_t> at(waitersFrom_.begin(), waitersFrom_.end() - 1);
+        for (const auto& wait : waits) {
+            waiters_[at[wait.second]++] = wait.first;
         }
         for (std::size_t s = 0; s < plan.size(); ++s) {
             if (nodes_[s].Waiting == 0) {
@@ -193,6 +201,8 @@ public:
             }
         }
     }
+
+    bool Shaped() const { return shaped_; }
 
     RunSummary Run(unsigned threads) {
         std::vector<std::thread> workers;
@@ -221,9 +231,85 @@ private:
     struct Node {
         std::size_t Waiting = 0; // steps still to end before this one may start
         std::size_t NextInDirectory = kNone;
-        std::size_t Above = kNone; // the nearest step whose entry lies above this one's
-        bool Taken = false;        // by a thread along with the step before it
+        bool Taken = false; // by a thread along with the step before it
     };
+
+    // Calls found(step) for the steps `keys` has for each directory `path` lies in,
+    // nearest first, down to the root, until it returns true.
+    template <typename Found>
+    void Above(std::string_view path, const std::unordered_map<std::string_view, std::size_t>& keys,
+               Found&& found) const {
+        const std::size_t root = paths::RootLength(path, style_);
+        for (std::size_t slash = paths::LastSeparator(path, style_);
+             slash != std::string_view::npos && slash > root;
+             slash = paths::LastSeparator(path.substr(0, slash), style_)) {
+            const auto at = keys.find(path.substr(0, slash));
+            if (at != keys.end() && found(at->second)) {
+                return;
+            }
+        }
+    }
+
+    // Children first: a step waits for every step whose entry lies below its own (the
+    // nearest one of each, which waits for its own in turn), all of them before it.
+    void WaitsChildrenFirst(std::vector<std::pair<std::size_t, std::size_t>>& waits) {
+        std::unordered_map<std::string_view, std::size_t> byPath;
+        byPath.reserve(plan_.size());
+        for (std::size_t s = 0; s < plan_.size(); ++s) {
+            byPath.emplace(paths_[s], s);
+        }
+        for (std::size_t s = 0; s < plan_.size(); ++s) {
+            Above(paths_[s], byPath, [&](std::size_t above) {
+                // Children first puts every ancestor after what lies below it.
+                if (above > s) {
+                    waits.emplace_back(above, s);
+                    return true;
+                }
+                return false;
+            });
+        }
+    }
+
+    // Parents first: a step waits for the nearest earlier step that renames a directory
+    // its entry lies in, from that name or to it (which waits for its own in turn). Only
+    // for a plan whose steps rename the last component alone, none of them a directory
+    // above an earlier step's entry; false for any other.
+    bool WaitsParentsFirst(std::vector<std::pair<std::size_t, std::size_t>>& waits) {
+        newPaths_.reserve(plan_.size());
+        for (std::size_t s = 0; s < plan_.size(); ++s) {
+            newPaths_.push_back(PathKey(plan_[s].NewName, style_));
+            if (DirectoryOf(newPaths_[s], style_) != DirectoryOf(paths_[s], style_)) {
+                return false;
+            }
+        }
+        // Both names of every step, the last step that has each.
+        std::unordered_map<std::string_view, std::size_t> names;
+        names.reserve(2 * plan_.size());
+        for (std::size_t s = 0; s < plan_.size(); ++s) {
+            names[paths_[s]] = s;
+            names[newPaths_[s]] = s;
+        }
+        bool shaped = true;
+        for (std::size_t s = 0; s < plan_.size() && shaped; ++s) {
+            Above(paths_[s], names, [&](std::size_t step) {
+                shaped = step < s;
+                return true;
+            });
+        }
+        if (!shaped) {
+            return false;
+        }
+        names.clear();
+        for (std::size_t s = 0; s < plan_.size(); ++s) {
+            Above(paths_[s], names, [&](std::size_t earlier) {
+                waits.emplace_back(s, earlier);
+                return true;
+            });
+            names[paths_[s]] = s;
+            names[newPaths_[s]] = s;
+        }
+        return true;
+    }
 
     struct Taken {
         std::size_t Step;
@@ -240,9 +326,11 @@ private:
             n != kNone && !nodes_[n].Taken && --nodes_[n].Waiting == 0) {
             next = n;
         }
-        if (const std::size_t a = nodes_[s].Above; a != kNone && --nodes_[a].Waiting == 0) {
-            ready_.push_back(a);
-            wake_.notify_one();
+        for (std::size_t w = waitersFrom_[s]; w < waitersFrom_[s + 1]; ++w) {
+            if (const std::size_t waiter = waiters_[w]; --nodes_[waiter].Waiting == 0) {
+                ready_.push_back(waiter);
+                wake_.notify_one();
+            }
         }
         if (ended_ == plan_.size()) {
             wake_.notify_all();
@@ -346,8 +434,12 @@ private:
     const Bases& bases_;
     RenameObserver& observer_;
     paths::Style style_;
-    std::vector<std::string> paths_; // each step's old path as the plan was made (PathKey)
+    std::vector<std::string> paths_;    // each step's old path as the plan was made (PathKey)
+    std::vector<std::string> newPaths_; // parents first: each step's new path (PathKey)
     std::vector<Node> nodes_;
+    bool shaped_ = true;
+    std::vector<std::size_t> waitersFrom_; // waiters_[waitersFrom_[s]..[s + 1]) wait for s
+    std::vector<std::size_t> waiters_;
     // Everything below is guarded by mutex_, and so are list_ and observer_.
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -373,6 +465,23 @@ RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& 
     }
     ParallelRun run(list, plan, bases, observer, style);
     return run.Run(threads);
+}
+
+RunSummary RunPlanParentsFirst(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
+                               const Bases& bases, RenameObserver& observer, unsigned threads,
+                               paths::Style style) {
+    if (threads == 0) {
+        threads = DefaultRenameThreads();
+    }
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, plan.size()));
+    if (threads > 1) {
+        ParallelRun run(list, plan, bases, observer, style, true);
+        if (run.Shaped()) {
+            return run.Run(threads);
+        }
+    }
+    fs::BeneathMover mover(bases.Old, bases.New);
+    return RunPlan(list, plan, mover, observer, style);
 }
 
 RunSummary RunRenames(checklist::CheckListData& list, std::string_view directory, Order order,

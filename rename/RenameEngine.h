@@ -111,6 +111,20 @@ RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& 
                    const Bases& bases, Order order, RenameObserver& observer, unsigned threads,
                    paths::Style style = paths::kNativeStyle);
 
+// The undo of a children-first run on `threads` threads (0 for DefaultRenameThreads()),
+// as RunPlan takes the run, mirrored: the plan is the run's renames last first, each of
+// the last component of a path alone, so that a directory's comes before those of
+// everything that was below it. A step waits until the nearest earlier step that renames
+// a directory its entry lies in (from that name or to it) is over, which waits for its
+// own in turn; the steps in one directory are taken one after another in the plan's
+// order; so the run keeps what one step after another gives, step for step, with the
+// threads, batches, movers and observer calls of RunPlan's parallel run. A plan of any
+// other shape (a step that moves an entry to another directory, or one that renames a
+// directory above an earlier step's entry) runs one step after another.
+RunSummary RunPlanParentsFirst(checklist::CheckListData& list, const std::vector<PlanStep>& plan,
+                               const Bases& bases, RenameObserver& observer, unsigned threads,
+                               paths::Style style = paths::kNativeStyle);
+
 // The checked items of the list, found below `directory`, renamed in `order`.
 RunSummary RunRenames(checklist::CheckListData& list, std::string_view directory, Order order,
                       RenameObserver& observer);

@@ -1,7 +1,8 @@
 // Children first on several threads: the same tree, list and records as one step after
 // another; no directory renamed before what lies below it; a stop that leaves the
-// journal and the list telling the same; an undo of such a run restoring every byte;
-// and a journal whose outcomes come in the order the renames ended.
+// journal and the list telling the same; an undo of such a run restoring every byte, one
+// step after another and parents first on several threads; and a journal whose outcomes
+// come in the order the renames ended.
 
 #include "JournalRig.h"
 #include "MoveWatch.h"
@@ -377,9 +378,43 @@ TEST_P(ParallelRename, StoppedMidRunLeavesJournalListAndDiskAgreeing) {
     }
 }
 
+// Watches an undo parents first: no step starts while one in progress renames a
+// directory its entry lies in, from that name or to it.
+class ParentsFirstWatcher : public RenameObserver {
+public:
+    bool Starting(std::size_t, const PlanStep& step, std::string_view oldName) override {
+        const std::lock_guard lock(mutex_);
+        for (const auto& [from, to] : inProgress_) {
+            EXPECT_FALSE(Below(oldName, from) || Below(oldName, to))
+                << oldName << " started while " << from << " -> " << to << " was renamed";
+        }
+        inProgress_.emplace(std::string(oldName), step.NewName);
+        return true;
+    }
+    void Renamed(std::size_t, const PlanStep&, std::string_view oldName) override { End(oldName); }
+    void Failed(std::size_t, const PlanStep&, std::string_view oldName,
+                const plavun::Result<void>&) override {
+        ++failed;
+        End(oldName);
+    }
+    std::size_t failed = 0;
+
+private:
+    static bool Below(std::string_view path, std::string_view dir) {
+        return path.size() > dir.size() && path.starts_with(dir) &&
+               paths::IsSeparator(path[dir.size()]);
+    }
+    void End(std::string_view oldName) {
+        const std::lock_guard lock(mutex_);
+        EXPECT_EQ(inProgress_.erase(std::string(oldName)), 1u) << oldName;
+    }
+    std::mutex mutex_;
+    std::map<std::string, std::string> inProgress_;
+};
+
 // The undo plavun-cli makes of a journal: its completed renames, last first, each back
-// to its old name, one after another.
-void Undo(const std::string& journalPath) {
+// to its old name, one after another, or on `threads` threads parents first.
+void Undo(const std::string& journalPath, unsigned threads = 1) {
     Journal journal;
     const auto bad = ParseJournal(TempTree::Read(journalPath), journal, test::Trusted());
     ASSERT_FALSE(bad) << bad->Line << ": " << bad->Message;
@@ -392,10 +427,13 @@ void Undo(const std::string& journalPath) {
         }
     }
     list.CheckAll();
-    RenameObserver quiet;
-    const RunSummary summary = RunPlan(list, plan, {journal.Header.NewBase, journal.Header.OldBase},
-                                       Order::Window, quiet, 1);
+    const Bases bases{journal.Header.NewBase, journal.Header.OldBase};
+    ParentsFirstWatcher watcher;
+    const RunSummary summary = threads == 1
+                                   ? RunPlan(list, plan, bases, Order::Window, watcher, 1)
+                                   : RunPlanParentsFirst(list, plan, bases, watcher, threads);
     EXPECT_EQ(summary.Failed, 0u);
+    EXPECT_EQ(watcher.failed, 0u);
     EXPECT_EQ(summary.Renamed, plan.size());
 }
 
@@ -414,6 +452,60 @@ TEST_P(ParallelRename, UndoOfTheRunRestoresEveryByte) {
     ASSERT_NE(r.tree, before);
     Undo(state.Path("j"));
     EXPECT_EQ(test::Snapshot(f.tree.Root()), before);
+}
+
+TEST_P(ParallelRename, UndoneParentsFirstOnThreadsRestoresEveryByte) {
+    for (const unsigned threads : {2U, 8U}) {
+        Fixture f(GetParam());
+        const auto before = test::Snapshot(f.tree.Root());
+        TempTree state;
+        int error = 0;
+        auto journal = JournalWriter::Create(state.Path("j"), test::TestKey(), error);
+        ASSERT_TRUE(journal);
+        journal->Header(test::HeaderOf(f.tree.Root(), f.tree.Root(), "children-first", "t"));
+        Watcher watcher(f.tree.Root(), journal.get(), f.directories);
+        const RunResult r = f.Run(8, watcher);
+        journal->End(r.summary.Renamed, r.summary.Failed, "");
+        journal.reset();
+        ASSERT_NE(r.tree, before);
+        Undo(state.Path("j"), threads);
+        EXPECT_EQ(test::Snapshot(f.tree.Root()), before) << threads;
+    }
+}
+
+// A plan that is no undo of a children-first run (here a directory renamed after an entry
+// in it) goes one step after another, as its order says, whatever threads it is given.
+TEST(ParallelRenameParentsFirst, AnyOtherPlanGoesOneStepAfterAnother) {
+    TempTree t;
+    t.Dir("d");
+    t.File("d/x", "x");
+    t.File("a", "a");
+    checklist::CheckListData list;
+    std::vector<PlanStep> plan;
+    for (const auto& [from, to] : {std::pair{"d/x", "d/y"}, {"d", "e"}, {"a", "b"}}) {
+        std::string old = from;
+        std::string renamed = to;
+        std::replace(old.begin(), old.end(), '/', paths::kSeparator);
+        std::replace(renamed.begin(), renamed.end(), '/', paths::kSeparator);
+        plan.push_back({list.Count(), t.Path(renamed), {}});
+        list.Add(t.Path(old));
+    }
+    list.CheckAll();
+    struct Events : RenameObserver {
+        std::vector<std::string> events;
+        bool Starting(std::size_t index, const PlanStep&, std::string_view) override {
+            events.push_back("start " + std::to_string(index));
+            return true;
+        }
+        void Renamed(std::size_t index, const PlanStep&, std::string_view) override {
+            events.push_back("renamed " + std::to_string(index));
+        }
+    } events;
+    const RunSummary summary = RunPlanParentsFirst(list, plan, {t.Root(), t.Root()}, events, 4);
+    EXPECT_EQ(summary.Renamed, 3u);
+    EXPECT_EQ(events.events, (std::vector<std::string>{"start 0", "renamed 0", "start 1",
+                                                       "renamed 1", "start 2", "renamed 2"}));
+    EXPECT_EQ(TempTree::Read(t.Path(std::string("e") + paths::kSeparator + "y")), "x");
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, ParallelRename, testing::ValuesIn(kShapes),

@@ -128,7 +128,9 @@ TEST(PlanUndo, UndoesWhatWasDoneLastFirstAndAsksTheDiskAboutTheRest) {
     const commands::RenameRunSettings settings = commands::UndoSettings(undo, {});
     EXPECT_EQ(settings.Header.OldBase, N("/d"));
     EXPECT_EQ(settings.Header.Order, "undo");
-    EXPECT_EQ(settings.Threads, 1u);
+    // A children-first run's, undone parents first on the default threads.
+    EXPECT_TRUE(settings.ParentsFirst);
+    EXPECT_EQ(settings.Threads, 0u);
 }
 
 TEST(PlanUndo, RefusesAJournalThatIsNotOne) {
