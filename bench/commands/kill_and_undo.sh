@@ -2,7 +2,8 @@
 # Kills plavun-cli by SIGKILL at random moments of a rename run over a tree of 100,000
 # files (names with newlines and bytes that are not UTF-8 among them), in the window's
 # order and children first, then undoes the run from its journal and checks that the
-# tree is back byte for byte (every name and every file's contents).
+# tree is back byte for byte (every name and every file's contents). Every other round
+# the undo is killed too, at a random moment, and then run again from the same journal.
 #
 #   bench/commands/kill_and_undo.sh BUILD_DIR [ROUNDS]
 #
@@ -52,9 +53,11 @@ PY
 }
 
 bad=0
+round=0
 for order in window children-first; do
     for _ in $(seq "$rounds"); do
         rm -rf "$work/tree" "$work/state"
+        killed_undo=""
         mkdir -p "$work/tree"
         make_tree "$work/tree"
         before=$(snapshot "$work/tree")
@@ -75,6 +78,16 @@ for order in window children-first; do
             status=-
         else
             renamed=$(grep -c '^done' "$work/state/plavun/$journal")
+            if [ $((++round % 2)) = 0 ]; then
+                # The undo killed part way (children first runs it on several threads),
+                # then the same undo again: what the first one put back is left alone.
+                "$cli" --undo "$work/state/plavun/$journal" >/dev/null 2>&1 &
+                undo=$!
+                sleep "$(python3 -c "import random; print(round(random.uniform(0.01, $longest), 2))")"
+                kill -9 "$undo" 2>/dev/null
+                wait "$undo" 2>/dev/null
+                killed_undo=" (undo killed once)"
+            fi
             "$cli" --undo "$work/state/plavun/$journal" >/dev/null 2>&1
             status=$?
         fi
@@ -84,7 +97,7 @@ for order in window children-first; do
             verdict="NOT BACK"
             bad=1
         fi
-        echo "$order: killed after ${delay}s, $renamed renames done; undo exit $status; tree $verdict"
+        echo "$order: killed after ${delay}s, $renamed renames done; undo exit $status$killed_undo; tree $verdict"
     done
 done
 exit $bad
