@@ -144,6 +144,9 @@ struct BeneathMover::State {
     };
 
     Base Bases[2];
+    // What each base must be, once ExpectBases says so (checked when it is opened).
+    std::optional<DirectoryIdentity> Expected[2];
+    std::int64_t UnmarkedSince = kNoUnmarkedReservations;
     // The new base split where it leaves the old one: its leading components that are
     // the old base's own (opened as given, like the old base), and the rest, which the
     // run made plain (opened without following a link: see the opening comment).
@@ -172,13 +175,38 @@ struct BeneathMover::State {
 
     int BaseIndex(int which) const { return SameBase ? kOldBase : which; }
 
-    // The base's descriptor, or -1 with errno set.
+    // The base's descriptor, or -1 with errno set (ENOENT when it is not the directory
+    // ExpectBases named).
     int BaseFd(int which) {
-        Base& base = Bases[BaseIndex(which)];
+        const int index = BaseIndex(which);
+        Base& base = Bases[index];
         if (base.Fd < 0) {
-            base.Fd = BaseIndex(which) == kOldBase ? OpenAsGiven(base.Path) : OpenNewBase();
+            base.Fd = index == kOldBase ? OpenAsGiven(base.Path) : OpenNewBase();
+            if (base.Fd >= 0 && !IsExpected(index, base.Fd)) {
+                Sys().Close(base.Fd);
+                base.Fd = -1;
+                errno = ENOENT;
+            }
         }
         return base.Fd;
+    }
+
+    static bool IdentityOf(int fd, DirectoryIdentity& identity) {
+        struct stat st {};
+        if (Sys().FStatAt(fd, "", &st, AT_EMPTY_PATH) != 0) {
+            return false;
+        }
+        identity.Volume = static_cast<std::uint64_t>(st.st_dev);
+        identity.File = static_cast<std::uint64_t>(st.st_ino);
+        return true;
+    }
+
+    // Whether base `index`, open as `fd`, is the directory it is expected to be.
+    bool IsExpected(int index, int fd) const {
+        const std::optional<DirectoryIdentity>& expected =
+            Expected[index == kOldBase || SameBase ? kOldBase : kNewBase];
+        DirectoryIdentity identity;
+        return !expected || (IdentityOf(fd, identity) && identity == *expected);
     }
 
     // The new base: its common part as given, the rest without links. -1 with errno
@@ -382,13 +410,76 @@ void BeneathMover::ForgetDirectories() {
 
 bool BeneathMover::BaseIdentity(bool newBase, DirectoryIdentity& identity) {
     const int fd = state_->BaseFd(newBase ? kNewBase : kOldBase);
-    struct stat st {};
-    if (fd < 0 || Sys().FStatAt(fd, "", &st, AT_EMPTY_PATH) != 0) {
-        return false;
+    return fd >= 0 && State::IdentityOf(fd, identity);
+}
+
+void BeneathMover::ExpectBases(const std::optional<DirectoryIdentity>& oldBase,
+                               const std::optional<DirectoryIdentity>& newBase) {
+    State& s = *state_;
+    s.Expected[kOldBase] = oldBase;
+    s.Expected[kNewBase] = s.SameBase ? oldBase : newBase;
+    // A base held already is checked now; from here on it is the one every move uses.
+    for (const int which : {kOldBase, kNewBase}) {
+        State::Base& base = s.Bases[which];
+        if (base.Fd >= 0 && !s.IsExpected(which, base.Fd)) {
+            s.Forget();
+            Sys().Close(base.Fd);
+            base.Fd = -1;
+        }
     }
-    identity.Volume = static_cast<std::uint64_t>(st.st_dev);
-    identity.File = static_cast<std::uint64_t>(st.st_ino);
-    return true;
+}
+
+void BeneathMover::TakeUnmarkedReservationsSince(std::int64_t since) {
+    state_->UnmarkedSince = since;
+}
+
+MoveLeft BeneathMover::Left(std::string_view from, Base fromBase, std::string_view to, Base toBase,
+                            std::int64_t unmarkedSince) {
+    State& s = *state_;
+    const int fromWhich = fromBase == Base::New ? kNewBase : kOldBase;
+    const int toWhich = toBase == Base::New ? kNewBase : kOldBase;
+    Split a, b;
+    if (SplitBelow(from, s.Bases[s.BaseIndex(fromWhich)].Path, a) != 0 ||
+        SplitBelow(to, s.Bases[s.BaseIndex(toWhich)].Path, b) != 0) {
+        return MoveLeft::Gone;
+    }
+    const int fromDir = s.Directory(fromWhich, a.Directory);
+    const int toDir = s.Directory(toWhich, b.Directory);
+    if (fromDir < 0 && toDir < 0) {
+        return MoveLeft::Gone;
+    }
+    if (fromDir < 0 || toDir < 0) {
+        // One side's directory is missing: the entry can only be on the other.
+        struct stat st {};
+        const bool there =
+            Sys().FStatAt(fromDir < 0 ? toDir : fromDir, (fromDir < 0 ? b : a).Name.c_str(), &st,
+                          AT_SYMLINK_NOFOLLOW) == 0;
+        return !there ? MoveLeft::Gone : fromDir < 0 ? MoveLeft::Made : MoveLeft::Nothing;
+    }
+    return LeftAt(fromDir, a.Name.c_str(), toDir, b.Name.c_str(), unmarkedSince);
+}
+
+Result<MoveLeft> BeneathMover::TakeBack(std::string_view from, Base fromBase, std::string_view to,
+                                        Base toBase, std::int64_t unmarkedSince) {
+    State& s = *state_;
+    const int fromWhich = fromBase == Base::New ? kNewBase : kOldBase;
+    const int toWhich = toBase == Base::New ? kNewBase : kOldBase;
+    Split a, b;
+    if (const int error = SplitBelow(from, s.Bases[s.BaseIndex(fromWhich)].Path, a); error != 0) {
+        return RenameFailure(error).Error();
+    }
+    if (const int error = SplitBelow(to, s.Bases[s.BaseIndex(toWhich)].Path, b); error != 0) {
+        return RenameFailure(error).Error();
+    }
+    const int fromDir = s.Directory(fromWhich, a.Directory);
+    if (fromDir < 0) {
+        return RenameFailure(errno).Error();
+    }
+    const int toDir = s.Directory(toWhich, b.Directory);
+    if (toDir < 0) {
+        return RenameFailure(errno).Error();
+    }
+    return TakeBackAt(fromDir, a.Name.c_str(), toDir, b.Name.c_str(), unmarkedSince);
 }
 
 int BeneathMover::NewBaseState(std::string& link) {
@@ -441,7 +532,8 @@ Result<void> BeneathMover::Move(std::string_view oldPath, std::string_view newPa
                    ? Result<void>{}
                    : RenameFailure(errno);
     }
-    Result<void> result = MoveAt(oldDir, from.Name.c_str(), newDir, to.Name.c_str());
+    Result<void> result =
+        MoveAt(oldDir, from.Name.c_str(), newDir, to.Name.c_str(), s.UnmarkedSince);
     if (result.Ok()) {
         const auto join = [](const Split& split) {
             return split.Directory.empty() ? split.Name : split.Directory + "/" + split.Name;

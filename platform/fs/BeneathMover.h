@@ -15,11 +15,37 @@
 #include "fs/DirectoryReader.h"
 #include "fs/FileSystem.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace plavun::fs {
+
+// What a move that may have been killed between its steps left, as the disk shows it.
+// Only a move where the file system refuses RENAME_NOREPLACE has steps (MoveFile.cpp);
+// on Windows, and wherever the flag works, a move is one step and leaves Nothing or
+// Made.
+enum class MoveLeft {
+    Nothing, // the old name only: not made (or put back)
+    Made,    // the new name only: made
+    Gone,    // neither name
+    // Both names lead to the one file, which carries the mark of this very move: the
+    // second name was made, the old one not yet removed.
+    SecondName,
+    // The old name, and at the new name a reservation made for this entry (or an
+    // unmarked one made since the time asked about): the rename over it not yet made.
+    Reserved,
+    // A reservation at the new name, its entry no longer at the old one: the move was
+    // killed after its rename failed (the entry taken elsewhere meanwhile).
+    ReservedAlone,
+    // Both names, the new one holding an empty file or directory that nothing tells
+    // from one of the user's: maybe this move's reservation, unmarked.
+    TakenByEmpty,
+    // Both names, the new one nothing the move made.
+    Taken,
+};
 
 class BeneathMover {
 public:
@@ -59,6 +85,35 @@ public:
     // the base's descriptor, component by component, so that a path past PATH_MAX is
     // looked at like any other. False when it or a directory on its way is missing.
     bool Exists(std::string_view path, bool newBase);
+
+    // Which base a path lies below.
+    enum class Base { Old, New };
+
+    // What a move from `from` (below base fromBase) to `to` (below toBase) that may
+    // have been killed between its steps left, both paths resolved as Move resolves
+    // them (Gone when a directory on the way is missing). An unmarked reservation is
+    // taken for the move's own when its change time is `unmarkedSince` or later (the
+    // start of the run whose journal names the move).
+    MoveLeft Left(std::string_view from, Base fromBase, std::string_view to, Base toBase,
+                  std::int64_t unmarkedSince);
+    // Takes back what that move left at `to` (the second name or the reservation) and
+    // its mark, so that only the old name is left; returns what it found.
+    Result<MoveLeft> TakeBack(std::string_view from, Base fromBase, std::string_view to,
+                              Base toBase, std::int64_t unmarkedSince);
+
+    // From now on, the moves finish an interrupted move onto an unmarked reservation
+    // made at `since` or later (seconds since 1970, UTC): for the undo of a run that
+    // began then, whose journal names the moves. By default they take none.
+    void TakeUnmarkedReservationsSince(std::int64_t since);
+
+    // From now on, the moves act only in bases that are the directories these
+    // identities describe (one not given is not checked), as BaseIdentity told them
+    // before: each base is held from its first opening (the descriptor the identity
+    // was read from, which every move starts from), and one opened later, or on
+    // Windows held anew for each move, is checked first. A move whose base is another
+    // directory fails with ENOENT, touching nothing.
+    void ExpectBases(const std::optional<DirectoryIdentity>& oldBase,
+                     const std::optional<DirectoryIdentity>& newBase);
 
 private:
     struct State;

@@ -166,12 +166,22 @@ struct BeneathMover::State {
     std::optional<std::wstring> NewCommon;
     std::vector<std::string> NewRest;
     bool SameBase = false;
+    // What each base must be, once ExpectBases says so: checked on the handle each
+    // move holds, so the move acts in that very directory.
+    std::optional<DirectoryIdentity> Expected[2];
 
     int BaseIndex(int which) const { return SameBase ? kOldBase : which; }
 
     // Holds base `base` (an index) as the moves reach it, `path` then its full path;
     // errno value on failure.
     int HoldBase(int base, Held& held, std::wstring& path) {
+        const int error = HoldBaseAsIs(base, held, path);
+        if (error == 0 && Expected[base] && !(held.Last() == *Expected[base])) {
+            return ENOENT;
+        }
+        return error;
+    }
+    int HoldBaseAsIs(int base, Held& held, std::wstring& path) {
         if (!Wide[base]) {
             return WideError[base];
         }
@@ -261,11 +271,40 @@ bool BeneathMover::BaseIdentity(bool newBase, DirectoryIdentity& identity) {
     State& s = *state_;
     Held held;
     std::wstring path;
-    if (s.HoldBase(s.BaseIndex(newBase ? kNewBase : kOldBase), held, path) != 0) {
+    if (s.HoldBaseAsIs(s.BaseIndex(newBase ? kNewBase : kOldBase), held, path) != 0) {
         return false;
     }
     identity = held.Last();
     return true;
+}
+
+void BeneathMover::ExpectBases(const std::optional<DirectoryIdentity>& oldBase,
+                               const std::optional<DirectoryIdentity>& newBase) {
+    State& s = *state_;
+    s.Expected[kOldBase] = oldBase;
+    s.Expected[kNewBase] = s.SameBase ? oldBase : newBase;
+}
+
+void BeneathMover::TakeUnmarkedReservationsSince(std::int64_t since) {
+    // A move on Windows is one step: nothing is ever reserved.
+    (void)since;
+}
+
+MoveLeft BeneathMover::Left(std::string_view from, Base fromBase, std::string_view to, Base toBase,
+                            std::int64_t unmarkedSince) {
+    // A move on Windows is one step: the entry is at one name or the other.
+    (void)unmarkedSince;
+    const bool oldThere = Exists(from, fromBase == Base::New);
+    const bool newThere = Exists(to, toBase == Base::New);
+    if (oldThere == newThere) {
+        return oldThere ? MoveLeft::Taken : MoveLeft::Gone;
+    }
+    return oldThere ? MoveLeft::Nothing : MoveLeft::Made;
+}
+
+Result<MoveLeft> BeneathMover::TakeBack(std::string_view from, Base fromBase, std::string_view to,
+                                        Base toBase, std::int64_t unmarkedSince) {
+    return Left(from, fromBase, to, toBase, unmarkedSince);
 }
 
 int BeneathMover::NewBaseState(std::string& link) {

@@ -57,6 +57,11 @@ double Compose(std::int64_t days, std::int64_t secondOfDay) {
 
 } // namespace
 
+std::int64_t SecondsFromCivil(const CivilTime& time) {
+    return DaysFromCivil(time.Year, time.Month, time.Day) * kSecondsPerDay + time.Hour * 3600 +
+           time.Minute * 60 + time.Second;
+}
+
 CivilTime CivilFromSeconds(std::int64_t seconds) {
     const std::int64_t days = FloorDiv(seconds, kSecondsPerDay);
     const std::int64_t secondOfDay = seconds - days * kSecondsPerDay;

@@ -31,8 +31,9 @@ struct CivilTime {
     bool operator==(const CivilTime&) const = default;
 };
 
-// Seconds since 1970-01-01 00:00:00 of the same clock to a broken-down time.
+// Seconds since 1970-01-01 00:00:00 of the same clock to a broken-down time, and back.
 CivilTime CivilFromSeconds(std::int64_t seconds);
+std::int64_t SecondsFromCivil(const CivilTime& time);
 
 // The DOS date-time of a local time: the date in the high 16 bits (years since 1980,
 // month, day), the time in the low 16 (hour, minute, seconds / 2), so an odd second

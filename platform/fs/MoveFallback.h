@@ -4,26 +4,47 @@
 // refuses RENAME_NOREPLACE. None of them ever replaces an entry that existed before
 // the move or appeared during it (MoveFile.cpp says why, and what is left to chance).
 
+#include "fs/BeneathMover.h"
 #include "fs/FileSystem.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 
 namespace plavun::fs {
 
-// The extended attribute a reservation carries: "reserved for inode <st_ino>" of the
-// entry the move was taking there. A reservation is the empty file or directory
-// that a fallback move makes at the new name before renaming over it; one is left
-// behind only when the move is killed between those two steps, next to its old name,
-// and the next move of that same entry to that same name renames over it. Where the
-// file system keeps no extended attributes the reservation is unmarked: an empty entry
-// that is never taken for one, so that move then fails with EEXIST (as it does where
-// /proc, through which the mark is read, is not mounted).
+// A reservation is the entry a fallback move makes at the new name before it renames
+// over it: a symbolic link for anything but a directory (an empty file where the file
+// system takes no symbolic links), an empty directory for a directory. One is left
+// behind only when the move is killed between those two steps (next to its old name),
+// or between a failed rename and the reservation's removal. It is known by what this
+// program alone gives it:
+// - a symbolic link reads kReservationLinkPrefix and the inode number of the entry it
+//   was made for (ReservationLink), set by the call that makes it;
+// - an empty file or directory carries the extended attribute kReservationAttribute,
+//   "reserved for inode <st_ino>" of that entry (ReservationMark), set right after it
+//   was made; and it is made with kReservationFileMode or kReservationDirectoryMode
+//   (S_ISVTX, no rights but the owner's), which no one has a use for: the sticky bit
+//   means nothing on a file, and on a directory it matters only where others may write.
+//   The mode is set by the call that makes it, and is what tells an unmarked one (the
+//   move killed before the mark, or a file system without extended attributes) from an
+//   entry of the user's, together with a journal that says a move to that name was
+//   under way since a time no later than the entry was made; MoveAt takes such a one
+//   only when told that time.
 inline constexpr const char* kReservationAttribute = "user.plavun.reservation";
+inline constexpr std::string_view kReservationMarkPrefix = "reserved for inode ";
+inline constexpr std::string_view kReservationLinkPrefix = "plavun-reservation:";
+inline constexpr mode_t kReservationFileMode = S_ISVTX | S_IRUSR | S_IWUSR;
+inline constexpr mode_t kReservationDirectoryMode = S_ISVTX | S_IRWXU;
 
 // The value of kReservationAttribute for a reservation made for `source`.
 std::string ReservationMark(const struct stat& source);
+// The target of a symbolic link reserved for `source`.
+std::string ReservationLink(const struct stat& source);
+
+// No time since which an unmarked reservation is taken: such a one never is.
+inline constexpr std::int64_t kNoUnmarkedReservations = INT64_MAX;
 
 // The extended attribute a regular file carries while the link way moves it: "moving
 // <old directory's st_ino>/<old name> to <new directory's st_ino>/<new name>", set
@@ -46,19 +67,34 @@ std::string MovingMark(ino_t oldParent, std::string_view oldName, ino_t newParen
 // succeeds if it only finishes an interrupted move of this same entry: newName is
 // another name of the same regular file, which carries the kMovingAttribute mark of
 // this very move (a link made, the old name not yet removed), or newName is a
-// reservation marked for this entry. Any other name of the same file is taken, as any
-// other entry is: EEXIST, both names left as they are.
-Result<void> MoveAt(int oldDir, const char* oldName, int newDir, const char* newName);
+// reservation made for this entry (a link naming it, or an empty entry marked for it),
+// or an unmarked reservation (its mode) whose change time is `unmarkedSince` or later.
+// Any other name of the same file is taken, as any other entry is: EEXIST, both names
+// left as they are.
+Result<void> MoveAt(int oldDir, const char* oldName, int newDir, const char* newName,
+                    std::int64_t unmarkedSince = kNoUnmarkedReservations);
 
 // A second name for the entry (not a directory), then the old name removed; a regular
-// file carries the kMovingAttribute mark in between. Fails with EEXIST when newName
-// exists; when the old name cannot be removed the new one is taken back.
+// file carries the kMovingAttribute mark in between, where it takes one (MoveAt takes
+// the reservation way for an entry that cannot carry it). Fails with EEXIST when
+// newName exists; when the old name cannot be removed the new one is taken back.
 Result<void> MoveByLinkAt(int oldDir, const char* oldName, int newDir, const char* newName);
 
-// The new name reserved exclusively (an empty file for a non-directory, an empty
-// directory for a directory), then a plain rename over that reservation, which is
-// removed again when the rename fails.
+// The new name reserved exclusively (a symbolic link, or an empty file where the file
+// system takes none, for a non-directory; an empty directory for a directory), then a
+// plain rename over that reservation, which is removed again when the rename fails.
 Result<void> MoveByReservationAt(int oldDir, const char* oldName, int newDir, const char* newName);
+
+// What a move from oldDir/oldName to newDir/newName, which may have been killed between
+// its steps, left (see MoveLeft), unmarked reservations counted from `unmarkedSince`.
+MoveLeft LeftAt(int oldDir, const char* oldName, int newDir, const char* newName,
+                std::int64_t unmarkedSince = kNoUnmarkedReservations);
+// Takes back what such a move left at the new name: for SecondName that name (while
+// both still lead to the file) and the mark; for Reserved and ReservedAlone the
+// reservation (while it still is the one looked at); for Nothing a mark of the move
+// left on the file. Returns what it found.
+Result<MoveLeft> TakeBackAt(int oldDir, const char* oldName, int newDir, const char* newName,
+                            std::int64_t unmarkedSince = kNoUnmarkedReservations);
 
 // The two fallbacks on whole paths.
 Result<void> MoveByLink(const std::string& oldPath, const std::string& newPath);

@@ -39,8 +39,9 @@ int RealOpenAt2(int dir, const char* name, const struct open_how* how, std::size
 }
 
 constexpr SysCalls kReal = {
-    &RealRenameAt2, &linkat,    &unlinkat, &RealOpenAt, &RealOpenAt2, &mkdirat, &fstatat,
-    &close,         &fsetxattr, &getxattr, &setxattr,   &removexattr, &fstatfs,
+    &RealRenameAt2, &linkat,    &unlinkat,   &RealOpenAt,  &RealOpenAt2,
+    &mkdirat,       &symlinkat, &readlinkat, &fstatat,     &close,
+    &fsetxattr,     &getxattr,  &setxattr,   &removexattr, &fstatfs,
 };
 
 } // namespace

@@ -28,6 +28,9 @@ struct SysCalls {
     int (*OpenAt2)(int dir, const char* name, const struct open_how* how, std::size_t size);
     // mkdirat(2).
     int (*MkdirAt)(int dir, const char* name, mode_t mode);
+    // symlinkat(2) and readlinkat(2).
+    int (*SymlinkAt)(const char* target, int dir, const char* name);
+    ssize_t (*ReadLinkAt)(int dir, const char* name, char* buffer, std::size_t size);
     // fstatat(2) (AT_EMPTY_PATH with "" for the descriptor itself).
     int (*FStatAt)(int dir, const char* name, struct stat* st, int flags);
     // close(2).

@@ -2,7 +2,7 @@
 // nothing else, whatever is swapped for a symbolic link below the bases and when.
 
 #include "fs/BeneathMover.h"
-#include "SysCallsRig.h"
+#include "support/SysCallsRig.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
 // Moves on a real FUSE file system that refuses RENAME_NOREPLACE: a bindfs mount of a
 // fresh directory. Skipped, saying why, where FUSE or bindfs is not available.
 
-#include "SysCallsRig.h"
+#include "commands/TreeSnapshot.h"
 #include "fs/BeneathMover.h"
 #include "fs/FileSystem.h"
 #include "fs/MoveFallback.h"
+#include "support/SysCallsRig.h"
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -334,6 +337,64 @@ TEST_F(BindfsMount, AReservationLeftThroughTheMountIsFinishedBelowIt) {
     EXPECT_EQ(TempTree::Read(tree.Path("below/Ucty/f")), "dir");
     EXPECT_FALSE(TempTree::Exists(tree.Path("below/č.txt")));
     EXPECT_FALSE(TempTree::Exists(tree.Path("below/Účty")));
+}
+
+TEST_F(BindfsMount, AMoveKilledBetweenItsStepsIsTakenBackOnTheMount) {
+    // Killed between two steps on the mount, as an undo finds it there: a file under
+    // both names, a file's reserved link, a directory's marked reservation are taken
+    // back, the old name alone left. A directory's reservation killed before its mark
+    // is known by its mode only where the mount keeps the sticky bit (bindfs does not):
+    // otherwise it is told apart from an empty directory of the user's by nothing, and
+    // left.
+    const struct {
+        const char* name;
+        bool directory;
+        bool refuseLinks;
+        std::function<void()> SysCallsRig::*at;
+    } cuts[] = {
+        {"a file under both names", false, false, &SysCallsRig::AfterLink},
+        {"a file's reserved link", false, true, &SysCallsRig::AfterReserve},
+        {"a directory's marked reservation", true, false, &SysCallsRig::BeforePlainRename},
+        {"a directory's reservation before its mark", true, false, &SysCallsRig::AfterReserve},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        std::filesystem::remove_all(On("Účty"));
+        std::filesystem::remove_all(On("Ucty"));
+        if (cut.directory) {
+            Dir("Účty");
+            File("Účty/f", "source");
+        } else {
+            File("Účty", "source");
+        }
+        const std::map<std::string, std::string> before =
+            plavun::test::Snapshot(tree.Path("mount"));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            rig.RefuseLinks = cut.refuseLinks;
+            rig.*cut.at = [] { _exit(0); };
+            MoveFile(On("Účty"), On("Ucty"));
+            _exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the move never got there";
+        struct stat left {};
+        ASSERT_EQ(lstat(On("Ucty").c_str(), &left), 0);
+        const bool unknown =
+            cut.at == &SysCallsRig::AfterReserve && cut.directory && (left.st_mode & S_ISVTX) == 0;
+        const plavun::Result<MoveLeft> taken =
+            TakeBackAt(AT_FDCWD, On("Účty").c_str(), AT_FDCWD, On("Ucty").c_str(), left.st_ctime);
+        ASSERT_TRUE(taken.Ok()) << taken.Error().Reason;
+        if (unknown) {
+            EXPECT_EQ(taken.Value(), MoveLeft::TakenByEmpty);
+            EXPECT_TRUE(Exists("Ucty"));
+        } else {
+            EXPECT_NE(taken.Value(), MoveLeft::TakenByEmpty);
+            EXPECT_EQ(plavun::test::Snapshot(tree.Path("mount")), before);
+        }
+    }
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 // entries made or changed at each step of the move. Nothing may ever be replaced.
 
 #include "fs/MoveFallback.h"
-#include "SysCallsRig.h"
 #include "fs/FileSystem.h"
+#include "support/SysCallsRig.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
 
@@ -33,6 +33,7 @@ struct Route {
     bool refuseNoReplace;
     bool refuseLinks;
     bool directory;
+    bool refuseSymlinks = false; // a file reserved by an empty file, not a link
 };
 
 void PrintTo(const Route& route, std::ostream* out) {
@@ -40,8 +41,11 @@ void PrintTo(const Route& route, std::ostream* out) {
 }
 
 const Route kRoutes[] = {
-    {"NoReplaceFile", false, false, false},   {"NoReplaceDirectory", false, false, true},
-    {"LinkFile", true, false, false},         {"ReservedFile", true, true, false},
+    {"NoReplaceFile", false, false, false},
+    {"NoReplaceDirectory", false, false, true},
+    {"LinkFile", true, false, false},
+    {"ReservedFile", true, true, false},
+    {"ReservedEmptyFile", true, true, false, true},
     {"ReservedDirectory", true, false, true},
 };
 
@@ -49,6 +53,7 @@ const Route kRoutes[] = {
 const Route kFallbackRoutes[] = {
     {"LinkFile", true, false, false},
     {"ReservedFile", true, true, false},
+    {"ReservedEmptyFile", true, true, false, true},
     {"ReservedDirectory", true, false, true},
 };
 
@@ -57,6 +62,7 @@ protected:
     void Arrange(const Route& route) {
         rig.RefuseNoReplace = route.refuseNoReplace;
         rig.RefuseLinks = route.refuseLinks;
+        rig.RefuseSymlinks = route.refuseSymlinks;
         if (route.directory) {
             tree.Dir("Účty");
             tree.File("Účty/f", "source");
@@ -162,10 +168,12 @@ const Route kFileRoutes[] = {
     {"NoReplaceFile", false, false, false},
     {"LinkFile", true, false, false},
     {"ReservedFile", true, true, false},
+    {"ReservedEmptyFile", true, true, false, true},
 };
 const Route kFileFallbackRoutes[] = {
     {"LinkFile", true, false, false},
     {"ReservedFile", true, true, false},
+    {"ReservedEmptyFile", true, true, false, true},
 };
 
 using RouteAndTarget = std::tuple<Route, Target>;
@@ -327,26 +335,37 @@ TEST_P(Fallback, AMoveKilledBetweenItsStepsIsFinishedWhereTheFlagWorksAgain) {
     EXPECT_EQ(Attribute(Path("Ucty"), kMovingAttribute), "(none)");
 }
 
-TEST_P(Fallback, AnUnmarkedMoveKilledBetweenItsStepsFailsNextTimeAndLosesNothing) {
-    // Without extended attributes what an interrupted move left looks like anything
-    // else at the new name (the user's own second name of the file, an empty entry):
-    // the next move fails on it and removes nothing.
+TEST_P(Fallback, WithoutExtendedAttributesAKilledMoveIsKnownByItsLinkOrByItsMode) {
+    // Without extended attributes nothing is marked: a file goes the reservation way
+    // (a link naming it tells its reservation), and an empty reservation is known by its
+    // mode alone, which the next move takes only when told since when (an undo is told
+    // by its journal): otherwise it fails on it, as on the user's own, and loses nothing.
     const Route& route = GetParam();
     Arrange(route);
     rig.RefuseXattrs = true;
-    KillAt(BetweenTheSteps(rig, route), [&] { Move(); });
+    KillAt(rig.BeforePlainRename, [&] { Move(); });
+    struct stat reserved {};
+    ASSERT_EQ(lstat(Path("Ucty").c_str(), &reserved), 0);
+    if (!route.directory && !route.refuseSymlinks) {
+        EXPECT_TRUE(S_ISLNK(reserved.st_mode));
+        ExpectMoved(route, Move());
+        return;
+    }
+    EXPECT_EQ(reserved.st_mode & 07777, route.directory ? 01700u : 01600u);
     for (const bool flagWorks : {false, true}) {
         rig.RefuseNoReplace = !flagWorks;
-        const plavun::Result<void> r = Move();
-        EXPECT_FALSE(r.Ok());
-        EXPECT_EQ(r.Error().Code, EEXIST) << r.Error().Reason;
-        ExpectSourceIntact(route);
-        if (route.refuseLinks || route.directory) {
+        for (const std::int64_t since :
+             {kNoUnmarkedReservations, static_cast<std::int64_t>(reserved.st_ctime) + 1}) {
+            const plavun::Result<void> r =
+                MoveAt(AT_FDCWD, Path("Účty").c_str(), AT_FDCWD, Path("Ucty").c_str(), since);
+            EXPECT_FALSE(r.Ok());
+            EXPECT_EQ(r.Error().Code, EEXIST) << r.Error().Reason;
+            ExpectSourceIntact(route);
             EXPECT_TRUE(TempTree::Exists(Path("Ucty")));
-        } else {
-            EXPECT_EQ(TempTree::Read(Path("Ucty")), "source");
         }
     }
+    ExpectMoved(route, MoveAt(AT_FDCWD, Path("Účty").c_str(), AT_FDCWD, Path("Ucty").c_str(),
+                              reserved.st_ctime));
 }
 
 std::string RouteName(const ::testing::TestParamInfo<Route>& info) {
@@ -358,21 +377,32 @@ INSTANTIATE_TEST_SUITE_P(Routes, Fallback, ::testing::ValuesIn(kFallbackRoutes),
 // The reservation routes alone.
 class Reservation : public MoveRig, public ::testing::TestWithParam<Route> {};
 
-TEST_P(Reservation, IsMarkedForTheEntryItWasMadeFor) {
+TEST_P(Reservation, NamesTheEntryItWasMadeForAndHasTheReservationMode) {
     const Route& route = GetParam();
     Arrange(route);
     struct stat source {};
     ASSERT_EQ(lstat(Path("Účty").c_str(), &source), 0);
     std::string seen;
+    struct stat reserved {};
     int error = 0;
     rig.BeforePlainRename = [&] {
+        lstat(Path("Ucty").c_str(), &reserved);
         char value[128];
         const ssize_t size =
-            lgetxattr(Path("Ucty").c_str(), kReservationAttribute, value, sizeof value);
+            S_ISLNK(reserved.st_mode)
+                ? readlink(Path("Ucty").c_str(), value, sizeof value)
+                : lgetxattr(Path("Ucty").c_str(), kReservationAttribute, value, sizeof value);
         error = size < 0 ? errno : 0;
         seen = size < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(size));
     };
     ExpectMoved(route, Move());
+    if (!route.directory && !route.refuseSymlinks) {
+        // A symbolic link, which says whom it is for itself.
+        EXPECT_TRUE(S_ISLNK(reserved.st_mode));
+        EXPECT_EQ(seen, ReservationLink(source));
+        return;
+    }
+    EXPECT_EQ(reserved.st_mode & 07777, route.directory ? 01700u : 01600u);
     if (error == EOPNOTSUPP) {
         GTEST_SKIP() << "this file system keeps no extended attributes";
     }
@@ -394,7 +424,11 @@ TEST_P(Reservation, OneMarkedForAnotherEntryIsNeverTaken) {
     ExpectSourceIntact(route);
 }
 
-TEST_P(Reservation, DataWrittenIntoItStopsTheMove) {
+// The reservations that can hold data: an empty file, a directory (a reserved link
+// holds nothing to write into).
+class ReservationHoldingData : public Reservation {};
+
+TEST_P(ReservationHoldingData, DataWrittenIntoItStopsTheMove) {
     // Another process writes into the reserved file, or puts an entry into the reserved
     // directory, before the rename: the move fails and its entry stays.
     const Route& route = GetParam();
@@ -429,10 +463,14 @@ TEST_P(Reservation, AReplacedReservationIsNotRenamedOver) {
 
 const Route kReservationRoutes[] = {
     {"ReservedFile", true, true, false},
+    {"ReservedEmptyFile", true, true, false, true},
     {"ReservedDirectory", true, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Routes, Reservation, ::testing::ValuesIn(kReservationRoutes), RouteName);
+INSTANTIATE_TEST_SUITE_P(Routes, ReservationHoldingData,
+                         ::testing::Values(kReservationRoutes[1], kReservationRoutes[2]),
+                         RouteName);
 
 // The link way alone.
 class LinkMove : public MoveRig, public ::testing::Test {
@@ -532,12 +570,15 @@ TEST_F(LinkMove, AnAbandonedMoveLeavesNoMark) {
     EXPECT_EQ(MarkOf("Účty"), "(none)");
 }
 
-TEST_F(LinkMove, ASymbolicLinkTakesNoMarkSoAKilledMoveOfItFailsNextTime) {
-    // User attributes are not allowed on symbolic links.
+TEST_F(LinkMove, ASymbolicLinkTakesNoMarkSoItGoesByAReservationThatTheNextMoveFinishes) {
+    // User attributes are not allowed on symbolic links: a second name of one made and
+    // left would be known from the user's own by nothing.
     ASSERT_EQ(symlink("Účty", Path("ľink").c_str()), 0);
-    KillAt(rig.BeforeUnlink, [&] { MoveTo("ľink", "link"); });
-    ExpectFailure(MoveTo("ľink", "link"));
-    EXPECT_TRUE(IsLink(Path("ľink"), "Účty"));
+    KillAt(rig.BeforePlainRename, [&] { MoveTo("ľink", "link"); });
+    EXPECT_EQ(rig.Links, 0);
+    const plavun::Result<void> r = MoveTo("ľink", "link");
+    EXPECT_TRUE(r.Ok()) << r.Error().Reason;
+    EXPECT_FALSE(TempTree::Exists(Path("ľink")));
     EXPECT_TRUE(IsLink(Path("link"), "Účty"));
 }
 
@@ -596,10 +637,10 @@ TEST(Fallback, ReservationsWorkWithoutTheRightToBypassPermissions) {
     EXPECT_TRUE(std::filesystem::is_directory(tree.Path("Ucty")));
 }
 
-TEST(Fallback, LinkMovesAreMarkedWithoutTheRightToBypassPermissions) {
-    // As an ordinary user: a file of one's own is marked and a killed move of it is
-    // finished; a read-only one takes no mark, so a killed move of it fails next time,
-    // both names left.
+TEST(Fallback, KilledMovesAreKnownAgainWithoutTheRightToBypassPermissions) {
+    // As an ordinary user: a file of one's own is marked and goes the link way; a
+    // read-only one takes no mark, so it goes by a reservation. A move of either killed
+    // between its steps is finished by the next.
     TempTree tree;
     SysCallsRig rig;
     rig.RefuseNoReplace = true;
@@ -612,10 +653,11 @@ TEST(Fallback, LinkMovesAreMarkedWithoutTheRightToBypassPermissions) {
         tree.File("ď", "read-only");
         chmod(tree.Path("ď").c_str(), 0444);
         for (const char* from : {"č", "ď"}) {
+            const bool writable = from == std::string("č");
             const pid_t pid = fork();
             if (pid == 0) {
-                rig.BeforeUnlink = [] { _exit(0); };
-                MoveFile(tree.Path(from), tree.Path(from == std::string("č") ? "c" : "d"));
+                (writable ? rig.BeforeUnlink : rig.BeforePlainRename) = [] { _exit(0); };
+                MoveFile(tree.Path(from), tree.Path(writable ? "c" : "d"));
                 _exit(1);
             }
             int status = 0;
@@ -625,8 +667,8 @@ TEST(Fallback, LinkMovesAreMarkedWithoutTheRightToBypassPermissions) {
             }
         }
         const plavun::Result<void> marked = MoveFile(tree.Path("č"), tree.Path("c"));
-        const plavun::Result<void> unmarked = MoveFile(tree.Path("ď"), tree.Path("d"));
-        return !marked.Ok() ? 2 : unmarked.Ok() ? 3 : unmarked.Error().Code != EEXIST ? 4 : 0;
+        const plavun::Result<void> reserved = MoveFile(tree.Path("ď"), tree.Path("d"));
+        return !marked.Ok() ? 2 : !reserved.Ok() ? 3 : 0;
     });
     if (!code) {
         GTEST_SKIP() << "cannot run without the right to bypass permissions";
@@ -635,7 +677,7 @@ TEST(Fallback, LinkMovesAreMarkedWithoutTheRightToBypassPermissions) {
     EXPECT_FALSE(TempTree::Exists(tree.Path("č")));
     EXPECT_EQ(TempTree::Read(tree.Path("c")), "writable");
     EXPECT_EQ(Attribute(tree.Path("c"), kMovingAttribute), "(none)");
-    EXPECT_EQ(TempTree::Read(tree.Path("ď")), "read-only");
+    EXPECT_FALSE(TempTree::Exists(tree.Path("ď")));
     EXPECT_EQ(TempTree::Read(tree.Path("d")), "read-only");
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A rig over the file-system layer's system calls for the race tests: it makes the
-// kernel refuse RENAME_NOREPLACE, hard links, openat2 or extended attributes, runs a
-// test's code at a chosen step of a move, and counts the calls. One rig at a time.
+// kernel refuse RENAME_NOREPLACE, hard links, symbolic links, openat2 or extended
+// attributes, or drop the sticky bit of what it makes (as FUSE mounts such as bindfs
+// do), runs a test's code at a chosen step of a move, and counts the calls. One rig at
+// a time.
 
 #include "fs/SysCalls.h"
 
@@ -10,6 +12,7 @@
 #include <functional>
 #include <linux/fs.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plavun::test {
@@ -21,11 +24,13 @@ public:
     bool RefuseLinks = false;     // linkat: EPERM
     bool RefuseOpenAt2 = false;   // openat2: ENOSYS (kernels before 5.6)
     bool RefuseXattrs = false;    // fsetxattr and setxattr: EOPNOTSUPP
+    bool RefuseSymlinks = false;  // symlinkat: EPERM (as FAT and exFAT mounts answer)
+    bool DropStickyBit = false;   // an exclusive create or a mkdir makes no S_ISVTX
 
     // Code run at a step, once each (cleared before it runs): before any rename call,
     // before a rename without RENAME_NOREPLACE, before a hard link and right after one
-    // was made, before an exclusive create or a mkdir, right after one of those made the
-    // reservation, and before and right after a name is removed.
+    // was made, before an exclusive create, a mkdir or a symbolic link, right after one
+    // of those made the reservation, and before and right after a name is removed.
     std::function<void()> BeforeRename;
     std::function<void()> BeforePlainRename;
     std::function<void()> BeforeLink;
@@ -53,6 +58,7 @@ public:
         calls.OpenAt = &Open;
         calls.OpenAt2 = &Open2;
         calls.MkdirAt = &Mkdir;
+        calls.SymlinkAt = &Symlink;
         calls.Close = &Close;
         calls.FSetXattr = &FSetXattr;
         calls.SetXattr = &SetXattr;
@@ -113,6 +119,9 @@ private:
         const bool reserving = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL);
         if (reserving) {
             Run(rig.BeforeReserve);
+            if (rig.DropStickyBit) {
+                mode &= ~static_cast<mode_t>(S_ISVTX);
+            }
         }
         const int fd = Real().OpenAt(dir, name, flags, mode);
         if (fd >= 0) {
@@ -140,7 +149,24 @@ private:
     static int Mkdir(int dir, const char* name, mode_t mode) {
         SysCallsRig& rig = *current_;
         Run(rig.BeforeReserve);
+        if (rig.DropStickyBit) {
+            mode &= ~static_cast<mode_t>(S_ISVTX);
+        }
         const int result = Real().MkdirAt(dir, name, mode);
+        if (result == 0) {
+            ++rig.Reservations;
+            Run(rig.AfterReserve);
+        }
+        return result;
+    }
+    static int Symlink(const char* target, int dir, const char* name) {
+        SysCallsRig& rig = *current_;
+        if (rig.RefuseSymlinks) {
+            errno = EPERM;
+            return -1;
+        }
+        Run(rig.BeforeReserve);
+        const int result = Real().SymlinkAt(target, dir, name);
         if (result == 0) {
             ++rig.Reservations;
             Run(rig.AfterReserve);
