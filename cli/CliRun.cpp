@@ -437,7 +437,34 @@ private:
             Err(JournalUnfinishedMessage(file));
         }
         for (const commands::UndecidedStep& step : undo.Undecided) {
-            Err(PendingUndecidedMessage(step.Old, step.New, rules_.charset));
+            Err(step.Empty ? PendingEmptyMessage(step.Old, step.New, step.Directory, rules_.charset)
+                           : PendingUndecidedMessage(step.Old, step.New, rules_.charset));
+        }
+        // What renames killed in the middle of a fallback move left goes first. What
+        // may be such a leftover and stays, as what could not be taken back, makes the
+        // exit status 1 (an undecided rename alone does not: the disk shows it undone,
+        // or its entry gone elsewhere).
+        std::size_t left = static_cast<std::size_t>(
+            std::count_if(undo.Undecided.begin(), undo.Undecided.end(),
+                          [](const commands::UndecidedStep& step) { return step.Empty; }));
+        const std::vector<Result<void>> taken =
+            options_.DryRun ? std::vector<Result<void>>(undo.TakeBack.size())
+                            : commands::TakeBackInterrupted(undo);
+        for (std::size_t i = 0; i < undo.TakeBack.size(); ++i) {
+            const commands::TakeBackStep& step = undo.TakeBack[i];
+            if (step.Left == fs::MoveLeft::Nothing) {
+                continue; // a mark only
+            }
+            const std::string& from = step.Reverse ? step.New : step.Old;
+            const std::string& to = step.Reverse ? step.Old : step.New;
+            if (taken[i].Ok()) {
+                Err(InterruptedTakenBackMessage(from, to, step.Left == fs::MoveLeft::SecondName,
+                                                options_.DryRun, rules_.charset));
+            } else {
+                Err(InterruptedLeftMessage(from, to, taken[i].Error().Code,
+                                           SlovakReason(taken[i].Error().Code), rules_.charset));
+                ++left;
+            }
         }
         std::vector<rename::PlanStep> plan = commands::ListUndo(undo, list_);
         for (const commands::UndoStep& step : undo.Steps) {
@@ -448,7 +475,7 @@ private:
             const std::size_t failures =
                 commands::DryRun(list_, plan, DryRunSettings({header.OldBase, header.NewBase}),
                                  [this](const commands::PlannedRename& step) { Planned(step); });
-            return failures == 0 ? kExitOk : kExitSomeFailed;
+            return failures == 0 && left == 0 ? kExitOk : kExitSomeFailed;
         }
         commands::RenameRunSettings settings = commands::UndoSettings(undo, start_);
         if (settings.ParentsFirst) {
@@ -459,7 +486,7 @@ private:
         if (status != kExitOk) {
             return status;
         }
-        return failed_ == 0 ? kExitOk : kExitSomeFailed;
+        return failed_ == 0 && left == 0 ? kExitOk : kExitSomeFailed;
     }
 
     // The rename command's observer: the signals, the output and the test hook.

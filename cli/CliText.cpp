@@ -269,6 +269,34 @@ std::string PendingUndecidedMessage(std::string_view oldName, std::string_view n
                        {Shown(oldName, charset), Shown(newName, charset)}));
 }
 
+std::string PendingEmptyMessage(std::string_view oldName, std::string_view newName, bool directory,
+                                const translit::LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nedá sa zistiť, či " +
+           (directory ? "prázdny adresár " : "prázdny súbor ") +
+           translit::DisplayUtf8(newName, charset) + " nechalo prerušené premenovanie " +
+           translit::DisplayUtf8(oldName, charset) +
+           ", alebo je váš; ostáva, ako je (ak nie je váš, môžete ho odstrániť)\n";
+}
+
+std::string InterruptedTakenBackMessage(std::string_view from, std::string_view to, bool link,
+                                        bool future, const translit::LegacyCharset& charset) {
+    return std::string(kProgramName) + ": premenovanie " + translit::DisplayUtf8(from, charset) +
+           " na " + translit::DisplayUtf8(to, charset) + " bolo prerušené uprostred; " +
+           (link ? "druhé meno súboru " : "prázdna rezervácia ") +
+           translit::DisplayUtf8(to, charset) +
+           (future ? " sa odstráni\n"
+            : link ? " sa odstránilo\n"
+                   : " sa odstránila\n");
+}
+
+std::string InterruptedLeftMessage(std::string_view from, std::string_view to, int error,
+                                   std::string_view reason,
+                                   const translit::LegacyCharset& charset) {
+    return std::string(kProgramName) + ": nemôžem odstrániť " + translit::DisplayUtf8(to, charset) +
+           ", čo nechalo prerušené premenovanie " + translit::DisplayUtf8(from, charset) + ": " +
+           std::string(reason) + " (" + rename::ErrnoName(error) + ")\n";
+}
+
 std::string JournalUnfinishedMessage(std::string_view file) {
     return Line(Format(_("the journal %1 has no end record, its run was killed; what was done "
                          "is undone"),

@@ -107,6 +107,19 @@ std::string JournalTooLargeMessage(std::string_view file, std::size_t limit);
 // The last rename of a killed run, which the disk cannot decide (both names or none).
 std::string PendingUndecidedMessage(std::string_view oldName, std::string_view newName,
                                     const translit::LegacyCharset& charset);
+// The same for a rename whose new name holds an empty file or directory that nothing
+// tells from the user's own: maybe the rename's reservation, made where its file system
+// keeps neither its mark nor its mode.
+std::string PendingEmptyMessage(std::string_view oldName, std::string_view newName, bool directory,
+                                const translit::LegacyCharset& charset);
+// A rename from `from` to `to` killed between the steps of a move without
+// RENAME_NOREPLACE: what it left at `to` (a second name of the file, with `link`, or an
+// empty reservation) was taken back, or with `future` (a dry run) will be.
+std::string InterruptedTakenBackMessage(std::string_view from, std::string_view to, bool link,
+                                        bool future, const translit::LegacyCharset& charset);
+// What such a rename left at `to` could not be taken back, with the reason and errno.
+std::string InterruptedLeftMessage(std::string_view from, std::string_view to, int error,
+                                   std::string_view reason, const translit::LegacyCharset& charset);
 // A journal without its end record: its run was killed.
 std::string JournalUnfinishedMessage(std::string_view file);
 // The run stopped on a signal, or because standard output went away.

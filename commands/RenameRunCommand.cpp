@@ -59,6 +59,8 @@ std::unique_ptr<rename::JournalWriter> OpenJournal(const RenameRunSettings& sett
     // The bases as the moves will reach them, for the undo to know them again.
     {
         fs::BeneathMover probe(settings.Header.OldBase, settings.Header.NewBase);
+        rename::Prepare(probe, {settings.Header.OldBase, settings.Header.NewBase, settings.OldId,
+                                settings.NewId, settings.UnmarkedSince});
         fs::DirectoryIdentity identity;
         absolute.OldId.reset();
         absolute.NewId.reset();
@@ -225,7 +227,8 @@ RenameRunResult RenameRun(checklist::CheckListData& list, const std::vector<rena
     JournaledRun run(settings, journal.get(), observer);
     observer.Begin();
     if (!plan.empty()) {
-        const rename::Bases bases{settings.Header.OldBase, settings.Header.NewBase};
+        const rename::Bases bases{settings.Header.OldBase, settings.Header.NewBase, settings.OldId,
+                                  settings.NewId, settings.UnmarkedSince};
         if (settings.ParentsFirst) {
             rename::RunPlanParentsFirst(list, plan, bases, run, settings.Threads);
         } else {

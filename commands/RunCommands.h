@@ -6,6 +6,7 @@
 
 #include "checklist/CheckListData.h"
 #include "core/Result.h"
+#include "fs/BeneathMover.h"
 #include "rename/Journal.h"
 #include "rename/RenameEngine.h"
 #include "rename/RenamePlan.h"
@@ -14,6 +15,7 @@
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -147,6 +149,12 @@ struct RenameRunSettings {
     std::function<std::string(std::string_view path)> Absolute;
     // Whether an item of the list is a directory.
     std::function<bool(std::size_t item)> IsDirectory;
+    // For the undo: the identities its bases must have (as it checked them: each mover
+    // of the run acts in those directories only) and since when an unmarked reservation
+    // is one of the run it undoes (rename::Bases).
+    std::optional<fs::DirectoryIdentity> OldId;
+    std::optional<fs::DirectoryIdentity> NewId;
+    std::optional<std::int64_t> UnmarkedSince;
 };
 
 // The settings of a rename of the entries found below `directory` in `order`.
@@ -225,11 +233,28 @@ struct UndoStep {
     bool Directory = false;
 };
 
-// The last rename of a killed run, which the disk cannot decide: both paths are
-// there, or neither.
+// A rename of a killed run, which the disk cannot decide: both paths are there (the
+// new one maybe holding an empty entry that nothing tells from the user's: Empty),
+// or neither.
 struct UndecidedStep {
     std::string Old;
     std::string New;
+    bool Directory = false;
+    bool Empty = false;
+};
+
+// A rename its run was killed in the middle of, where the file system refused
+// RENAME_NOREPLACE: what it left at its new path (fs::MoveLeft: SecondName, Reserved or
+// ReservedAlone; Nothing for a mark only) is taken back before the undo's renames,
+// leaving the entry at its old path as before the run (or, killed during an earlier
+// undo, `Reverse`: what that undo's rename left at the old path, taken back so that the
+// entry goes back from its new path).
+struct TakeBackStep {
+    std::string Old;
+    std::string New;
+    bool Directory = false;
+    fs::MoveLeft Left = fs::MoveLeft::Nothing;
+    bool Reverse = false;
 };
 
 struct UndoPlan {
@@ -238,14 +263,23 @@ struct UndoPlan {
     bool Unfinished = false;     // no end record: its run was killed
     std::vector<UndoStep> Steps; // last rename first
     std::vector<UndecidedStep> Undecided;
+    std::vector<TakeBackStep> TakeBack;
     rename::JournalHeader Header; // the journal's
+    // The run's start (seconds since 1970): an unmarked reservation made since is its.
+    std::int64_t Since = 0;
+    // The mover of the undo, from the run's new base to its old one, holding the bases
+    // whose identities were checked; the take-backs go through it (the undo's renames
+    // through movers of their own that check the same identities: UndoSettings).
+    std::shared_ptr<fs::BeneathMover> Mover;
 };
 
 // The completed renames of a journal (its text), last first, each back to its old
 // name; a rename the journal leaves open is taken when the disk shows it made (the
 // new path there and the old one not): asked of `disk`, or when that is empty looked
 // at from the run's bases by descriptors, as the moves resolve paths (past PATH_MAX
-// too).
+// too). Looked at that way, a rename killed between the steps of a fallback move
+// (fs::MoveLeft) goes to TakeBack, and the undo's renames finish a rename of an
+// earlier undo killed that way.
 // The journal is trusted as `trust` says (rename::ParseJournal); its bases must still
 // be the directories they were when the run began (their identities as the journal
 // records them): a base replaced, or a link put in its place, refuses the whole
@@ -256,9 +290,14 @@ UndoPlan PlanUndo(std::string_view journal, const EntryExists& disk,
 // The undo's entries added to `list`, checked, and the plan that renames them back.
 std::vector<rename::PlanStep> ListUndo(const UndoPlan& undo, checklist::CheckListData& list);
 
+// Takes back what each of undo.TakeBack left, before the undo's renames; the result of
+// each, in their order (a failure leaves what is there as it is).
+std::vector<Result<void>> TakeBackInterrupted(const UndoPlan& undo);
+
 // The settings of the undo's own run, from the journal's new base to its old one
 // (journaled too, so that it can be undone): a children-first run's undone parents first
-// on the default threads, any other's one step after another.
+// on the default threads, any other's one step after another; every mover of it acts
+// only in the bases the undo checked.
 RenameRunSettings UndoSettings(const UndoPlan& undo, const timespec& started);
 
 } // namespace plavun::commands

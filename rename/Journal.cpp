@@ -819,6 +819,39 @@ std::string UtcTimeText(const timespec& time) {
     return text;
 }
 
+std::optional<std::int64_t> ParseUtcTime(std::string_view text) {
+    // YYYY-MM-DDTHH:MM:SSZ, every field its digits.
+    constexpr std::string_view kForm = "0000-00-00T00:00:00Z";
+    if (text.size() != kForm.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < kForm.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kForm[i] == '0' ? !digit : text[i] != kForm[i]) {
+            return std::nullopt;
+        }
+    }
+    const auto field = [&](std::size_t at, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = at; i < at + length; ++i) {
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    fs::CivilTime time;
+    time.Year = field(0, 4);
+    time.Month = field(5, 2);
+    time.Day = field(8, 2);
+    time.Hour = field(11, 2);
+    time.Minute = field(14, 2);
+    time.Second = field(17, 2);
+    if (time.Month < 1 || time.Month > 12 || time.Day < 1 || time.Day > 31 || time.Hour > 23 ||
+        time.Minute > 59 || time.Second > 60) {
+        return std::nullopt;
+    }
+    return fs::SecondsFromCivil(time);
+}
+
 std::string ErrnoName(int error) {
     const int value = ErrnoOf(error);
     std::string name = process::ErrnoName(value);

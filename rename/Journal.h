@@ -247,8 +247,10 @@ private:
 // unset).
 std::string DefaultJournalDirectory();
 
-// "2026-12-22T05:36:17Z" for a time.
+// "2026-12-22T05:36:17Z" for a time, and the seconds since 1970 of such a text (none
+// for anything else).
 std::string UtcTimeText(const timespec& time);
+std::optional<std::int64_t> ParseUtcTime(std::string_view text);
 
 // "EEXIST" for an error value: the name of its errno value (ErrnoOf), "errno1234" for
 // one without a name.

@@ -20,6 +20,15 @@
 
 namespace plavun::rename {
 
+void Prepare(fs::BeneathMover& mover, const Bases& bases) {
+    if (bases.OldId || bases.NewId) {
+        mover.ExpectBases(bases.OldId, bases.NewId);
+    }
+    if (bases.UnmarkedSince) {
+        mover.TakeUnmarkedReservationsSince(*bases.UnmarkedSince);
+    }
+}
+
 Bases BasesFor(std::string_view directory, Order order, const translit::NameRules& rules) {
     return {std::string(directory), order == Order::Window
                                         ? translit::HostRemoveDiacritics(directory, rules)
@@ -392,6 +401,7 @@ private:
     void Work() {
         try {
             fs::BeneathMover mover(bases_.Old, bases_.New);
+            Prepare(mover, bases_);
             std::vector<Taken> batch;
             batch.reserve(kRenameBatch);
             std::unique_lock lock(mutex_);
@@ -461,6 +471,7 @@ RunSummary RunPlan(checklist::CheckListData& list, const std::vector<PlanStep>& 
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, plan.size()));
     if (order != Order::ChildrenFirst || threads <= 1) {
         fs::BeneathMover mover(bases.Old, bases.New);
+        Prepare(mover, bases);
         return RunPlan(list, plan, mover, observer, style);
     }
     ParallelRun run(list, plan, bases, observer, style);
@@ -481,6 +492,7 @@ RunSummary RunPlanParentsFirst(checklist::CheckListData& list, const std::vector
         }
     }
     fs::BeneathMover mover(bases.Old, bases.New);
+    Prepare(mover, bases);
     return RunPlan(list, plan, mover, observer, style);
 }
 

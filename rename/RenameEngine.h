@@ -11,6 +11,8 @@
 #include "rename/RenamePlan.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +23,21 @@ class CheckListData;
 
 namespace plavun::rename {
 
-// The leading parts the old and the new paths of a run begin with.
+// The leading parts the old and the new paths of a run begin with; and, for an undo,
+// what the directories there must be (their identities, as it checked them: every mover
+// of the run then acts in those directories only, fs::BeneathMover::ExpectBases) and
+// since when an unmarked reservation counts as one of the run it undoes
+// (fs::BeneathMover::TakeUnmarkedReservationsSince).
 struct Bases {
     std::string Old;
     std::string New;
+    std::optional<fs::DirectoryIdentity> OldId = std::nullopt;
+    std::optional<fs::DirectoryIdentity> NewId = std::nullopt;
+    std::optional<std::int64_t> UnmarkedSince = std::nullopt;
 };
+
+// Tells `mover`, made over `bases`, what else they say.
+void Prepare(fs::BeneathMover& mover, const Bases& bases);
 
 // The bases of a run over the entries found below `directory` (as the user gave it):
 // in the window's order the whole path is made plain, so the new paths begin with the

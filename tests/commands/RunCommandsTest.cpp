@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 
 #include "JournalRig.h"
+#include "fs/BeneathMover.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,47 @@ TEST(PlanUndo, UndoesWhatWasDoneLastFirstAndAsksTheDiskAboutTheRest) {
     // A children-first run's, undone parents first on the default threads.
     EXPECT_TRUE(settings.ParentsFirst);
     EXPECT_EQ(settings.Threads, 0u);
+}
+
+// The directory checked by the undo is swapped for another after the check and before
+// the first rename: the undo's renames never reach the other one. Each mover checks the
+// base it opens (on Windows, the base each rename holds) against the identity the
+// journal records, and a rename in another directory fails.
+TEST(PlanUndo, TheDirectoryCheckedIsTheOneTheRenamesActIn) {
+    TempTree tree;
+    tree.Dir("run");
+    tree.File("run/a.txt", "renamed");
+    const std::string base = tree.Path("run");
+    fs::DirectoryIdentity id;
+    ASSERT_TRUE(fs::BeneathMover(base, base).BaseIdentity(false, id));
+    const std::string ids = std::to_string(id.Volume) + ":" + std::to_string(id.File);
+    const std::string text =
+        std::string(rename::kJournalMagic) + "\nkey " + TestKey().Id + "\nold-base " +
+        rename::QuotePath(base) + "\nold-base-id " + ids + "\nnew-base " + rename::QuotePath(base) +
+        "\nnew-base-id " + ids +
+        "\norder children-first\nstarted 2026-12-22T05:36:17Z\nintent 1 file " +
+        rename::QuotePath(tree.Path("run/á.txt")) + " " +
+        rename::QuotePath(tree.Path("run/a.txt")) + "\ndone 1\nend renamed 1 failed 0\n";
+    const commands::UndoPlan undo =
+        commands::PlanUndo(rename::AuthenticateLines(text, TestKey()), {}, Trusted());
+    ASSERT_FALSE(undo.Refused) << undo.Refused->Message;
+
+    std::filesystem::rename(FsPath(base), FsPath(tree.Path("checked")));
+    tree.Dir("run");
+    tree.File("run/a.txt", "another directory's");
+
+    checklist::CheckListData list;
+    const std::vector<rename::PlanStep> plan = commands::ListUndo(undo, list);
+    commands::RenameRunSettings settings = commands::UndoSettings(undo, {});
+    settings.Journal.None = true;
+    settings.Absolute = [](std::string_view path) { return std::string(path); };
+    settings.IsDirectory = [](std::size_t) { return false; };
+    commands::RenameRunObserver quiet;
+    const commands::RenameRunResult run = commands::RenameRun(list, plan, settings, quiet);
+    EXPECT_EQ(run.Failed, 1u);
+    EXPECT_EQ(TempTree::Read(tree.Path("run/a.txt")), "another directory's");
+    EXPECT_FALSE(TempTree::Exists(tree.Path("run/á.txt")));
+    EXPECT_EQ(TempTree::Read(tree.Path("checked/a.txt")), "renamed");
 }
 
 TEST(PlanUndo, RefusesAJournalThatIsNotOne) {
