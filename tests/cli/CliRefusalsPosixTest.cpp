@@ -1,6 +1,5 @@
 // What the system refuses where only POSIX systems make it: directories made with openat
-// past PATH_MAX, permissions through chmod and a user without the right to bypass them,
-// and symbolic links.
+// past PATH_MAX, permissions through chmod and a user without the right to bypass them.
 
 #include "CliFixture.h"
 #include "support/Unprivileged.h"
@@ -9,7 +8,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,32 +87,6 @@ TEST(CliRefusals, ADirectoryTheUserCannotWriteIsPredicted) {
         GTEST_SKIP() << "cannot run without the right to bypass permissions";
     }
     EXPECT_EQ(*code, 0);
-}
-
-// The chosen directory's plain name is a symbolic link to elsewhere: nothing leaves the
-// tree through it. The renames below it fail with ELOOP and the dry run names it.
-TEST(CliLinkAtTheNewBase, NothingLeavesTheTreeAndTheDryRunNamesTheLink) {
-    TempTree tree;
-    TempTree elsewhere;
-    tree.Dir("Účty");
-    tree.File("Účty/faktúra.pdf", "data");
-    ASSERT_EQ(symlink(elsewhere.Root().c_str(), tree.Path("Ucty").c_str()), 0);
-    const std::string chosen = tree.Path("Účty");
-
-    const CliResult plan = RunCli({"-r", "-n", chosen});
-    EXPECT_EQ(plan.Status, 1);
-    EXPECT_EQ(plan.Out, tree.Path("Účty/faktúra.pdf") + " -> " + tree.Path("Ucty/faktura.pdf") +
-                            "  [zlyhá: nová cesta vedie cez symbolický odkaz " + tree.Path("Ucty") +
-                            "]\n");
-    auto records = JsonByOld(RunCli({"-r", "-n", "--json", chosen}).Out);
-    EXPECT_EQ(records[tree.Path("Účty/faktúra.pdf")]["result"], "link-in-new-base");
-    EXPECT_EQ(records[tree.Path("Účty/faktúra.pdf")]["conflict"], tree.Path("Ucty"));
-
-    const CliResult r = RunCli({"-r", "--rename", "--no-journal", chosen});
-    EXPECT_EQ(r.Status, 1);
-    EXPECT_NE(r.Err.find("(ELOOP)"), std::string::npos) << r.Err;
-    EXPECT_EQ(TempTree::Read(tree.Path("Účty/faktúra.pdf")), "data");
-    EXPECT_TRUE(std::filesystem::is_empty(FsPath(elsewhere.Root())));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // has what only POSIX systems make: paths past PATH_MAX, permissions by chmod).
 
 #include "CliFixture.h"
+#include "support/Entries.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,36 @@ TEST(CliRefusals, AFailedDirectoryRenameSaysItIsADirectory) {
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Err, "plavun-cli: nemôžem premenovať adresár " + tree.Path("č") + " na " +
                          tree.Path("c") + ": cieľ už existuje (EEXIST)\n");
+}
+
+// The chosen directory's plain name is a symbolic link to elsewhere (on Windows a
+// directory symbolic link, or a junction): nothing leaves the tree through it. The
+// renames below it fail with ELOOP and the dry run names it.
+TEST(CliLinkAtTheNewBase, NothingLeavesTheTreeAndTheDryRunNamesTheLink) {
+    TempTree tree;
+    TempTree elsewhere;
+    tree.Dir("Účty");
+    tree.File("Účty/faktúra.pdf", "data");
+    if (!MakeDirectorySymbolicLink(tree.Path("Ucty"), elsewhere.Root()) &&
+        !MakeDirectoryLink(tree.Path("Ucty"), elsewhere.Root())) {
+        GTEST_SKIP() << kNoDirectorySymbolicLink;
+    }
+    const std::string chosen = tree.Path("Účty");
+
+    const CliResult plan = RunCli({"-r", "-n", chosen});
+    EXPECT_EQ(plan.Status, 1);
+    EXPECT_EQ(plan.Out, tree.Path("Účty/faktúra.pdf") + " -> " + tree.Path("Ucty/faktura.pdf") +
+                            "  [zlyhá: nová cesta vedie cez symbolický odkaz " + tree.Path("Ucty") +
+                            "]\n");
+    auto records = JsonByOld(RunCli({"-r", "-n", "--json", chosen}).Out);
+    EXPECT_EQ(records[tree.Path("Účty/faktúra.pdf")]["result"], "link-in-new-base");
+    EXPECT_EQ(records[tree.Path("Účty/faktúra.pdf")]["conflict"], tree.Path("Ucty"));
+
+    const CliResult r = RunCli({"-r", "--rename", "--no-journal", chosen});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("(ELOOP)"), std::string::npos) << r.Err;
+    EXPECT_EQ(TempTree::Read(tree.Path("Účty/faktúra.pdf")), "data");
+    EXPECT_TRUE(std::filesystem::is_empty(FsPath(elsewhere.Root())));
 }
 
 } // namespace

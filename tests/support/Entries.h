@@ -19,6 +19,15 @@ inline constexpr const char* kNoDirectoryLink =
     "no junction could be made here (Wine 8 makes none: it refuses FSCTL_SET_REPARSE_POINT, "
     "and its mklink /J fails)";
 
+// Makes `link` a symbolic link to the directory `target` (absolute): on Windows a
+// directory symbolic link (CreateSymbolicLinkW, as an unprivileged user may make one in
+// developer mode), not a junction. False when none can be made (kNoDirectorySymbolicLink).
+bool MakeDirectorySymbolicLink(const std::string& link, const std::string& target);
+inline constexpr const char* kNoDirectorySymbolicLink =
+    "neither a directory symbolic link nor a junction could be made here (Wine 8's "
+    "CreateSymbolicLinkW answers success and makes nothing; it refuses "
+    "FSCTL_SET_REPARSE_POINT, and its mklink /J fails)";
+
 // Makes an entry that is neither a file, a directory nor a link: a FIFO on POSIX
 // systems; on Windows, which has none, a file with the system attribute.
 bool MakeSpecial(const std::string& path);

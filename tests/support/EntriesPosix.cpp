@@ -17,6 +17,10 @@ bool MakeDirectoryLink(const std::string& link, const std::string& target) {
     return symlink(target.c_str(), link.c_str()) == 0;
 }
 
+bool MakeDirectorySymbolicLink(const std::string& link, const std::string& target) {
+    return MakeDirectoryLink(link, target);
+}
+
 bool MakeSpecial(const std::string& path) {
     return mkfifo(path.c_str(), 0644) == 0;
 }

@@ -14,6 +14,19 @@ bool MakeDirectoryLink(const std::string& link, const std::string& target) {
     return MakeJunction(link, target);
 }
 
+bool MakeDirectorySymbolicLink(const std::string& link, const std::string& target) {
+    // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE, which older headers lack.
+    constexpr DWORD kUnprivileged = 0x2;
+    if (!CreateSymbolicLinkW(Long(link).c_str(), Long(target).c_str(),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY | kUnprivileged)) {
+        return false;
+    }
+    // Wine answers success and makes nothing.
+    const DWORD attributes = Attributes(link);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
 bool MakeSpecial(const std::string& path) {
     return MakeFile(Long(path)) && SetAttributes(path, FILE_ATTRIBUTE_SYSTEM);
 }
