@@ -436,10 +436,6 @@ private:
         if (undo.Unfinished) {
             Err(JournalUnfinishedMessage(file));
         }
-        for (const commands::UndecidedStep& step : undo.Undecided) {
-            Err(step.Empty ? PendingEmptyMessage(step.Old, step.New, step.Directory, rules_.charset)
-                           : PendingUndecidedMessage(step.Old, step.New, rules_.charset));
-        }
         // What renames killed in the middle of a fallback move left goes first. What
         // may be such a leftover and stays, as what could not be taken back, makes the
         // exit status 1 (an undecided rename alone does not: the disk shows it undone,
@@ -465,6 +461,12 @@ private:
                                            SlovakReason(taken[i].Error().Code), rules_.charset));
                 ++left;
             }
+        }
+        // Then the renames the disk cannot decide (a reservation taken back above may
+        // have been all that was left of one).
+        for (const commands::UndecidedStep& step : undo.Undecided) {
+            Err(step.Empty ? PendingEmptyMessage(step.Old, step.New, step.Directory, rules_.charset)
+                           : PendingUndecidedMessage(step.Old, step.New, rules_.charset));
         }
         std::vector<rename::PlanStep> plan = commands::ListUndo(undo, list_);
         for (const commands::UndoStep& step : undo.Steps) {

@@ -282,8 +282,7 @@ std::string InterruptedTakenBackMessage(std::string_view from, std::string_view 
                                         bool future, const translit::LegacyCharset& charset) {
     return std::string(kProgramName) + ": premenovanie " + translit::DisplayUtf8(from, charset) +
            " na " + translit::DisplayUtf8(to, charset) + " bolo prerušené uprostred; " +
-           (link ? "druhé meno súboru " : "prázdna rezervácia ") +
-           translit::DisplayUtf8(to, charset) +
+           (link ? "druhé meno súboru " : "rezervácia ") + translit::DisplayUtf8(to, charset) +
            (future ? " sa odstráni\n"
             : link ? " sa odstránilo\n"
                    : " sa odstránila\n");

@@ -113,8 +113,8 @@ std::string PendingUndecidedMessage(std::string_view oldName, std::string_view n
 std::string PendingEmptyMessage(std::string_view oldName, std::string_view newName, bool directory,
                                 const translit::LegacyCharset& charset);
 // A rename from `from` to `to` killed between the steps of a move without
-// RENAME_NOREPLACE: what it left at `to` (a second name of the file, with `link`, or an
-// empty reservation) was taken back, or with `future` (a dry run) will be.
+// RENAME_NOREPLACE: what it left at `to` (a second name of the file, with `link`, or its
+// reservation) was taken back, or with `future` (a dry run) will be.
 std::string InterruptedTakenBackMessage(std::string_view from, std::string_view to, bool link,
                                         bool future, const translit::LegacyCharset& charset);
 // What such a rename left at `to` could not be taken back, with the reason and errno.

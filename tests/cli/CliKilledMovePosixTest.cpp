@@ -178,6 +178,19 @@ TEST_P(CliKilledMove, IsUndoneWhereTheFlagWorks) {
     if (cut.undone) {
         EXPECT_EQ(undo.Status, 0) << undo.Err;
         EXPECT_EQ(Snapshot(run.tree.Root()), run.before) << undo.Err;
+        // What was left at the new name is told as it goes (a mark alone, or a rename
+        // made whole, is not).
+        const std::string oldPath = run.tree.Path(cut.directory ? "Účty" : "č.txt");
+        const std::string newPath = run.tree.Path(cut.directory ? "Ucty" : "c.txt");
+        const bool leftAtTheNewName =
+            cut.at != &SysCallsRig::BeforeLink && cut.at != &SysCallsRig::AfterUnlink;
+        EXPECT_EQ(undo.Err.find(
+                      "plavun-cli: premenovanie " + oldPath + " na " + newPath +
+                      " bolo prerušené uprostred; " +
+                      (cut.at == &SysCallsRig::AfterLink ? "druhé meno súboru " : "rezervácia ") +
+                      newPath) != std::string::npos,
+                  leftAtTheNewName)
+            << undo.Err;
     } else {
         // Told, naming the new path, and left: the entry and what stands at its new name.
         EXPECT_EQ(undo.Status, 1) << undo.Err;
