@@ -458,7 +458,7 @@ private:
                                                 options_.DryRun, rules_.charset));
             } else {
                 Err(InterruptedLeftMessage(from, to, taken[i].Error().Code,
-                                           SlovakReason(taken[i].Error().Code), rules_.charset));
+                                           Reason(taken[i].Error().Code), rules_.charset));
                 ++left;
             }
         }

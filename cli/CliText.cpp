@@ -271,29 +271,35 @@ std::string PendingUndecidedMessage(std::string_view oldName, std::string_view n
 
 std::string PendingEmptyMessage(std::string_view oldName, std::string_view newName, bool directory,
                                 const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": nedá sa zistiť, či " +
-           (directory ? "prázdny adresár " : "prázdny súbor ") +
-           translit::DisplayUtf8(newName, charset) + " nechalo prerušené premenovanie " +
-           translit::DisplayUtf8(oldName, charset) +
-           ", alebo je váš; ostáva, ako je (ak nie je váš, môžete ho odstrániť)\n";
+    return Line(Format(directory ? _("cannot tell whether the empty directory %1 was left by the "
+                                     "interrupted rename of %2, or is yours; it stays as it is "
+                                     "(if it is not yours, you may remove it)")
+                                 : _("cannot tell whether the empty file %1 was left by the "
+                                     "interrupted rename of %2, or is yours; it stays as it is "
+                                     "(if it is not yours, you may remove it)"),
+                       {Shown(newName, charset), Shown(oldName, charset)}));
 }
 
 std::string InterruptedTakenBackMessage(std::string_view from, std::string_view to, bool link,
                                         bool future, const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": premenovanie " + translit::DisplayUtf8(from, charset) +
-           " na " + translit::DisplayUtf8(to, charset) + " bolo prerušené uprostred; " +
-           (link ? "druhé meno súboru " : "rezervácia ") + translit::DisplayUtf8(to, charset) +
-           (future ? " sa odstráni\n"
-            : link ? " sa odstránilo\n"
-                   : " sa odstránila\n");
+    const std::string_view text =
+        link ? (future ? _("the rename of %1 to %2 was interrupted halfway; the file's second "
+                           "name %2 will be removed")
+                       : _("the rename of %1 to %2 was interrupted halfway; the file's second "
+                           "name %2 was removed"))
+             : (future ? _("the rename of %1 to %2 was interrupted halfway; the reservation %2 "
+                           "will be removed")
+                       : _("the rename of %1 to %2 was interrupted halfway; the reservation %2 "
+                           "was removed"));
+    return Line(Format(text, {Shown(from, charset), Shown(to, charset)}));
 }
 
 std::string InterruptedLeftMessage(std::string_view from, std::string_view to, int error,
                                    std::string_view reason,
                                    const translit::LegacyCharset& charset) {
-    return std::string(kProgramName) + ": nemôžem odstrániť " + translit::DisplayUtf8(to, charset) +
-           ", čo nechalo prerušené premenovanie " + translit::DisplayUtf8(from, charset) + ": " +
-           std::string(reason) + " (" + rename::ErrnoName(error) + ")\n";
+    return Line(
+        Format(_("cannot remove %1, which the interrupted rename of %2 left: %3 (%4)"),
+               {Shown(to, charset), Shown(from, charset), reason, rename::ErrnoName(error)}));
 }
 
 std::string JournalUnfinishedMessage(std::string_view file) {
