@@ -34,6 +34,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -45,6 +46,13 @@ using Clock = std::chrono::steady_clock;
 
 double Between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
+}
+
+// The process's peak resident set so far.
+double PeakRssBytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) * 1024;
 }
 
 double Median(std::vector<double> v) {
@@ -212,10 +220,13 @@ int main(int argc, char** argv) {
         watch.handlerDone = Clock::now();
     });
 
+    const double rssBefore = PeakRssBytes(); // the window shown, the list empty
     // One of each to warm the cache and the code.
     RunFloor(floor, tree);
     RunFloor(parallelFloor, tree);
     const WindowRun warm = RunWindow(form, watch);
+    // Before the lists made outside the window below.
+    const double windowPeak = PeakRssBytes();
     if (const char* shot = std::getenv("PLAVUN_BENCH_SHOT"); shot != nullptr && *shot != 0) {
         form.grab().save(QString::fromLocal8Bit(shot));
     }
@@ -278,8 +289,13 @@ int main(int argc, char** argv) {
     std::printf("  list     %8.4f s   the scanner filling a list no view shows\n", Median(lists));
     std::printf("  view     %8.4f s   the handler less that (the view following the list)\n",
                 Median(handlers) - Median(lists));
+    const double grown = (windowPeak - rssBefore) / static_cast<double>(warm.listed);
+    std::printf("memory: the process's peak grew by %.1f bytes per listed item from the "
+                "window shown with an empty list\n",
+                grown);
     std::printf("RESULT window=%.4f floor=%.4f pfloor=%.4f ratio=%.3f ratio_pfloor=%.3f "
-                "listed=%zu\n",
-                window, floorTime, parallelTime, window / floorTime, window / parallelTime, listed);
+                "listed=%zu peak_growth_per_item=%.1f\n",
+                window, floorTime, parallelTime, window / floorTime, window / parallelTime, listed,
+                grown);
     return 0;
 }

@@ -1,7 +1,7 @@
 // Times the check and rename commands on a generated tree and the result list on a
 // million items, printing each figure beside the peer it is measured against:
 //   check (scan, filter, fill, check all) over a bare scan of the same tree,
-//   the list's bytes per item beyond the path bytes,
+//   the bytes the list holds per item, its paths included,
 //   filling a list of 1,000,000 items and painting it the first time,
 //   the rename engine's renames per second in both orders, with the journal and
 //   without, and an undo through it, each against a bare renameat2 loop over the same

@@ -19,6 +19,7 @@
 #   fd        fd -uu --size -1000t . TREE, stat'ing    (when fd or fdfind is installed)
 #   before    another build's bench_scan given in PLAVUN_BENCH_BEFORE (optional), with
 #             its own arguments DIRECTORY 1
+#   cli-before  another build's plavun-cli given in PLAVUN_BENCH_BEFORE_CLI (optional)
 # warm, on the CPUs of PLAVUN_BENCH_CPUS (taskset -c; all of them when empty), and
 # prints each one's median and its ratios to the floor and to the parallel floor.
 # With PLAVUN_BENCH_COLD=1 it also runs each with the page cache dropped before every
@@ -47,6 +48,7 @@ fi
 sizes=${PLAVUN_BENCH_SIZES:-224000 1000000 4000000}
 runs=${PLAVUN_BENCH_RUNS:-5}
 before=${PLAVUN_BENCH_BEFORE:-}
+before_cli=${PLAVUN_BENCH_BEFORE_CLI:-}
 cpus=${PLAVUN_BENCH_CPUS:-}
 fd=$(command -v fdfind || command -v fd || true)
 bfs=$(command -v bfs || true)
@@ -63,6 +65,7 @@ names=(floor pfloor scan check cli scan-j1 find)
 [ -n "$bfs" ] && names+=(bfs)
 [ -n "$fd" ] && names+=(fd)
 [ -n "$before" ] && names+=(before)
+[ -n "$before_cli" ] && names+=(cli-before)
 if [ -n "${PLAVUN_BENCH_ONLY:-}" ]; then
     read -r -a names <<<"$PLAVUN_BENCH_ONLY"
 fi
@@ -85,6 +88,7 @@ run_one() { # NAME PREFIX...
     bfs) "$@" "$bfs" "$tree" -printf '%p %s %T@\n' ;;
     fd) "$@" "$fd" -uu --size -1000t . "$tree" ;;
     before) "$@" "$before" "$tree" 1 ;;
+    cli-before) "$@" "$before_cli" -r "$tree" ;;
     esac >/dev/null
 }
 
@@ -141,6 +145,7 @@ peak() { # NAME: the maximum resident set in KiB of one warm run
     lists) /usr/bin/time -o "$out" -f %M "${pin[@]}" "$bench" --lists "$tree" 1 >/dev/null ;;
     bfs) /usr/bin/time -o "$out" -f %M "${pin[@]}" "$bfs" "$tree" -printf '%p %s %T@\n' >/dev/null ;;
     fd) /usr/bin/time -o "$out" -f %M "${pin[@]}" "$fd" -uu --size -1000t . "$tree" >/dev/null ;;
+    cli-before) /usr/bin/time -o "$out" -f %M "${pin[@]}" "$before_cli" -r "$tree" >/dev/null ;;
     esac
     tail -1 "$out"
 }
@@ -178,7 +183,7 @@ for size in $sizes; do
 
     echo
     echo "peak memory (maximum resident set) per entry listed or reported, $listed entries:"
-    for name in cli check scan lists ${bfs:+bfs} ${fd:+fd}; do
+    for name in cli ${before_cli:+cli-before} check scan lists ${bfs:+bfs} ${fd:+fd}; do
         kib=$(peak "$name")
         printf '  %-6s %8d KiB   %6.1f bytes per entry\n' "$name" "$kib" \
             "$(awk "BEGIN { print $kib * 1024 / $listed }")"

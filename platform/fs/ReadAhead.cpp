@@ -79,8 +79,10 @@ constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 // big; the others are freed.
 constexpr std::size_t kSpares = 256;
 constexpr std::size_t kSpareBytes = std::size_t{64} << 10;
-// A worker claims at most this many directories at once.
+// A worker claims at most this many directories at once, when the directories read so
+// far hold fewer entries than this on average.
 constexpr std::size_t kClaims = 8;
+constexpr std::size_t kSmallDirectory = 64;
 
 // How a worker reaches the parent of the directory it opens when the parent's own
 // descriptor is no longer kept: from a copy of an open ancestor's descriptor, down
@@ -289,10 +291,13 @@ void ReadAhead::Work() {
     Chores chores;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
-        // Several directories at once when many wait, so that the lock is taken less
-        // often than once a directory where directories are small.
+        // Several directories at once when many wait and those read so far were small,
+        // so that the lock is taken less often than once a directory; one at a time
+        // where they are big, so that the walk's next ones are read side by side.
+        const bool small = entriesRead_ < kSmallDirectory * directoriesRead_;
         const std::size_t want =
-            std::clamp<std::size_t>(waiting_ / (2 * std::size_t{threads_} + 2), 1, kClaims);
+            small ? std::clamp<std::size_t>(waiting_ / (2 * std::size_t{threads_} + 2), 1, kClaims)
+                  : 1;
         std::size_t claimed = 0;
         while (claimed < want) {
             Node* node = ClaimLocked(false);
@@ -471,6 +476,8 @@ void ReadAhead::CompleteLocked(Job& job, Chores& chores) {
     Node* node = job.node;
     const std::vector<Node*>& children = job.children;
     node->state = Node::State::Read;
+    ++directoriesRead_;
+    entriesRead_ += node->contents.size();
     const std::size_t read = node->contents.Bytes();
     node->bytes += read;
     bytes_ += read;
