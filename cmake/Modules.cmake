@@ -8,10 +8,17 @@ function(plavun_module target module)
     cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PUBLIC_HEADERS")
     set(root ${PROJECT_BINARY_DIR}/include)
     # Links left from an earlier configure go; a second library of the same folder adds
-    # its own beside the first's.
+    # its own beside the first's. Only the links: a header the folder writes itself
+    # (configure_file) keeps its time stamp while its text stays the same, so that a
+    # configure does not make everything that includes it build again.
     get_property(linked GLOBAL PROPERTY plavun_module_${module})
     if(NOT linked)
-        file(REMOVE_RECURSE ${root}/${module})
+        file(GLOB entries LIST_DIRECTORIES true ${root}/${module}/*)
+        foreach(entry IN LISTS entries)
+            if(IS_SYMLINK ${entry})
+                file(REMOVE ${entry})
+            endif()
+        endforeach()
         set_property(GLOBAL PROPERTY plavun_module_${module} TRUE)
     endif()
     file(MAKE_DIRECTORY ${root}/${module})
