@@ -33,6 +33,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export XDG_STATE_HOME=$work/state
+# The messages in English, whatever the locale asks for, for the count below.
+export LANGUAGE=en
 mkdir -p "$tree"
 if $fallback; then
     command -v bindfs >/dev/null || { echo "--fallback needs bindfs" >&2; exit 2; }
@@ -134,7 +136,7 @@ for order in window children-first; do
         fi
         # Renames killed between two steps of their move, whose leftovers the undo took
         # back.
-        taken=$(grep -c 'prerušené uprostred' "$work/undo.err")
+        taken=$(grep -c 'was interrupted halfway' "$work/undo.err")
         echo "$order: killed after ${delay}s (a whole run ${longest}s), $renamed renames done;" \
             "undo exit $status$killed_undo, $taken taken back; tree $verdict"
     done
