@@ -13,6 +13,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -165,26 +166,55 @@ private:
     const std::vector<PlanStep>& plan_;
 };
 
-// The names of the directories that many new names of a plan go into, each read once, so
-// that a new name its directory does not hold needs no look of its own: looking up names
-// that are not there is what costs most in a large directory. Only where names differ by
-// case: elsewhere another case of the name could be there. Shared by the threads that
-// look ahead.
-class TargetDirectories {
+// The directories many steps of a plan rename entries in or into, each read once:
+// looking up a name costs most in a large directory, and most of all one that is not
+// there. A new name its directory does not hold needs no look of its own; nor does an
+// entry the reading found to be a file (its kind is all a look would tell of it, and
+// whether a file system is mounted on it matters for directories alone). Only where
+// names differ by case: elsewhere another case of a name could be there. Names are
+// known by their hashes. Shared by the threads that look ahead.
+class ReadDirectories {
 public:
-    // A chunk's new names in one directory from this many on read the directory.
+    // A chunk's steps in one directory from this many on read the directory.
     static constexpr std::size_t kReadFrom = 64;
 
-    // The hashes of the names in `directory`, sorted; null when they are not known (not
-    // read yet, not readable, or names compared without case there). The first thread to
-    // ask reads the directory later, in Read, so that its chunk waits for nothing.
-    const std::vector<std::uint64_t>* Names(const std::string& directory) {
+    // What the reading of a directory found: each entry as its name's hash with what
+    // it is in the lowest bits.
+    class Names {
+    public:
+        // Whether the directory held `name` as the reading found it, and what it was.
+        bool Holds(std::string_view name, std::optional<fs::EntryKind>& kind) const {
+            const std::uint64_t hash = Hash(name) & ~kKindBits;
+            const auto at = std::lower_bound(entries_.begin(), entries_.end(), hash);
+            if (at == entries_.end() || (*at & ~kKindBits) != hash) {
+                return false;
+            }
+            // Two names of one hash: what either is, is not known.
+            const bool twice = at + 1 != entries_.end() && (at[1] & ~kKindBits) == hash;
+            const std::uint64_t code = *at & kKindBits;
+            kind = twice || code == kUnknown
+                       ? std::nullopt
+                       : std::optional<fs::EntryKind>(static_cast<fs::EntryKind>(code));
+            return true;
+        }
+
+    private:
+        friend class ReadDirectories;
+        static constexpr std::uint64_t kKindBits = 7;
+        static constexpr std::uint64_t kUnknown = 7;
+        std::vector<std::uint64_t> entries_; // sorted
+    };
+
+    // What the reading of `directory` found; null when it is not known (not read yet,
+    // not readable, or names compared without case there). The first thread to ask
+    // reads the directory later, in Read, so that its chunk waits for nothing.
+    const Names* Of(const std::string& directory) {
         const std::lock_guard lock(mutex_);
         const auto [at, added] = read_.try_emplace(directory);
         if (added) {
             wanted_.push_back(directory);
         }
-        return at->second.ready && at->second.usable ? &at->second.hashes : nullptr;
+        return at->second.ready && at->second.usable ? &at->second.names : nullptr;
     }
 
     // Reads the directories asked for and not read yet.
@@ -202,10 +232,15 @@ public:
             Directory read;
             read.ready = true;
             if (fs::ProbeDirectory(directory).Case == fs::NameCase::Sensitive) {
-                read.usable = fs::ForEachName(directory, [&read](std::string_view name) {
-                                  read.hashes.push_back(Hash(name));
-                              }) == 0;
-                std::sort(read.hashes.begin(), read.hashes.end());
+                std::vector<std::uint64_t>& entries = read.names.entries_;
+                read.usable =
+                    fs::ForEachName(directory, [&entries](std::string_view name,
+                                                          std::optional<fs::EntryKind> kind) {
+                        entries.push_back(
+                            (Hash(name) & ~Names::kKindBits) |
+                            (kind ? static_cast<std::uint64_t>(*kind) : Names::kUnknown));
+                    }) == 0;
+                std::sort(entries.begin(), entries.end());
             }
             const std::lock_guard lock(mutex_);
             read_[directory] = std::move(read);
@@ -220,11 +255,11 @@ private:
     struct Directory {
         bool ready = false;
         bool usable = false;
-        std::vector<std::uint64_t> hashes;
+        Names names;
     };
     std::mutex mutex_;
     // Entries are never removed, and one read is replaced only before it is handed out,
-    // so a vector handed out stays valid.
+    // so what is handed out stays valid.
     std::unordered_map<std::string, Directory> read_;
     std::vector<std::string> wanted_;
 };
@@ -271,7 +306,7 @@ public:
             Chunk& chunk = ring_[c % window_];
             if (threads_.empty()) {
                 Fill(c, chunk);
-                targets_.Read();
+                directories_.Read();
             } else {
                 std::unique_lock lock(mutex_);
                 filled_.wait(lock, [&] { return chunk.ready || error_; });
@@ -336,33 +371,51 @@ private:
         if (!looks_) {
             return;
         }
-        // The directories many of the chunk's new names go into.
+        // The directories many of the chunk's steps rename entries in or into.
         std::unordered_map<std::string_view, std::size_t> into;
-        for (const std::string& name : chunk.names) {
-            ++into[DirectoryOf(name)];
-        }
-        std::unordered_map<std::string_view, const std::vector<std::uint64_t>*> read;
-        for (const auto& [directory, names] : into) {
-            if (names >= TargetDirectories::kReadFrom && !directory.empty()) {
-                read.emplace(directory, targets_.Names(std::string(directory)));
+        for (std::size_t i = 0; i < count; ++i) {
+            ++into[DirectoryOf(chunk.olds[i])];
+            if (chunk.names[i] != chunk.olds[i]) {
+                ++into[DirectoryOf(chunk.names[i])];
             }
         }
+        std::unordered_map<std::string_view, const ReadDirectories::Names*> read;
+        for (const auto& [directory, steps] : into) {
+            if (steps >= ReadDirectories::kReadFrom && !directory.empty()) {
+                read.emplace(directory, directories_.Of(std::string(directory)));
+            }
+        }
+        // What the reading found of a path's entry: false when it tells nothing.
+        const auto known = [&read](const std::string& path, bool& there,
+                                   std::optional<fs::EntryKind>& kind) {
+            const std::string_view name = paths::LastName(path);
+            const auto at = read.find(DirectoryOf(path));
+            if (at == read.end() || at->second == nullptr || name.empty() || name == "." ||
+                name == "..") {
+                return false;
+            }
+            there = at->second->Holds(name, kind);
+            return true;
+        };
         for (std::size_t i = 0; i < count; ++i) {
             const std::string& oldPath = chunk.olds[i];
             const std::string& newPath = chunk.names[i];
             RenameLooks& looks = chunk.looks[i];
             looks = {};
-            looks.Old = LookAt(oldPath);
+            bool there = false;
+            std::optional<fs::EntryKind> kind;
+            if (known(oldPath, there, kind) &&
+                (!there || kind == fs::EntryKind::File || kind == fs::EntryKind::Other)) {
+                looks.Old.Error = there ? 0 : ENOENT;
+                looks.Old.Status.Kind = kind.value_or(fs::EntryKind::File);
+            } else {
+                looks.Old = LookAt(oldPath);
+            }
             if (looks.Old.Error != 0 || newPath == oldPath) {
                 continue;
             }
             looks.NewLooked = true;
-            const std::string_view name = paths::LastName(newPath);
-            const auto known = read.find(DirectoryOf(newPath));
-            if (known != read.end() && known->second != nullptr && !name.empty() && name != "." &&
-                name != ".." &&
-                !std::binary_search(known->second->begin(), known->second->end(),
-                                    TargetDirectories::Hash(name))) {
+            if (known(newPath, there, kind) && !there) {
                 looks.New.Error = ENOENT;
             } else {
                 looks.New = LookAt(newPath);
@@ -397,7 +450,7 @@ private:
                     chunk.ready = true;
                 }
                 filled_.notify_all();
-                targets_.Read();
+                directories_.Read();
             }
         } catch (...) {
             {
@@ -415,7 +468,7 @@ private:
     const checklist::CheckListData& list_;
     const StepSource& steps_;
     const ForeseenSink& told_;
-    TargetDirectories targets_;
+    ReadDirectories directories_;
     RenameSimulator simulator_;
     bool looks_; // the disk is looked at the native way only
     std::size_t chunks_ = 0;

@@ -84,11 +84,11 @@ struct RenameSimulator::Impl {
         kKnown = 1,      // whether it exists is known (kExists, kDirectory, error)
         kExists = 2,     // in the played state
         kDirectory = 4,  // paths go through it: a directory or a link to one
-        kStatus = 8,     // what it is is known (kind, owner, kMountRoot)
+        kStatus = 8,     // what it is is known (kind, kMountRoot)
         kGone = 16,      // moved away by `step`
         kRoot = 32,      // a root, whose real path is in rootPaths
         kMountRoot = 64, // a file system is mounted on it
-        kLongName = 128, // the name (and key) are in longNames[nameAt]
+        kLongName = 128, // the name and key are longNames[nameAt]
     };
 
     struct Node {
@@ -96,9 +96,10 @@ struct RenameSimulator::Impl {
         std::uint32_t dir = kNone;       // the directory number of its children
         std::uint32_t step = kNone;      // the step that moved the entry here, or away
         std::uint32_t nameAt = 0;
-        std::uint32_t nameLength = 0;
-        std::uint32_t keyLength = 0; // 0: the key is the name; else it follows the name
-        std::uint32_t owner = 0;
+        // Of a name and key stored in the blocks (each shorter than kOwnBlock); 0 for the
+        // key: it is the name, else it follows the name.
+        std::uint16_t nameLength = 0;
+        std::uint16_t keyLength = 0;
         std::int16_t error = 0; // why it does not exist, when it does not
         std::uint8_t kind = 0;  // fs::EntryKind
         std::uint8_t flags = 0;
@@ -122,7 +123,11 @@ struct RenameSimulator::Impl {
     // Names and keys, in blocks that never move.
     std::vector<std::unique_ptr<char[]>> nameBlocks;
     std::size_t blockUsed = kNameBlock;
-    std::vector<std::string> longNames;
+    struct LongName {
+        std::string name;
+        std::string key; // empty: the key is the name
+    };
+    std::vector<LongName> longNames;
     // The children: (hash's high half << 32) | (node + 1), 0 for a free slot.
     std::vector<std::uint64_t> slots;
     std::size_t used = 0;
@@ -209,18 +214,22 @@ struct RenameSimulator::Impl {
     }
 
     std::string_view Stored(const Node& n) const {
-        if ((n.flags & kLongName) != 0) {
-            return longNames[n.nameAt];
-        }
         return {nameBlocks[n.nameAt / kNameBlock].get() + n.nameAt % kNameBlock,
                 std::size_t{n.nameLength} + n.keyLength};
     }
     std::string_view Name(std::uint32_t i) const {
         const Node& n = N(i);
+        if ((n.flags & kLongName) != 0) {
+            return longNames[n.nameAt].name;
+        }
         return Stored(n).substr(0, n.nameLength);
     }
     std::string_view Key(std::uint32_t i) const {
         const Node& n = N(i);
+        if ((n.flags & kLongName) != 0) {
+            const LongName& stored = longNames[n.nameAt];
+            return stored.key.empty() ? stored.name : stored.key;
+        }
         return n.keyLength == 0 ? Stored(n).substr(0, n.nameLength)
                                 : Stored(n).substr(n.nameLength, n.keyLength);
     }
@@ -239,19 +248,19 @@ struct RenameSimulator::Impl {
 
     void StoreName(std::uint32_t i, std::string_view name, std::string_view key) {
         Node& n = N(i);
-        n.nameLength = static_cast<std::uint32_t>(name.size());
-        n.keyLength = key == name ? 0 : static_cast<std::uint32_t>(key.size());
-        const std::size_t size = name.size() + n.keyLength;
-        if (size >= kOwnBlock) {
+        const std::size_t keyLength = key == name ? 0 : key.size();
+        const std::size_t size = name.size() + keyLength;
+        if (name.size() >= kOwnBlock || keyLength >= kOwnBlock || size >= kOwnBlock) {
             if (longNames.size() >= kNone) {
                 throw std::bad_alloc();
             }
             n.flags |= kLongName;
             n.nameAt = static_cast<std::uint32_t>(longNames.size());
-            std::string& stored = longNames.emplace_back(name);
-            stored.append(key.data(), n.keyLength);
+            longNames.push_back({std::string(name), std::string(key.substr(0, keyLength))});
             return;
         }
+        n.nameLength = static_cast<std::uint16_t>(name.size());
+        n.keyLength = static_cast<std::uint16_t>(keyLength);
         if (nameBlocks.empty() || blockUsed + size > kNameBlock) {
             if (nameBlocks.size() >= (std::size_t{kNone} + 1) / kNameBlock) {
                 throw std::bad_alloc();
@@ -427,7 +436,6 @@ struct RenameSimulator::Impl {
         n.flags = static_cast<std::uint8_t>(look.Status.MountRoot ? n.flags | kMountRoot
                                                                   : n.flags & ~kMountRoot);
         n.kind = static_cast<std::uint8_t>(look.Status.Kind);
-        n.owner = static_cast<std::uint32_t>(look.Status.Owner);
     }
 
     // A node on the way to an entry that is there: a directory, or a link to one.
@@ -618,11 +626,12 @@ struct RenameSimulator::Impl {
         auto found = foldedOnDisk.find(dir);
         if (found == foldedOnDisk.end()) {
             DiskNames names;
-            fs::ForEachName(Origin(directory), [&names](std::string_view entry) {
-                names.byHash.push_back(
-                    {NameHash(translit::FoldCase(entry)), {names.bytes.size(), entry.size()}});
-                names.bytes += entry;
-            });
+            fs::ForEachName(Origin(directory),
+                            [&names](std::string_view entry, std::optional<fs::EntryKind>) {
+                                names.byHash.push_back({NameHash(translit::FoldCase(entry)),
+                                                        {names.bytes.size(), entry.size()}});
+                                names.bytes += entry;
+                            });
             std::sort(names.byHash.begin(), names.byHash.end());
             found = foldedOnDisk.emplace(dir, std::move(names)).first;
         }
@@ -676,7 +685,10 @@ struct RenameSimulator::Impl {
         }
         fs::EntryStatus status;
         status.Kind = static_cast<fs::EntryKind>(N(entry).kind);
-        status.Owner = N(entry).owner;
+        if (from.Sticky) {
+            // Whose it is matters in a sticky directory alone: asked there.
+            status.Owner = Look(Origin(entry)).Status.Owner;
+        }
         if (!fs::MayMoveAway(Origin(entry), status, from)) {
             return SimOutcome::NoPermission;
         }
@@ -786,7 +798,6 @@ struct RenameSimulator::Impl {
             static_cast<std::uint8_t>((to.flags & kLongName) | kKnown |
                                       (from.flags & (kExists | kDirectory | kStatus | kMountRoot)));
         to.kind = from.kind;
-        to.owner = from.owner;
         to.error = 0;
         to.dir = from.dir;
         to.step = static_cast<std::uint32_t>(step);

@@ -4,9 +4,9 @@
 //   the bytes the list holds per item, its paths included,
 //   filling a list of 1,000,000 items and painting it the first time,
 //   the rename engine's renames per second in both orders, with the journal and
-//   without, and an undo through it, each against a bare renameat2 loop over the same
-//   entries in the same directories; children first on several threads against the
-//   same single-thread loop.
+//   without, each against a bare renameat2 loop over the same entries in the same
+//   directories; children first on several threads, and the undo of such a run parents
+//   first, against the same single-thread loop.
 //
 // bench_commands [ENTRIES [RENAMES]]   (defaults 200000 and 100000; the trees go to a
 // temporary directory)
@@ -299,7 +299,8 @@ void RenameBench(const std::string& root, std::size_t count) {
     }
 
     // An undo as plavun-cli makes it: the journal read back, its renames reverted
-    // last first through the engine, with a journal of its own.
+    // last first through the engine, with a journal of its own; the run's children
+    // first, so the undo's parents first on the default threads.
     std::vector<double> undo, bare, reading, readOnly;
     for (int i = 0; i < kRuns; ++i) {
         plavun::checklist::CheckListData list;
@@ -343,8 +344,7 @@ void RenameBench(const std::string& root, std::size_t count) {
             root + "/undo" + std::to_string(i) + ".journal", BenchKey(), error);
         undoJournal->Header(BenchHeader(root, "undo"));
         Journaling observer(undoJournal.get());
-        plavun::fs::BeneathMover mover(root, root);
-        rn::RunPlan(back, plan, mover, observer);
+        rn::RunPlanParentsFirst(back, plan, {root, root}, observer, 0);
         undoJournal->End(plan.size() - observer.failures, observer.failures, "");
         undo.push_back(Seconds(start));
         unlink(path.c_str());
@@ -355,11 +355,13 @@ void RenameBench(const std::string& root, std::size_t count) {
         bare.push_back(BareLoop(oldNames, newNames));
         BareLoop(newNames, oldNames);
     }
-    std::printf("undo of %zu renames (journal read, renames reverted, journaled): %.0f per "
-                "second, bare renameat2 %.0f per second, ratio %.2f (target >= 0.85); reading the "
-                "journal and making the plan %.3f s (reading the bytes %.3f s) of %.3f s\n",
-                count, double(count) / Median(undo), double(count) / Median(bare),
-                Median(bare) / Median(undo), Median(reading), Median(readOnly), Median(undo));
+    std::printf("undo of %zu renames (journal read, renames reverted parents first on %u "
+                "threads, journaled): %.0f per second, bare renameat2 on one thread %.0f per "
+                "second, time ratio %.2f; reading the journal and making the plan %.3f s "
+                "(reading the bytes %.3f s) of %.3f s\n",
+                count, rn::DefaultRenameThreads(), double(count) / Median(undo),
+                double(count) / Median(bare), Median(undo) / Median(bare), Median(reading),
+                Median(readOnly), Median(undo));
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,8 +84,10 @@ DirectoryProbe ProbeDirectory(const std::string& path);
 NameCase NameCaseOf(const std::string& directory, std::string_view name);
 
 // Calls `name` for the name of each entry of the directory ("." and ".." left out, and
-// on Windows a name without a UTF-8 form); 0, or the errno of the failure to read it.
-int ForEachName(const std::string& directory, const std::function<void(std::string_view)>& name);
+// on Windows a name without a UTF-8 form), with its kind where the reading tells it
+// (d_type, the attributes); 0, or the errno of the failure to read it.
+using NameSink = std::function<void(std::string_view name, std::optional<EntryKind> kind)>;
+int ForEachName(const std::string& directory, const NameSink& name);
 
 // Whether the user may move the entry `path` (as Probe told it) out of its directory
 // `from`: on POSIX systems a sticky directory lets only the entry's owner, the

@@ -255,7 +255,7 @@ NameCase NameCaseOf(const std::string& directory, std::string_view name) {
     return found;
 }
 
-int ForEachName(const std::string& directory, const std::function<void(std::string_view)>& name) {
+int ForEachName(const std::string& directory, const NameSink& name) {
     return AtPath(directory, [&](int dir, const char* path) {
         const int fd = openat(dir, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
@@ -276,9 +276,27 @@ int ForEachName(const std::string& directory, const std::function<void(std::stri
                 break;
             }
             const std::string_view entryName = entry->d_name;
-            if (entryName != "." && entryName != "..") {
-                name(entryName);
+            if (entryName == "." || entryName == "..") {
+                continue;
             }
+            std::optional<EntryKind> kind;
+            switch (entry->d_type) {
+            case DT_REG:
+                kind = EntryKind::File;
+                break;
+            case DT_DIR:
+                kind = EntryKind::Directory;
+                break;
+            case DT_LNK:
+                kind = EntryKind::Link;
+                break;
+            case DT_UNKNOWN:
+                break;
+            default:
+                kind = EntryKind::Other;
+                break;
+            }
+            name(entryName, kind);
         }
         closedir(stream);
         return error;

@@ -204,7 +204,7 @@ NameCase NameCaseOf(const std::string&, std::string_view) {
     return NameCase::Insensitive;
 }
 
-int ForEachName(const std::string& directory, const std::function<void(std::string_view)>& name) {
+int ForEachName(const std::string& directory, const NameSink& name) {
     const std::optional<std::wstring> wide = win::ExtendedPath(directory);
     if (!wide) {
         return EINVAL;
@@ -223,7 +223,7 @@ int ForEachName(const std::string& directory, const std::function<void(std::stri
         const std::wstring_view entry = data.cFileName;
         if (entry != L"." && entry != L"..") {
             if (const std::optional<std::string> utf8 = utf16::Utf8FromWide(entry)) {
-                name(*utf8);
+                name(*utf8, KindOfAttributes(data.dwFileAttributes));
             }
         }
         if (!FindNextFileW(find, &data)) {
