@@ -127,10 +127,11 @@ public:
         }
         if (options_.DryRun) {
             WatchLinks();
-            failures += commands::DryRun(
-                list_, order, rules_,
-                DryRunSettings(rename::BasesFor(options_.Directory, order, rules_)),
-                [this](const commands::PlannedRename& step) { Planned(step); });
+            failures += PrintPlan([&](const commands::PlanSink& sink) {
+                return commands::DryRun(
+                    list_, order, rules_,
+                    DryRunSettings(rename::BasesFor(options_.Directory, order, rules_)), sink);
+            });
             TellBrokenLinks(true);
         } else {
             commands::RenameRunSettings settings =
@@ -270,8 +271,38 @@ private:
         return settings;
     }
 
-    void Planned(const commands::PlannedRename& step) {
-        records_.Planned(step.Item, step.Old, step.New, step.Result, step.Conflict);
+    // Runs a dry run with its records made and written by another thread (ListingStream)
+    // as the plan is played; returns the dry run's failures.
+    std::size_t PrintPlan(const std::function<std::size_t(const commands::PlanSink&)>& dryRun) {
+        ListingStream stream(
+            out_,
+            [this](const std::string_view* texts, std::size_t, std::uint32_t tag,
+                   std::string& out) {
+                Record record;
+                record.Old = texts[0];
+                record.New = texts[1];
+                record.Conflict = texts[2];
+                record.Result = RecordResult::Planned;
+                record.Outcome = static_cast<SimOutcome>(tag & 0xFF);
+                record.Fault = static_cast<translit::NameFault>((tag >> 8) & 0xFF);
+                record.Kind = static_cast<EntryKind>(tag >> 16);
+                out +=
+                    options_.Json ? JsonRecord(record, form_.Charset) : TextRecord(record, form_);
+            },
+            options_.Threads == 1 ? 0 : 1, io_.ErrIsTerminal ? &terminal_ : nullptr);
+        const std::size_t failures = dryRun([&](const commands::PlannedRename& step) {
+            stream.Add({step.Old, step.New, step.Conflict},
+                       static_cast<std::uint32_t>(step.Result.Outcome) |
+                           static_cast<std::uint32_t>(step.Result.Fault) << 8 |
+                           static_cast<std::uint32_t>(kinds_[step.Item]) << 16);
+            Watched(step);
+        });
+        stream.Finish();
+        return failures;
+    }
+
+    // A planned rename told to the links' watch.
+    void Watched(const commands::PlannedRename& step) {
         if (watch_ && !rename::WouldFail(step.Result.Outcome)) {
             watch_->Renamed(step.Old, step.New);
         }
@@ -293,10 +324,12 @@ private:
             options_.Threads == 1 ? 0 : (options_.Json ? std::clamp(cpus / 2, 1U, 4U) : 1U);
         ListingStream stream(
             out_,
-            [this, order](std::string_view path, EntryKind kind, std::string& out) {
+            [this, order](const std::string_view* texts, std::size_t, std::uint32_t tag,
+                          std::string& out) {
+                const std::string_view path = texts[0];
                 Record record;
                 record.Old = path;
-                record.Kind = kind;
+                record.Kind = static_cast<EntryKind>(tag);
                 record.Result = RecordResult::Listed;
                 if (options_.Json) {
                     const std::string newName = commands::NewName(path, order, rules_);
@@ -315,7 +348,8 @@ private:
                 }
                 matched.insert(*found);
             }
-            stream.Add(info.FullName, directory ? EntryKind::Directory : EntryKind::File);
+            stream.Add({info.FullName}, static_cast<std::uint32_t>(directory ? EntryKind::Directory
+                                                                             : EntryKind::File));
         };
         const bool checked = Check(&listed);
         stream.Finish();
@@ -474,9 +508,10 @@ private:
         }
         if (options_.DryRun) {
             const rename::JournalHeader& header = commands::UndoSettings(undo, start_).Header;
-            const std::size_t failures =
-                commands::DryRun(list_, plan, DryRunSettings({header.OldBase, header.NewBase}),
-                                 [this](const commands::PlannedRename& step) { Planned(step); });
+            const std::size_t failures = PrintPlan([&](const commands::PlanSink& sink) {
+                return commands::DryRun(list_, plan,
+                                        DryRunSettings({header.OldBase, header.NewBase}), sink);
+            });
             return failures == 0 && left == 0 ? kExitOk : kExitSomeFailed;
         }
         commands::RenameRunSettings settings = commands::UndoSettings(undo, start_);

@@ -1,5 +1,6 @@
 #include "cli/ListingStream.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace plavun::cli {
@@ -26,17 +27,35 @@ ListingStream::~ListingStream() {
     }
 }
 
-void ListingStream::Add(std::string_view path, EntryKind kind) {
+void ListingStream::Add(std::initializer_list<std::string_view> texts, std::uint32_t tag) {
     if (threads_.empty()) {
         records_.clear();
-        format_(path, kind, records_);
+        format_(texts.begin(), std::min(texts.size(), kTexts), tag, records_);
         Write(records_);
         return;
     }
-    filling_.Paths += path;
-    filling_.Entries.emplace_back(path.size(), kind);
+    const std::size_t count = std::min(texts.size(), kTexts);
+    for (std::size_t t = 0; t < count; ++t) {
+        filling_.Texts += texts.begin()[t];
+        filling_.Lengths.push_back(texts.begin()[t].size());
+    }
+    filling_.Entries.push_back({tag, static_cast<std::uint32_t>(count)});
     if (filling_.Entries.size() >= kBatchEntries) {
         Hand();
+    }
+}
+
+// The records of a batch's entries, one after another.
+void ListingStream::Make(const Batch& batch, std::string& records) const {
+    std::string_view texts[kTexts];
+    std::size_t at = 0;
+    std::size_t length = 0;
+    for (const Entry& entry : batch.Entries) {
+        for (std::size_t t = 0; t < entry.Count; ++t) {
+            texts[t] = std::string_view(batch.Texts).substr(at, batch.Lengths[length]);
+            at += batch.Lengths[length++];
+        }
+        format_(texts, entry.Count, entry.Tag, records);
     }
 }
 
@@ -94,11 +113,7 @@ void ListingStream::Work() {
         }
         try {
             records.clear();
-            std::size_t at = 0;
-            for (const auto& [length, kind] : batch.Entries) {
-                format_(std::string_view(batch.Paths).substr(at, length), kind, records);
-                at += length;
-            }
+            Make(batch, records);
         } catch (...) {
             {
                 const std::lock_guard lock(mutex_);

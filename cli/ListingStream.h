@@ -1,17 +1,19 @@
 #pragma once
-// plavun-cli's listing as the scan goes: the thread that walks the tree hands each listed
-// entry over as it reaches it, and other threads make the records and write them, in the
-// order the entries came. Nothing is kept of an entry once its record is written, so the
-// listing holds the same little memory for any tree.
+// plavun-cli's records as they come: the thread that walks the tree (or plays a dry run's
+// plan) hands each entry over as it reaches it, and other threads make the records and
+// write them, in the order the entries came. Nothing is kept of an entry once its record
+// is written, so a listing holds the same little memory for any tree.
 
 #include "cli/Output.h"
 #include "cli/Records.h"
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -22,8 +24,10 @@ namespace plavun::cli {
 
 class ListingStream {
 public:
-    // Makes an entry's record into `out` (appending), on any thread.
-    using Format = std::function<void(std::string_view path, EntryKind kind, std::string& out)>;
+    // Makes an entry's record into `out` (appending), on any thread, from the texts and
+    // the number it was handed over with.
+    using Format = std::function<void(const std::string_view* texts, std::size_t count,
+                                      std::uint32_t tag, std::string& out)>;
 
     // `threads` make the records (0: none, each record made and written on the thread
     // that adds its entry). `shared`, when not null, is held while records are written
@@ -33,8 +37,10 @@ public:
     ListingStream(const ListingStream&) = delete;
     ListingStream& operator=(const ListingStream&) = delete;
 
-    // An entry listed, in the listing's order (one thread only).
-    void Add(std::string_view path, EntryKind kind);
+    // An entry, in the records' order (one thread only): at most kTexts texts and a
+    // number for the format.
+    static constexpr std::size_t kTexts = 4;
+    void Add(std::initializer_list<std::string_view> texts, std::uint32_t tag);
     // Every record written; rethrows what a thread making them threw.
     void Finish();
 
@@ -43,12 +49,18 @@ public:
     static constexpr std::size_t kWaitingBatches = 32;
 
 private:
+    struct Entry {
+        std::uint32_t Tag = 0;
+        std::uint32_t Count = 0; // of its texts
+    };
     struct Batch {
         std::size_t Sequence = 0;
-        std::string Paths;                                      // the paths one after another
-        std::vector<std::pair<std::size_t, EntryKind>> Entries; // each path's length, kind
+        std::string Texts;                // every entry's texts one after another
+        std::vector<std::size_t> Lengths; // of each text
+        std::vector<Entry> Entries;
     };
 
+    void Make(const Batch& batch, std::string& records) const;
     void Hand();
     void Work();
     void Write(const std::string& records);

@@ -58,15 +58,6 @@ bool RecordPrinter::Listed(std::size_t item, std::string_view path, std::string_
     return Print(Make(item, path, newName, RecordResult::Listed));
 }
 
-bool RecordPrinter::Planned(std::size_t item, std::string_view oldName, std::string_view newName,
-                            const rename::SimResult& result, std::string_view conflict) {
-    Record record = Make(item, oldName, newName, RecordResult::Planned);
-    record.Outcome = result.Outcome;
-    record.Fault = result.Fault;
-    record.Conflict = conflict;
-    return Print(record);
-}
-
 bool RecordPrinter::Renamed(std::size_t item, std::string_view oldName, std::string_view newName) {
     return Print(Make(item, oldName, newName, RecordResult::Renamed));
 }

@@ -58,11 +58,6 @@ public:
     bool ShowsNewNames() const { return json_; }
     // A listed item, with `newName` when ShowsNewNames.
     bool Listed(std::size_t item, std::string_view path, std::string_view newName = {});
-    // A step of a dry run's plan with its foreseen outcome; `conflict`: the old path of
-    // the earlier step a clash comes from, or the symbolic link a LinkInNewBase step
-    // meets.
-    bool Planned(std::size_t item, std::string_view oldName, std::string_view newName,
-                 const rename::SimResult& result, std::string_view conflict);
     // A rename made, and one that failed with errno `error` for `reason`.
     bool Renamed(std::size_t item, std::string_view oldName, std::string_view newName);
     bool Failed(std::size_t item, std::string_view oldName, std::string_view newName, int error,

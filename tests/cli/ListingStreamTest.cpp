@@ -36,21 +36,55 @@ struct FileOutput {
     Output out{file, false, false, progress};
 };
 
+// A record of one text and a kind: the text, "/" for a directory, a newline.
 void Line(std::string_view path, EntryKind kind, std::string& out) {
     out += path;
     out += kind == EntryKind::Directory ? "/\n" : "\n";
 }
+void Line(const std::string_view* texts, std::size_t count, std::uint32_t tag, std::string& out) {
+    ASSERT_EQ(count, 1u);
+    Line(texts[0], static_cast<EntryKind>(tag), out);
+}
+void Add(ListingStream& stream, std::string_view path, EntryKind kind) {
+    stream.Add({path}, static_cast<std::uint32_t>(kind));
+}
 
 TEST(ListingStream, WritesTheRecordsInTheOrderTheEntriesCame) {
+    // Several texts an entry, each given back as it came.
+    {
+        FileOutput file;
+        ListingStream stream(
+            file.out,
+            [](const std::string_view* texts, std::size_t count, std::uint32_t tag,
+               std::string& out) {
+                out += std::to_string(tag) + ":";
+                for (std::size_t t = 0; t < count; ++t) {
+                    out += "[" + std::string(texts[t]) + "]";
+                }
+                out += "\n";
+            },
+            2);
+        for (int i = 0; i < 2000; ++i) {
+            stream.Add({"a" + std::to_string(i), "", "b"}, static_cast<std::uint32_t>(i));
+        }
+        stream.Finish();
+        const std::string written = file.Written();
+        EXPECT_EQ(written.substr(0, 24), "0:[a0][][b]\n1:[a1][][b]\n");
+        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2000);
+    }
     for (const unsigned threads : {0U, 1U, 4U}) {
         FileOutput file;
         std::string expected;
         {
-            ListingStream stream(file.out, Line, threads);
+            ListingStream stream(
+                file.out,
+                [](const std::string_view* texts, std::size_t count, std::uint32_t tag,
+                   std::string& out) { Line(texts, count, tag, out); },
+                threads);
             for (int i = 0; i < 20000; ++i) {
                 const std::string path = "entry " + std::to_string(i);
                 const EntryKind kind = i % 3 == 0 ? EntryKind::Directory : EntryKind::File;
-                stream.Add(path, kind);
+                Add(stream, path, kind);
                 Line(path, kind, expected);
             }
             stream.Finish();
@@ -69,16 +103,17 @@ TEST(ListingStream, HoldsABoundedNumberOfEntries) {
     {
         ListingStream stream(
             file.out,
-            [&](std::string_view path, EntryKind kind, std::string& out) {
+            [&](const std::string_view* texts, std::size_t count, std::uint32_t tag,
+                std::string& out) {
                 while (!open) {
                     std::this_thread::yield();
                 }
-                Line(path, kind, out);
+                Line(texts, count, tag, out);
             },
             2);
         std::thread walk([&] {
             for (std::size_t i = 0; i < total; ++i) {
-                stream.Add("e" + std::to_string(i), EntryKind::File);
+                Add(stream, "e" + std::to_string(i), EntryKind::File);
                 ++added;
             }
         });
@@ -99,15 +134,15 @@ TEST(ListingStream, WhatMakingARecordThrowsReachesTheCaller) {
     FileOutput file;
     ListingStream stream(
         file.out,
-        [](std::string_view path, EntryKind kind, std::string& out) {
-            if (path == "e700") {
+        [](const std::string_view* texts, std::size_t count, std::uint32_t tag, std::string& out) {
+            if (texts[0] == "e700") {
                 throw std::runtime_error("made up");
             }
-            Line(path, kind, out);
+            Line(texts, count, tag, out);
         },
         3);
     for (int i = 0; i < 5000; ++i) {
-        stream.Add("e" + std::to_string(i), EntryKind::File);
+        Add(stream, "e" + std::to_string(i), EntryKind::File);
     }
     EXPECT_THROW(stream.Finish(), std::runtime_error);
 }
