@@ -41,7 +41,7 @@ struct Parser {
 
     bool Operand(const std::string& arg) {
         if (haveDirectory) {
-            return Fail("priveľa argumentov: " + Quoted(arg));
+            return Fail(Format(_("too many arguments: %1"), {Quoted(arg)}));
         }
         haveDirectory = true;
         result.Options.Directory = arg;
@@ -56,15 +56,16 @@ struct Parser {
         std::string value;
         if (option.Kind == ValueKind::None) {
             if (attached) {
-                return Fail("voľba " + Quoted(spelled) + " neberie hodnotu");
+                return Fail(Format(_("option %1 takes no value"), {Quoted(spelled)}));
             }
         } else if (attached) {
             value = *attached;
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return Fail("voľba " + Quoted(spelled) + " potrebuje " +
-                        std::string(Translated(option.Needs)));
+            // TRANSLATORS: %2 is what the option's value is, as "a file name".
+            return Fail(
+                Format(_("option %1 needs %2"), {Quoted(spelled), Translated(option.Needs)}));
         }
         const std::string error = option.Set(result.Options, spelled, value);
         return error.empty() || Fail(error);
@@ -76,7 +77,7 @@ struct Parser {
         const std::string spelled = arg.substr(0, eq);
         const OptionSpec* option = FindLong(std::string_view(spelled).substr(2));
         if (option == nullptr) {
-            return Fail("neznáma voľba " + Quoted(spelled));
+            return Fail(Format(_("unknown option %1"), {Quoted(spelled)}));
         }
         std::optional<std::string> value;
         if (eq != std::string::npos) {
@@ -92,7 +93,7 @@ struct Parser {
             const std::string spelled{'-', arg[k]};
             const OptionSpec* option = FindShort(arg[k]);
             if (option == nullptr) {
-                return Fail("neznáma voľba " + Quoted(spelled));
+                return Fail(Format(_("unknown option %1"), {Quoted(spelled)}));
             }
             if (option->Kind != ValueKind::None) {
                 return Apply(*option, spelled,
@@ -128,17 +129,22 @@ struct Parser {
         const std::string operand(OperandWord());
         if (o.Undo) {
             if (haveDirectory) {
-                Fail("voľba " + Quoted(Spelled(OptionId::Undo)) + " neberie " + operand);
+                // TRANSLATORS: %2 is the operand's name of the usage line (DIRECTORY).
+                Fail(
+                    Format(_("option %1 takes no %2"), {Quoted(Spelled(OptionId::Undo)), operand}));
             } else if (o.Rename || o.ChildrenFirst || o.FromList) {
-                Fail("voľbu " + Quoted(Spelled(OptionId::Undo)) + " nemožno spojiť s " +
-                     Quoted(Spelled(o.FromList ? OptionId::FromList : OptionId::Rename)));
+                Fail(Format(_("option %1 cannot be combined with %2"),
+                            {Quoted(Spelled(OptionId::Undo)),
+                             Quoted(Spelled(o.FromList ? OptionId::FromList : OptionId::Rename))}));
             }
         } else if (!haveDirectory) {
-            Fail("chýba " + operand);
+            // TRANSLATORS: %1 is the operand's name of the usage line (DIRECTORY).
+            Fail(Format(_("missing %1"), {operand}));
         }
         if (o.Journal && o.NoJournal) {
-            Fail("voľby " + Quoted(Spelled(OptionId::Journal)) + " a " +
-                 Quoted(Spelled(OptionId::NoJournal)) + " sa vylučujú");
+            Fail(
+                Format(_("options %1 and %2 exclude each other"),
+                       {Quoted(Spelled(OptionId::Journal)), Quoted(Spelled(OptionId::NoJournal))}));
         }
     }
 };

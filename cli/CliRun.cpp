@@ -88,7 +88,7 @@ public:
             Result<translit::LegacyCharset> charset =
                 translit::LegacyCharset::Open(*options_.LegacyCharset);
             if (!charset.Ok()) {
-                Err(UnknownCharsetMessage(charset.Error().Reason));
+                Err(UnknownCharsetMessage(*options_.LegacyCharset, charset.Error().Reason));
                 return kExitUsage;
             }
             rules_.charset = charset.Value();
@@ -464,7 +464,7 @@ private:
         trust.Foreign = options_.ForeignJournal;
         const commands::UndoPlan undo = commands::PlanUndo(contents, {}, trust);
         if (undo.Refused) {
-            Err(JournalBadLineMessage(file, undo.Refused->Line, undo.Refused->Message));
+            Err(JournalBadLineMessage(file, undo.Refused->Line, undo.Refused->Problem));
             return kExitUsage;
         }
         if (undo.Unfinished) {
@@ -629,7 +629,8 @@ int RunCli(const std::vector<std::string>& args, const CliIo& io) {
     options.Directory =
         RunDirectory(options.Directory, process::CurrentDirectory(), process::DriveDirectory);
     if (options.Action != CliAction::Run) {
-        const std::string text = options.Action == CliAction::Help ? HelpText() : VersionText();
+        const std::string text = MessageText(
+            options.Action == CliAction::Help ? HelpText() : VersionText(), io.Utf8Terminal);
         const int failed = process::WriteStream(io.Out, io.OutConsole, text);
         return failed == 0 && std::fflush(io.Out) == 0 && std::ferror(io.Out) == 0 ? kExitOk
                                                                                    : kExitUsage;

@@ -22,10 +22,10 @@ namespace {
 constexpr const char* kJournalPlace = paths::kWindows
                                           ? R"(%LOCALAPPDATA%\plavun\)"
                                           : "$XDG_STATE_HOME/plavun/ (~/.local/state/plavun/)";
-constexpr const char* kTerminal = paths::kWindows ? "V konzole" : "Na termináli";
+constexpr const char* kTerminal = paths::kWindows ? N_("In a console") : N_("On a terminal");
 constexpr const char* kStopped = paths::kWindows
-                                     ? "130 alebo 149 po prerušení (Ctrl+C, Ctrl+Break) po"
-                                     : "130 alebo 143 po prerušení (SIGINT, SIGTERM) po";
+                                     ? N_("130 or 149 when interrupted (Ctrl+C, Ctrl+Break)")
+                                     : N_("130 or 143 when interrupted (SIGINT, SIGTERM)");
 
 } // namespace
 
@@ -34,38 +34,37 @@ std::string DefaultJournalPlace() {
 }
 
 // The options the help's closing paragraphs name.
-constexpr OptionRef kTrailerRefs[] = {ShortOf(OptionId::Null), LongOf(OptionId::Json),
-                                      LongOf(OptionId::FromList), LongOf(OptionId::DryRun)};
+constexpr OptionRef kShownRefs[] = {ShortOf(OptionId::Null), LongOf(OptionId::Json),
+                                    LongOf(OptionId::FromList)};
+constexpr OptionRef kStatusRefs[] = {LongOf(OptionId::DryRun)};
 
 std::string HelpText() {
-    const std::string program(kProgramName);
-    return "Použitie: " + program + " [" + std::string(OptionsWord()) + "] " +
-           std::string(OperandWord()) + R"(
-
-Vypíše súbory a adresáre v ADRESÁRI, ktorých celá cesta obsahuje diakritiku, jednu
-cestu na riadok, a na požiadanie ich premenuje na názvy bez diakritiky. Existujúci
-súbor alebo adresár sa nikdy neprepíše.
-
-)" + OptionsHelp() +
-           kTerminal +
-           ExpandHelp(Translated(N_(
-                          R"( sú názvy v zobrazovanom tvare (riadiace znaky ako ‹U+001B›), aj s %1,
-do rúry presné bajty; %2 má vždy presné názvy, riadiace a neviditeľné znaky ako
-\uXXXX. %3 berie najviac 64 MiB a cesty najviac
-4095 bajtov.
-
-Návratový kód: 0, ak sa urobilo všetko požadované; 1, ak niektoré premenovanie
-zlyhalo (pri %4: zlyhalo by), cesta zo SÚBORU nie je medzi nájdenými alebo
-sa adresár či položka nedali prečítať; 2 pri chybnom príkazovom riadku,
-neexistujúcom adresári alebo súbore namiesto adresára, neznámom kódovaní, príliš
-veľkom zozname či denníku, chybnom denníku, nedostatku pamäte alebo chybe zápisu;
-)")),
-                      kTrailerRefs) +
-           kStopped + R"(
-dokončení rozrobeného premenovania.
-
-Podrobnosti v manuálovej stránke plavun-cli(1).
-)";
+    // TRANSLATORS: the usage line: the program, the options' and the operand's names.
+    return Format(_("Usage: %1 [%2] %3"), {kProgramName, OptionsWord(), OperandWord()}) + "\n\n" +
+           std::string(_("Lists the files and directories in DIRECTORY whose full path carries\n"
+                         "diacritics, one path a line, and on request renames them to names\n"
+                         "without diacritics. An existing file or directory is never\n"
+                         "overwritten.")) +
+           "\n\n" + OptionsHelp() +
+           // TRANSLATORS: %0 is "On a terminal" (on Windows "In a console").
+           ExpandHelp(_("%0, names are shown in their display form (a control character\n"
+                        "by its code, as U+001B), with %1 too; into a pipe they go as their\n"
+                        "exact bytes. %2 always has the exact names, control and invisible\n"
+                        "characters as \\uXXXX. %3 takes at most 64 MiB, and paths of at\n"
+                        "most 4095 bytes."),
+                      kShownRefs, Translated(kTerminal)) +
+           "\n\n" +
+           // TRANSLATORS: %0 is "130 or 143 when interrupted (SIGINT, SIGTERM)" (on Windows
+           // with its own numbers and keys).
+           ExpandHelp(_("Exit status: 0 if everything asked for was done; 1 if a rename failed\n"
+                        "(with %1: would fail), a path of FILE is not among those found, or a\n"
+                        "directory or an entry could not be read; 2 for a wrong command line, a\n"
+                        "directory that does not exist or a file in its place, an unknown code\n"
+                        "page, a list or journal too large, a bad journal, a lack of memory or\n"
+                        "a write error; %0, once the\n"
+                        "rename under way is finished."),
+                      kStatusRefs, Translated(kStopped)) +
+           "\n\n" + std::string(_("See the manual page plavun-cli(1) for the details.")) + "\n";
 }
 
 std::string VersionText() {
@@ -89,6 +88,16 @@ std::string Shown(std::string_view path, const translit::LegacyCharset& charset)
 
 std::string Number(std::size_t n) {
     return std::to_string(n);
+}
+
+// A library's message in the user's language, each of its values in its display form
+// (they may hold names).
+std::string Shown(const Message& message) {
+    std::vector<std::string> values;
+    for (const std::string& value : message.Args) {
+        values.push_back(Shown(value));
+    }
+    return FillIn(Translated(message.Text), values);
 }
 
 } // namespace
@@ -144,8 +153,8 @@ std::string UnexaminedEntryMessage(std::string_view path, int error,
     return Line(Format(_("cannot tell what %1 is: %2"), {Shown(path, charset), Reason(error)}));
 }
 
-std::string UnknownCharsetMessage(std::string_view what) {
-    return Line(std::string(what));
+std::string UnknownCharsetMessage(std::string_view name, std::string_view reason) {
+    return Line(Format(_("unknown code page \"%1\" (%2)"), {Shown(name), Translated(reason)}));
 }
 
 std::string ListUnreadableMessage(std::string_view file, std::string_view reason) {
@@ -192,7 +201,7 @@ std::string RenameFailureReason(int error, std::string_view newName) {
         // The engine refuses these before any move, in the dry run's words.
         const translit::NameFault fault = translit::WindowsNameFault(paths::LastName(newName));
         if (fault != translit::NameFault::None) {
-            return std::string(translit::NameFaultText(fault));
+            return std::string(Translated(translit::NameFaultText(fault)));
         }
     }
     return Reason(error);
@@ -251,10 +260,9 @@ std::string JournalUnreadableMessage(std::string_view file, std::string_view rea
     return Line(Format(_("cannot read the journal %1: %2"), {Shown(file), reason}));
 }
 
-std::string JournalBadLineMessage(std::string_view file, std::size_t line,
-                                  std::string_view problem) {
-    return Line(
-        Format(_("%1, line %2: %3; nothing was undone"), {Shown(file), Number(line), problem}));
+std::string JournalBadLineMessage(std::string_view file, std::size_t line, const Message& problem) {
+    return Line(Format(_("%1, line %2: %3; nothing was undone"),
+                       {Shown(file), Number(line), Shown(problem)}));
 }
 
 std::string JournalTooLargeMessage(std::string_view file, std::size_t limit) {

@@ -2,6 +2,7 @@
 // The texts plavun-cli prints: help, version and its own messages, in the user's
 // language (Messages.h).
 
+#include "core/Message.h"
 #include "translit/LegacyCharset.h"
 
 #include <cstddef>
@@ -50,8 +51,9 @@ std::string UnreadableDirectoryMessage(std::string_view path, int error,
 std::string UnexaminedEntryMessage(std::string_view path, int error,
                                    const translit::LegacyCharset& charset);
 
-// --legacy-charset named a code page that cannot be used.
-std::string UnknownCharsetMessage(std::string_view what);
+// --legacy-charset named a code page that cannot be used, for `reason` (the English
+// words LegacyCharset::Open gives).
+std::string UnknownCharsetMessage(std::string_view name, std::string_view reason);
 
 // Standard output could not be written.
 std::string WriteFailedMessage(std::string_view reason);
@@ -73,9 +75,9 @@ std::string BelowRenamedReason(std::string_view directory, const translit::Legac
 // second run or --children-first finishes them.
 std::string FinishBelowRenamedMessage(std::size_t count);
 
-// Why a rename to newName failed with errno value `error`, in Slovak: on Windows a new
-// name that Windows' name rules refuse says which rule, as the dry run does; otherwise
-// the errno's text.
+// Why a rename to newName failed with errno value `error`, in the user's language: on
+// Windows a new name that Windows' name rules refuse says which rule, as the dry run
+// does; otherwise the errno's text.
 std::string RenameFailureReason(int error, std::string_view newName);
 
 // A symbolic link that the plan's renames will leave pointing at a path that is not
@@ -100,8 +102,7 @@ std::string JournalCreateFailedMessage(std::string_view path, std::string_view r
 std::string JournalWriteFailedMessage(std::string_view path, std::string_view reason);
 // A journal given to --undo that cannot be read, or a line of it that is not right.
 std::string JournalUnreadableMessage(std::string_view file, std::string_view reason);
-std::string JournalBadLineMessage(std::string_view file, std::size_t line,
-                                  std::string_view problem);
+std::string JournalBadLineMessage(std::string_view file, std::size_t line, const Message& problem);
 // A journal given to --undo larger than `limit` bytes.
 std::string JournalTooLargeMessage(std::string_view file, std::size_t limit);
 // The last rename of a killed run, which the disk cannot decide (both names or none).

@@ -1,19 +1,18 @@
 #pragma once
 // plavun-cli's messages in the user's language (process/Messages.h): English in the
 // source, each marked for the catalogue where it is written (xgettext's keywords: _
-// for a message translated there, N_ for one translated later, P_ for one with plural
-// forms), with its variable parts as %1..%9 so that a translation may order them as
-// its language does.
+// for a message translated there, N_ (core/Message.h) for one translated later, P_ for
+// one with plural forms), with its variable parts as %1..%9 so that a translation may
+// order them as its language does. The libraries' messages come in English, marked
+// with N_, and are translated here.
+
+#include "core/Message.h"
 
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
-// Marks a text for the catalogue; Translated() gives it in the user's language.
-#ifndef N_
-#define N_(text) text
-#endif
 // A text in the user's language, here.
 #define _(text) ::plavun::cli::Translated(text)
 // The form for `n` of a text with a singular and a plural.

@@ -22,8 +22,8 @@ std::string Roff(std::string_view text) {
 
 // The whole help text of an option on one line.
 std::string OneLine(const OptionSpec& option) {
-    std::string text = ExpandHelp(Translated(option.Help), option.Refs,
-                                  option.Default ? option.Default() : std::string());
+    std::string text =
+        ExpandHelp(option.Help, option.Refs, option.Default ? option.Default() : std::string());
     std::string out;
     bool space = false;
     for (const char c : text) {
@@ -75,13 +75,17 @@ std::string ZshSpecText(std::string_view text) {
 
 } // namespace
 
-std::string ManSynopsis() {
-    return ".B " + std::string(kProgramName) + "\n.RI [ " + std::string(OptionsWord()) + " ]\n.I " +
-           std::string(OperandWord()) + "\n";
+std::string_view AsWritten(std::string_view text) {
+    return text;
 }
 
-std::string ManHeading(const OptionSpec& option) {
-    const std::string value(Translated(option.Value));
+std::string ManSynopsis(TextReader text) {
+    return ".B " + std::string(kProgramName) + "\n.RI [ " + std::string(text(kOptionsWord)) +
+           " ]\n.I " + std::string(text(kOperandWord)) + "\n";
+}
+
+std::string ManHeading(const OptionSpec& option, TextReader text) {
+    const std::string value(text(option.Value));
     const std::string longName = Roff(LongSpelling(option));
     if (option.Short == '\0') {
         return value.empty() ? ".B " + longName : ".BI " + longName + " \" " + value + "\"";
@@ -165,7 +169,7 @@ std::string ZshCompletion() {
             } else {
                 action = " ";
             }
-            value = ":" + ZshSpecText(Translated(option.Value)) + ":" + action;
+            value = ":" + ZshSpecText(option.Value) + ":" + action;
         }
         const std::string longName = LongSpelling(option);
         if (option.Short == '\0') {
@@ -177,7 +181,7 @@ std::string ZshCompletion() {
                    help + value + "' \\\n";
         }
     }
-    out += "    '*:" + ZshSpecText(Translated(OperandWord())) + ":_files -/'\n";
+    out += "    '*:" + ZshSpecText(kOperandWord) + ":_files -/'\n";
     return out;
 }
 

@@ -10,12 +10,17 @@
 
 namespace plavun::cli {
 
+// How the table's texts are read for a manual page: in the user's language
+// (Translated), or as they are written, in English (AsWritten).
+using TextReader = std::string_view (*)(std::string_view text);
+std::string_view AsWritten(std::string_view text);
+
 // The synopsis, as roff lines: the program, then what --help's usage line names.
-std::string ManSynopsis();
+std::string ManSynopsis(TextReader text = Translated);
 
 // The line that follows .TP in the manual page's entry of an option, such as
 // `.BR \-j ", " \-\-jobs " \fIN\fR"`.
-std::string ManHeading(const OptionSpec& option);
+std::string ManHeading(const OptionSpec& option, TextReader text = Translated);
 
 // The completion for bash (bash-completion loads it by the program's name): every
 // option after a dash, each value as its kind has it (file names, the suggested code
@@ -23,7 +28,8 @@ std::string ManHeading(const OptionSpec& option);
 std::string BashCompletion();
 
 // The completion for zsh (a #compdef function, _plavun-cli), the same as bash's, with
-// each option's help text beside it.
+// each option's help text beside it, in English (the build writes it once for every
+// user).
 std::string ZshCompletion();
 
 } // namespace plavun::cli

@@ -36,8 +36,8 @@ std::string SetJobs(CliOptions& options, std::string_view spelled, std::string_v
         n = n * 10 + static_cast<unsigned long>(c - '0');
     }
     if (!digits || n < 1 || n > kMaxThreads) {
-        return "voľba " + Quoted(spelled) + " chce počet vlákien od 1 do " +
-               std::to_string(kMaxThreads) + ", nie " + Quoted(value);
+        return Format(_("option %1 wants a number of threads from 1 to %2, not %3"),
+                      {Quoted(spelled), std::to_string(kMaxThreads), Quoted(value)});
     }
     options.Threads = static_cast<unsigned>(n);
     return {};
@@ -46,12 +46,12 @@ std::string SetJobs(CliOptions& options, std::string_view spelled, std::string_v
 // --exclude, once for each pattern: a name's pattern, which holds no separator.
 std::string SetExclude(CliOptions& options, std::string_view spelled, std::string_view value) {
     if (value.empty()) {
-        return "voľba " + Quoted(spelled) + " potrebuje vzor názvu, nie prázdny text";
+        return Format(_("option %1 needs a name pattern, not an empty text"), {Quoted(spelled)});
     }
     for (const char c : value) {
         if (paths::IsSeparator(c)) {
-            return "voľba " + Quoted(spelled) +
-                   " berie vzor jedného názvu, nie cestu: " + Quoted(value);
+            return Format(_("option %1 takes the pattern of one name, not a path: %2"),
+                          {Quoted(spelled), Quoted(value)});
         }
     }
     options.Exclude.emplace_back(value);
@@ -82,7 +82,8 @@ std::string SetTable(CliOptions& options, std::string_view spelled, std::string_
         for (const std::string_view name : kTables) {
             names += (names.empty() ? "" : ", ") + std::string(name);
         }
-        return "voľba " + Quoted(spelled) + " pozná tabuľky " + names + ", nie " + Quoted(value);
+        return Format(_("option %1 knows the tables %2, not %3"),
+                      {Quoted(spelled), names, Quoted(value)});
     }
     return {};
 }
@@ -95,40 +96,42 @@ const OptionSpec kOptions[] = {
      .Long = "recursive",
      .Short = 'r',
      .Section = Section::Scan,
-     .Help = N_("prehľadať aj podadresáre"),
+     .Help = N_("search the subdirectories too"),
      .Set = &SetFlag<&CliOptions::Recursive>},
     {.Id = NoFiles,
      .Long = "no-files",
      .Section = Section::Scan,
-     .Help = N_("nekontrolovať názvy súborov"),
+     .Help = N_("do not check the names of files"),
      .Set = &SetFlag<&CliOptions::CheckFiles, false>},
     {.Id = NoDirs,
      .Long = "no-dirs",
      .Section = Section::Scan,
-     .Help = N_("nekontrolovať názvy adresárov"),
+     .Help = N_("do not check the names of directories"),
      .Set = &SetFlag<&CliOptions::CheckDirs, false>},
     {.Id = Jobs,
      .Long = "jobs",
      .Short = 'j',
      .Kind = ValueKind::Count,
      .Value = N_("N"),
-     .Needs = N_("počet vlákien"),
+     .Needs = N_("a number of threads"),
      .Section = Section::Scan,
-     .Help = N_("N vlákien číta adresáre vopred a premenúva s %1\n"
-                "(1 až 256; predvolene počet procesorov, najviac 12 na čítanie\n"
-                "a 8 na premenovanie; %2 1 robí všetko na jednom vlákne)"),
+     .Help = N_("N threads read directories ahead, and rename with\n"
+                "%1 (1 to 256; by default the number of\n"
+                "processors, at most 12 to read and 8 to rename; %2 1\n"
+                "does everything on one thread)"),
      .Refs = {LongOf(ChildrenFirst), ShortOf(Jobs)},
      .Set = &SetJobs},
 
     {.Id = Exclude,
      .Long = "exclude",
      .Kind = ValueKind::Pattern,
-     .Value = N_("VZOR"),
-     .Needs = N_("vzor názvu"),
+     .Value = N_("PATTERN"),
+     .Needs = N_("a name pattern"),
      .Section = Section::Scan,
-     .Help = N_("vynechať každú položku, ktorej názov zodpovedá VZORU\n"
-                "(* ? [...] ako v shelli), a do takého adresára nevojsť;\n"
-                "dá sa zadať viackrát (%1 .git %1 node_modules)"),
+     .Help = N_("leave out every entry whose name matches PATTERN\n"
+                "(* ? [...] as in the shell), and enter no such directory;\n"
+                "may be given more than once\n"
+                "(%1 .git %1 node_modules)"),
      .Refs = {LongOf(Exclude)},
      .Set = &SetExclude},
 
@@ -136,91 +139,96 @@ const OptionSpec kOptions[] = {
      .Long = "dry-run",
      .Short = 'n',
      .Section = Section::Action,
-     .Help = N_("ukázať plán premenovania s novými názvami a vopred označiť\n"
-                "každé premenovanie, ktoré by zlyhalo; nič sa nepremenuje"),
+     .Help = N_("show the plan of the renames with the new names, each\n"
+                "rename that would fail marked ahead; nothing is renamed"),
      .Set = &SetFlag<&CliOptions::DryRun>},
     {.Id = Rename,
      .Long = "rename",
      .Section = Section::Action,
-     .Help = N_("premenovať nájdené položky v poradí zoznamu, ako to robí okno\n"
-                "programu (celá cesta bez diakritiky); pri chybe pokračovať"),
+     .Help = N_("rename the entries found in the order of the list, as the\n"
+                "program's window does (the whole path without\n"
+                "diacritics); go on after a failure"),
      .Set = &SetFlag<&CliOptions::Rename>},
     {.Id = ChildrenFirst,
      .Long = "children-first",
      .Section = Section::Action,
-     .Help = N_("premenovať každú položku len v jej vlastnom adresári (mení sa\n"
-                "iba posledná časť cesty), najhlbšie položky najprv; cesta\n"
-                "samotného ADRESÁRA sa nemení"),
+     .Help = N_("rename each entry in its own directory only (only the\n"
+                "last part of its path changes), the deepest entries\n"
+                "first; the path of DIRECTORY itself does not change"),
      .Set = &SetFlag<&CliOptions::ChildrenFirst>},
     {.Id = FromList,
      .Long = "from-list",
      .Kind = ValueKind::File,
-     .Value = N_("SÚBOR"),
-     .Needs = N_("názov súboru"),
+     .Value = N_("FILE"),
+     .Needs = N_("a file name"),
      .Section = Section::Action,
-     .Help = N_("spracovať len cesty uvedené v SÚBORE („-“ je štandardný\n"
-                "vstup), v tvare, v akom ich vypisuje zoznam"),
+     .Help = N_("work only on the paths listed in FILE (\"-\" is standard\n"
+                "input), in the form the list prints them"),
      .Set = &SetText<&CliOptions::FromList>},
     {.Id = Undo,
      .Long = "undo",
      .Kind = ValueKind::File,
-     .Value = N_("DENNÍK"),
-     .Needs = N_("názov súboru"),
+     .Value = N_("JOURNAL"),
+     .Needs = N_("a file name"),
      .Section = Section::Action,
-     .Help = N_("vrátiť premenovania zapísané v DENNÍKU, posledné najprv\n"
-                "(s %1 len ukázať plán); ADRESÁR sa nezadáva"),
+     .Help = N_("undo the renames written in JOURNAL, the last first\n"
+                "(with %1 only show the plan); no DIRECTORY is given"),
      .Refs = {LongOf(DryRun)},
      .Set = &SetText<&CliOptions::Undo>},
 
     {.Id = Portable,
      .Long = "portable",
      .Section = Section::Names,
-     .Help = N_("názvy aj pre Windows, SMB, FAT a ISO 9660 (znaky \" < > : | ?\n"
-                "* \\ ako _, bez medzier na okrajoch a bodiek na konci,\n"
-                "CON.txt a pod. s _ za názvom zariadenia)"),
+     .Help = N_("names that Windows, SMB, FAT and ISO 9660 take too (the\n"
+                "characters \" < > : | ? * \\ as _, no spaces at the ends\n"
+                "and no dots at the end, CON.txt and the like with _ after\n"
+                "the device name)"),
      .Set = &SetFlag<&CliOptions::Portable>},
     {.Id = Table,
      .Long = "table",
      .Kind = ValueKind::Choice,
-     .Value = N_("TABUĽKA"),
-     .Needs = N_("názov tabuľky"),
+     .Value = N_("TABLE"),
+     .Needs = N_("a table name"),
      .Section = Section::Names,
-     .Help = N_("tabuľka písmen nových názvov: cp1250 (predvolená,\n"
-                "ako v okne: Łódź → \" odz\"), ascii (Łódź → Lodz, ß → ss,\n"
-                "« → <<), de (ä → ae, ö → oe, ü → ue, ß → ss, inak ako ascii)"),
+     .Help = N_("the table of the new names' letters: cp1250 (the\n"
+                "default, the window's: Polish L with stroke as a space),\n"
+                "ascii (each letter as its base letters: Lodz, sharp s as\n"
+                "ss), de (German umlauts as ae, oe, ue, sharp s as ss,\n"
+                "otherwise as ascii)"),
      .Set = &SetTable,
      .Suggestions = kTables},
     {.Id = LegacyCharset,
      .Long = "legacy-charset",
      .Kind = ValueKind::Charset,
-     .Value = N_("KÓDOVANIE"),
-     .Needs = N_("názov kódovania"),
+     .Value = N_("CHARSET"),
+     .Needs = N_("the name of a code page"),
      .Section = Section::Names,
-     .Help = N_("kódovanie názvov, ktoré nie sú UTF-8: windows-1250\n"
-                "(predvolené), iso-8859-2, cp852, ..."),
+     .Help = N_("the code page of names that are not UTF-8: windows-1250\n"
+                "(the default), iso-8859-2, cp852, ..."),
      .Set = &SetText<&CliOptions::LegacyCharset>,
      .Suggestions = kCharsets},
 
     {.Id = Journal,
      .Long = "journal",
      .Kind = ValueKind::File,
-     .Value = N_("SÚBOR"),
-     .Needs = N_("názov súboru"),
+     .Value = N_("FILE"),
+     .Needs = N_("a file name"),
      .Section = Section::Journal,
-     .Help = N_("zapísať denník do SÚBORU (nesmie existovať); inak ide do\n"
-                "%0"),
+     .Help = N_("write the journal to FILE (it must not exist); otherwise\n"
+                "to %0"),
      .Default = &DefaultJournalPlace,
      .Set = &SetText<&CliOptions::Journal>},
     {.Id = NoJournal,
      .Long = "no-journal",
      .Section = Section::Journal,
-     .Help = N_("nezapisovať denník"),
+     .Help = N_("write no journal"),
      .Set = &SetFlag<&CliOptions::NoJournal>},
     {.Id = ForeignJournal,
      .Long = "foreign-journal",
      .Section = Section::Journal,
-     .Help = N_("s %1: denník napísal Plavun iného používateľa alebo počítača\n"
-                "a chcem ho vrátiť vedome (neoverí sa jeho pôvod, všetko ostatné áno)"),
+     .Help = N_("with %1: the journal was written by Plavun of another\n"
+                "user or computer, and I undo it knowingly (its origin is\n"
+                "not checked, everything else is)"),
      .Refs = {LongOf(Undo)},
      .Set = &SetFlag<&CliOptions::ForeignJournal>},
 
@@ -228,28 +236,29 @@ const OptionSpec kOptions[] = {
      .Long = "null",
      .Short = '0',
      .Section = Section::Output,
-     .Help = N_("oddeľovať cesty znakom NUL namiesto nového riadka (platí aj\n"
-                "pre SÚBOR voľby %1)"),
+     .Help = N_("end the paths with NUL instead of a newline (also in the\n"
+                "FILE of %1)"),
      .Refs = {LongOf(FromList)},
      .Set = &SetFlag<&CliOptions::Null>},
     {.Id = Json,
      .Long = "json",
      .Section = Section::Output,
-     .Help = N_("riadky JSON s poľami old, new, kind a result (vždy\n"
-                "ukončené novým riadkom, aj s %1; plán má aj \"plan\":true)"),
+     .Help = N_("JSON lines with the fields old, new, kind and result\n"
+                "(always ended by a newline, with %1 too; a plan has\n"
+                "\"plan\":true as well)"),
      .Refs = {ShortOf(Null)},
      .Set = &SetFlag<&CliOptions::Json>},
     {.Id = Help,
      .Long = "help",
      .Short = 'h',
      .Section = Section::Output,
-     .Help = N_("zobraziť túto pomoc a skončiť"),
+     .Help = N_("show this help and exit"),
      .Set = &SetHelp},
     {.Id = Version,
      .Long = "version",
      .Short = 'V',
      .Section = Section::Output,
-     .Help = N_("zobraziť verziu a skončiť"),
+     .Help = N_("show the version and exit"),
      .Set = &SetVersion},
 };
 
@@ -274,25 +283,26 @@ std::span<const OptionSpec> OptionTable() {
 std::string_view SectionTitle(HelpSection section) {
     switch (section) {
     case HelpSection::Scan:
-        return Translated(N_("Čo prehľadať:"));
+        return Translated(N_("What to search:"));
     case HelpSection::Action:
-        return Translated(N_("Čo urobiť (bez týchto volieb sa nájdené cesty len vypíšu):"));
+        return Translated(
+            N_("What to do (without these options the paths found are only listed):"));
     case HelpSection::Names:
-        return Translated(N_("Nové názvy:"));
+        return Translated(N_("New names:"));
     case HelpSection::Journal:
-        return Translated(N_("Denník (každé premenovanie sa zapíše, aby sa dalo vrátiť):"));
+        return Translated(N_("Journal (each rename is written down, so that it can be undone):"));
     case HelpSection::Output:
         break;
     }
-    return Translated(N_("Výstup:"));
+    return Translated(N_("Output:"));
 }
 
 std::string_view OptionsWord() {
-    return Translated(N_("VOĽBY"));
+    return Translated(kOptionsWord);
 }
 
 std::string_view OperandWord() {
-    return Translated(N_("ADRESÁR"));
+    return Translated(kOperandWord);
 }
 
 const OptionSpec& Option(OptionId id) {

@@ -81,8 +81,9 @@ struct OptionSpec {
     std::string_view Long{}; // without the leading "--"
     char Short = '\0';       // '\0' when it has no short form
     ValueKind Kind = ValueKind::None;
-    std::string_view Value{}; // what --help and the manual page call the value ("SÚBOR")
-    std::string_view Needs{}; // what a missing value is called ("názov súboru")
+    // Marked for the catalogue, as every text of the row (Translated gives them):
+    std::string_view Value{}; // what --help and the manual page call the value ("FILE")
+    std::string_view Needs{}; // what a missing value is called ("a file name")
     HelpSection Section = HelpSection::Output;
     // The help text, marked for the catalogue. Lines after the first continue the
     // text under it; "%1" and "%2" stand for the options in Refs, "%0" for what
@@ -102,7 +103,10 @@ std::span<const OptionSpec> OptionTable();
 // The title of a section of --help.
 std::string_view SectionTitle(HelpSection section);
 
-// What the usage line calls the options and the one operand ("VOĽBY", "ADRESÁR").
+// What the usage line calls the options and the one operand, in English (marked for
+// the catalogue) and in the user's language.
+inline constexpr std::string_view kOptionsWord = N_("OPTIONS");
+inline constexpr std::string_view kOperandWord = N_("DIRECTORY");
 std::string_view OptionsWord();
 std::string_view OperandWord();
 

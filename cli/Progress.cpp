@@ -1,5 +1,7 @@
 #include "cli/Progress.h"
 
+#include "cli/Messages.h"
+
 namespace plavun::cli {
 
 namespace {
@@ -16,8 +18,8 @@ Progress::Progress(bool enabled, Writer writer, Clock clock)
 }
 
 std::string Progress::Text(std::size_t scanned, std::size_t renamed, std::size_t failed) {
-    return "Prehľadané: " + std::to_string(scanned) + ", premenované: " + std::to_string(renamed) +
-           ", zlyhalo: " + std::to_string(failed);
+    return Format(_("Scanned: %1, renamed: %2, failed: %3"),
+                  {std::to_string(scanned), std::to_string(renamed), std::to_string(failed)});
 }
 
 void Progress::Tick() {

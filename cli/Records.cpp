@@ -1,6 +1,8 @@
 #include "cli/Records.h"
 
+#include "cli/CliText.h"
 #include "cli/Json.h"
+#include "cli/Messages.h"
 #include "rename/Journal.h"
 #include "translit/HostNames.h"
 
@@ -44,41 +46,54 @@ std::string_view OutcomeCode(SimOutcome outcome) {
     return "ok";
 }
 
-// What the plan's text shows after a step that would not rename its entry.
-std::string OutcomeNote(SimOutcome outcome, std::string_view conflict, translit::NameFault fault) {
+// The words of the plan's note after a step that would not rename its entry ("" for
+// one that would), "%1" standing for the conflict or what Windows refuses.
+std::string_view OutcomeWords(SimOutcome outcome) {
     switch (outcome) {
     case SimOutcome::Ok:
         return {};
     case SimOutcome::Unchanged:
-        return "bez zmeny";
+        return _("unchanged");
     case SimOutcome::Exists:
-        return "zlyhá: cieľ už existuje";
+        return _("fails: the target exists already");
     case SimOutcome::Clash:
-        return "zlyhá: rovnaký cieľ ako " + std::string(conflict);
+        return _("fails: the same target as %1");
     case SimOutcome::BelowRenamed:
-        return "zlyhá: leží v adresári " + std::string(conflict) + ", ktorý sa premenuje skôr";
+        return _("fails: it lies in the directory %1, which is renamed before it");
     case SimOutcome::NoTargetDir:
-        return "zlyhá: cieľový adresár neexistuje";
+        return _("fails: the target directory does not exist");
     case SimOutcome::Missing:
-        return "zlyhá: položka neexistuje";
+        return _("fails: no such entry");
     case SimOutcome::NoPermission:
-        return "zlyhá: chýba právo zapisovať do adresára";
+        return _("fails: no permission to write to the directory");
     case SimOutcome::ReadOnly:
-        return "zlyhá: súborový systém je len na čítanie";
+        return _("fails: the file system is read-only");
     case SimOutcome::CrossDevice:
-        return "zlyhá: cieľový adresár je na inom súborovom systéme";
+        return _("fails: the target directory is on another file system");
     case SimOutcome::NameTooLong:
-        return "zlyhá: nový názov je dlhší, ako súborový systém dovolí";
+        return _("fails: the new name is longer than the file system allows");
     case SimOutcome::RefusedName:
-        return "zlyhá: " + std::string(translit::NameFaultText(fault));
+        // TRANSLATORS: %1 is what Windows refuses in the new name.
+        return _("fails: %1");
     case SimOutcome::PathTooLong:
-        return "zlyhá: cesta je dlhšia, ako systém dovolí";
+        return _("fails: the path is longer than the system allows");
     case SimOutcome::MountPoint:
-        return "zlyhá: je na ňom pripojený súborový systém";
+        return _("fails: a file system is mounted on it");
     case SimOutcome::LinkInNewBase:
-        return "zlyhá: nová cesta vedie cez symbolický odkaz " + std::string(conflict);
+        return _("fails: the new path leads through the symbolic link %1");
     }
     return {};
+}
+
+// The plan's note after a step, in the locale's character set (MessageText), with the
+// conflict (a name, in the form the record shows it) filled in.
+std::string OutcomeNote(SimOutcome outcome, std::string_view conflict, translit::NameFault fault,
+                        bool utf8) {
+    const std::string words = MessageText(OutcomeWords(outcome), utf8);
+    if (outcome == SimOutcome::RefusedName) {
+        return Format(words, {MessageText(Translated(translit::NameFaultText(fault)), utf8)});
+    }
+    return Format(words, {conflict});
 }
 
 bool Unchanged(const Record& record) {
@@ -130,7 +145,8 @@ std::string TextRecord(const Record& record, const TextForm& form) {
     case RecordResult::Planned: {
         text += " -> ";
         text += name(record.New);
-        const std::string note = OutcomeNote(record.Outcome, name(record.Conflict), record.Fault);
+        const std::string note =
+            OutcomeNote(record.Outcome, name(record.Conflict), record.Fault, form.Utf8);
         if (!note.empty()) {
             text += "  [" + note + "]";
         }

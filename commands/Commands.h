@@ -14,6 +14,8 @@ namespace plavun::commands {
 // Shows one failure to the user (UTF-8 text; a carriage return starts a new line).
 using ErrorSink = std::function<void(const std::string& message)>;
 
+// The window's own words, which stay Slovak whatever the locale (plavun-cli words its
+// messages itself, in the user's language).
 inline constexpr std::string_view kNoSuchDirectory = "Zadaný adresár neexistuje!";
 
 // What a scanner's find handler does: lists the entry, unchecked, when its kind is
@@ -63,7 +65,8 @@ using FolderErrorSink = std::function<void(const std::string& directory, const F
 bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
               checklist::CheckListData& list, const FolderErrorSink& error);
 
-// The message for a rename that failed, with both paths in their display form.
+// The window's message for a rename that failed, with both paths in their display form
+// (Slovak, as kNoSuchDirectory).
 std::string RenameFailedMessage(std::string_view oldName, std::string_view newName);
 
 // The rename command: every checked item, in order, renamed on disk to its

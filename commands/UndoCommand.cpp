@@ -38,9 +38,10 @@ std::optional<rename::JournalError> CheckBases(const rename::Journal& journal,
         }
         if (!base.Recorded || !there || !(now == *base.Recorded)) {
             return rename::JournalError{
-                base.Line, "adresár " + base.Path +
-                               " už nie je ten, v ktorom beh premenúval (je nahradený, "
-                               "presunutý alebo je na jeho mieste odkaz)"};
+                base.Line,
+                {N_("the directory %1 is no longer the one the run renamed in (it "
+                    "was replaced or moved, or a link stands in its place)"),
+                 {base.Path}}};
         }
     }
     mover.ExpectBases(header.NewId, header.OldId);

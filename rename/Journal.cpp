@@ -254,7 +254,7 @@ public:
         }
         PutStepsInOrder();
         if (line == 0 || (line == 1 && journal_.CutShort)) {
-            return JournalError{1, "súbor je prázdny alebo neúplný, nie je to denník"};
+            return Fail(1, N_("the file is empty or incomplete, it is no journal"));
         }
         if (!headerDone_) {
             if (auto error = FinishHeader(line)) {
@@ -265,17 +265,25 @@ public:
     }
 
 private:
-    static JournalError Fail(std::size_t line, std::string message) {
-        return JournalError{line, std::move(message)};
+    static JournalError Fail(std::size_t line, std::string_view text,
+                             std::vector<std::string> args = {}) {
+        return JournalError{line, Message{text, std::move(args)}};
+    }
+
+    // A record of the kind %1 that is not well-formed.
+    static std::string_view BadRecord() {
+        // TRANSLATORS: %1 is the record's keyword (intent, done, failed), as the
+        // journal writes it.
+        return N_("a bad %1 record");
     }
 
     std::optional<JournalError> FinishHeader(std::size_t line) {
         if (!haveOld_ || !haveNew_ || journal_.Header.Order.empty()) {
-            return Fail(line, "hlavičke chýba old-base, new-base alebo order");
+            return Fail(line, N_("the header lacks old-base, new-base or order"));
         }
         if (version_ == 2 && (seen_.count("key") == 0 || seen_.count("old-base-id") == 0 ||
                               seen_.count("new-base-id") == 0)) {
-            return Fail(line, "hlavičke chýba key, old-base-id alebo new-base-id");
+            return Fail(line, N_("the header lacks key, old-base-id or new-base-id"));
         }
         headerDone_ = true;
         return std::nullopt;
@@ -292,15 +300,16 @@ private:
                 version_ = 2;
             } else if (raw == kJournalMagicV1) {
                 if (!trust_.Foreign) {
-                    return Fail(line, "denník verzie 1 sa nedá overiť (vrátiť ho možno len "
-                                      "s voľbou pre cudzí denník)");
+                    return Fail(line, N_("a journal of version 1 cannot be verified (it can be "
+                                         "undone only with the option for a foreign journal)"));
                 }
                 version_ = 1;
                 return std::nullopt;
             } else if (text.starts_with("plavun-journal ")) {
-                return Fail(line, "neznáma verzia denníka: " + std::string(text.substr(15)));
+                return Fail(line, N_("unknown journal version: %1"),
+                            {std::string(text.substr(15))});
             } else {
-                return Fail(line, "nie je to denník plavun-cli");
+                return Fail(line, N_("this is no journal of plavun-cli"));
             }
             if (!trust_.Foreign) {
                 if (auto error = CheckKey()) {
@@ -314,11 +323,11 @@ private:
         std::string_view text;
         Tag tag{};
         if (!SplitTag(raw, text, tag)) {
-            return Fail(line, "riadku chýba overovací kód");
+            return Fail(line, N_("the line lacks its authentication code"));
         }
         if (mac_ && TagOf(*mac_, chain_, text) != tag) {
-            return Fail(line, "riadok sa nezhoduje so svojím overovacím kódom: denník bol "
-                              "zmenený, skrátený alebo doplnený");
+            return Fail(line, N_("the line does not match its authentication code: the journal "
+                                 "was changed, cut short or added to"));
         }
         chain_ = tag;
         return Line(line, text);
@@ -336,13 +345,14 @@ private:
             SplitTag(bytes_.substr(first + 1, end - first - 1), text, tag) &&
             text.starts_with("key ") &&
             (trust_.Key == nullptr || text.substr(4) != trust_.Key->Id)) {
-            return Fail(2, "denník napísal Plavun iného používateľa alebo na inom počítači "
-                           "(kľúč " +
-                               std::string(text.substr(4)) +
-                               "); ak ho chcete vrátiť vedome, použite voľbu pre cudzí denník");
+            return Fail(2,
+                        N_("the journal was written by Plavun of another user or on another "
+                           "computer (key %1); to undo it knowingly, use the option for a "
+                           "foreign journal"),
+                        {std::string(text.substr(4))});
         }
         if (trust_.Key == nullptr) {
-            return Fail(2, "tento používateľ ešte nemá kľúč denníkov, denník sa nedá overiť");
+            return Fail(2, N_("this user has no journal key yet, the journal cannot be verified"));
         }
         return std::nullopt;
     }
@@ -355,7 +365,7 @@ private:
             return std::nullopt;
         }
         if (journal_.Ended) {
-            return Fail(line, "záznam po zázname end");
+            return Fail(line, N_("a record after the end record"));
         }
         std::string_view rest = text;
         const std::string_view key = Word(rest);
@@ -365,15 +375,15 @@ private:
         if (std::find(std::begin(kHeaderKeys), std::end(kHeaderKeys), key) !=
             std::end(kHeaderKeys)) {
             if (headerDone_) {
-                return Fail(line, "chybný riadok hlavičky");
+                return Fail(line, N_("a bad header line"));
             }
             if (!seen_.insert(std::string(key)).second) {
-                return Fail(line, "kľúč hlavičky " + std::string(key) + " je tu druhý raz");
+                return Fail(line, N_("the header key %1 comes a second time"), {std::string(key)});
             }
         }
         if (key == "key") {
             if (version_ != 2 || line != 2 || rest.size() != 16) {
-                return Fail(line, "chybný riadok hlavičky");
+                return Fail(line, N_("a bad header line"));
             }
             journal_.Header.KeyId = rest;
             return std::nullopt;
@@ -382,7 +392,7 @@ private:
             const bool old = key == "old-base-id";
             if (version_ != 2 ||
                 !ReadIdentity(rest, old ? journal_.Header.OldId : journal_.Header.NewId)) {
-                return Fail(line, "chybný riadok hlavičky");
+                return Fail(line, N_("a bad header line"));
             }
             (old ? journal_.Header.OldIdLine : journal_.Header.NewIdLine) = line;
             return std::nullopt;
@@ -390,10 +400,11 @@ private:
         if (key == "old-base" || key == "new-base") {
             std::string value;
             if (headerDone_ || !ReadQuoted(rest, value) || !rest.empty()) {
-                return Fail(line, "chybný riadok hlavičky");
+                return Fail(line, N_("a bad header line"));
             }
             if (!FitBase(value)) {
-                return Fail(line, "adresár behu musí byť úplná cesta a nie koreňový adresár");
+                return Fail(line,
+                            N_("the run's directory must be a full path and not a root directory"));
             }
             (key == "old-base" ? journal_.Header.OldBase : journal_.Header.NewBase) = value;
             (key == "old-base" ? haveOld_ : haveNew_) = true;
@@ -403,17 +414,17 @@ private:
             // A record of how the names were made; any one word, so that a journal of
             // a later table reads too.
             if (rest.empty() || rest.find(' ') != std::string_view::npos) {
-                return Fail(line, "chybný riadok hlavičky");
+                return Fail(line, N_("a bad header line"));
             }
             journal_.Header.Table = rest;
             return std::nullopt;
         }
         if (key == "order" || key == "started") {
             if (headerDone_ || rest.empty()) {
-                return Fail(line, "chybný riadok hlavičky");
+                return Fail(line, N_("a bad header line"));
             }
             if (key == "order" && rest != "window" && rest != "children-first" && rest != "undo") {
-                return Fail(line, "neznáme poradie: " + std::string(rest));
+                return Fail(line, N_("unknown order: %1"), {std::string(rest)});
             }
             (key == "order" ? journal_.Header.Order : journal_.Header.Started) = rest;
             return std::nullopt;
@@ -435,13 +446,13 @@ private:
                 for (const auto& [number, index] : pending_) {
                     first = std::min(first, index);
                 }
-                return Fail(line, "záznam end pred výsledkom premenovania " +
-                                      std::to_string(intents_[first].Number));
+                return Fail(line, N_("an end record before the outcome of rename %1"),
+                            {std::to_string(intents_[first].Number)});
             }
             journal_.Ended = true;
             return std::nullopt;
         }
-        return Fail(line, "neznámy záznam");
+        return Fail(line, N_("unknown record"));
     }
 
     bool Pending() const { return !pending_.empty(); }
@@ -467,14 +478,14 @@ private:
         const std::string_view kind = Word(rest);
         if (!numbered || (kind != "file" && kind != "dir") || !ReadQuoted(rest, step.Old) ||
             !SkipSpace(rest) || !ReadQuoted(rest, step.New) || !rest.empty()) {
-            return Fail(line, "chybný záznam intent");
+            return Fail(line, BadRecord(), {"intent"});
         }
         if (!numbers_.insert(number).second) {
-            return Fail(line, "premenovanie " + std::to_string(number) + " je zamýšľané druhý raz");
+            return Fail(line, N_("rename %1 is intended a second time"), {std::to_string(number)});
         }
         if (!LiesBelow(journal_.Header.OldBase, step.Old) ||
             !LiesBelow(journal_.Header.NewBase, step.New)) {
-            return Fail(line, "cesta neleží v adresári, v ktorom beh premenúval");
+            return Fail(line, N_("the path does not lie in the directory the run renamed in"));
         }
         step.Number = number;
         step.Directory = kind == "dir";
@@ -486,23 +497,25 @@ private:
     std::optional<JournalError> Outcome(std::size_t line, bool done, std::string_view rest) {
         std::size_t number = 0;
         if (!Number(Word(rest), number)) {
-            return Fail(line, "chybné číslo premenovania");
+            return Fail(line, N_("a bad rename number"));
         }
         const auto found = pending_.find(number);
         if (found == pending_.end()) {
-            return Fail(line, "výsledok premenovania " + std::to_string(number) +
-                                  ", ktoré nebolo zamýšľané alebo už má výsledok");
+            return Fail(line,
+                        N_("the outcome of rename %1, which was not intended or has its outcome "
+                           "already"),
+                        {std::to_string(number)});
         }
         JournalStep& step = intents_[found->second];
         if (done) {
             if (!rest.empty()) {
-                return Fail(line, "chybný záznam done");
+                return Fail(line, BadRecord(), {"done"});
             }
             step.State = StepState::Done;
         } else {
             std::size_t error = 0;
             if (!Number(Word(rest), error) || error == 0 || error > 4095) {
-                return Fail(line, "chybný záznam failed");
+                return Fail(line, BadRecord(), {"failed"});
             }
             step.State = StepState::Failed;
             step.Error = static_cast<int>(error);

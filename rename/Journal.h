@@ -58,6 +58,7 @@
 // last line is cut short. The writes and syncs are the platform's (write(2) and
 // fdatasync/fsync, or WriteFile and FlushFileBuffers on Windows: fs/NewFile.h).
 
+#include "core/Message.h"
 #include "fs/DirectoryReader.h"
 
 #include <array>
@@ -151,7 +152,7 @@ struct Journal {
 
 struct JournalError {
     std::size_t Line = 0; // 1 for the first line
-    std::string Message;  // Slovak, for the user
+    Message Problem;      // what is wrong with it, for the user
 };
 
 // A path as a journal writes it, quotes included.

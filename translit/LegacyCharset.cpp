@@ -2,6 +2,7 @@
 
 #include "translit/LegacyCharset.h"
 
+#include "core/Message.h"
 #include "translit/Windows1250.h"
 
 #include <unicode/uchar.h>
@@ -39,10 +40,6 @@ char32_t DecodeByte(UConverter* converter, unsigned char b) {
         return U16_GET_SUPPLEMENTARY(units[0], units[1]);
     }
     return LegacyCharset::kUnassigned;
-}
-
-std::string Refusal(std::string_view name, const char* why) {
-    return "neznáma kódová stránka \"" + std::string(name) + "\" (" + why + ")";
 }
 
 UScriptCode ScriptOf(UChar32 c) {
@@ -168,12 +165,12 @@ LegacyCharset LegacyCharset::Windows1250() {
 Result<LegacyCharset> LegacyCharset::Open(std::string_view name) {
     const std::string zeroTerminated(name);
     if (zeroTerminated.empty() || zeroTerminated.find('\0') != std::string::npos) {
-        return Failure{EINVAL, Refusal(name, "ICU ju nepozná")};
+        return Failure{EINVAL, N_("ICU does not know it")};
     }
     UErrorCode status = U_ZERO_ERROR;
     Converter converter(ucnv_open(zeroTerminated.c_str(), &status));
     if (U_FAILURE(status) || !converter) {
-        return Failure{EINVAL, Refusal(name, "ICU ju nepozná")};
+        return Failure{EINVAL, N_("ICU does not know it")};
     }
     UErrorCode nameStatus = U_ZERO_ERROR;
     const std::string canonical = ucnv_getName(converter.get(), &nameStatus);
@@ -186,13 +183,13 @@ Result<LegacyCharset> LegacyCharset::Open(std::string_view name) {
         return LegacyCharset(std::move(table));
     }
     if (ucnv_getMaxCharSize(converter.get()) != 1) {
-        return Failure{EINVAL, Refusal(name, "nie je jednobajtová")};
+        return Failure{EINVAL, N_("it is not single-byte")};
     }
     ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                         &status);
     for (unsigned char b = 0x20; b < 0x7F; ++b) {
         if (DecodeByte(converter.get(), b) != b) {
-            return Failure{EINVAL, Refusal(name, "nie je založená na ASCII")};
+            return Failure{EINVAL, N_("it is not based on ASCII")};
         }
     }
     auto table = std::make_shared<Table>();

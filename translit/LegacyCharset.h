@@ -21,8 +21,9 @@ public:
     // The code page ICU knows by `name` or one of its aliases ("windows-1250",
     // "iso-8859-2", "latin2", "cp852", ...). Fails with EINVAL for a name ICU does not
     // know, or for a code page that cannot stand for legacy file names (one that is not
-    // single-byte, or whose bytes 0x20..0x7E are not ASCII); the reason is a Slovak
-    // sentence naming the code page.
+    // single-byte, or whose bytes 0x20..0x7E are not ASCII); the reason says which, in
+    // English, marked for the message catalogue (core/Message.h), so that a front end
+    // can name the code page and give the reason in its own language.
     static Result<LegacyCharset> Open(std::string_view name);
 
     // The name it was opened by.

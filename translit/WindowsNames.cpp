@@ -1,5 +1,6 @@
 #include "translit/WindowsNames.h"
 
+#include "core/Message.h"
 #include "translit/HostNames.h"
 
 #include <unicode/uchar.h>
@@ -40,11 +41,11 @@ std::string_view NameFaultText(NameFault fault) {
     case NameFault::None:
         return {};
     case NameFault::RefusedCharacter:
-        return "nový názov obsahuje znak, ktorý Windows v názve nedovolí";
+        return N_("the new name holds a character Windows does not allow in a name");
     case NameFault::TrailingSpaceOrDot:
-        return "nový názov sa končí medzerou alebo bodkou, ktorú by Windows vynechal";
+        return N_("the new name ends in a space or a dot, which Windows would leave out");
     case NameFault::ReservedDevice:
-        return "nový názov je vo Windows vyhradený pre zariadenie";
+        return N_("the new name is reserved for a device on Windows");
     }
     return {};
 }

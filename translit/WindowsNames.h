@@ -22,7 +22,8 @@ enum class NameFault {
 // of the enumeration.
 NameFault WindowsNameFault(std::string_view name);
 
-// A short Slovak text for the fault, in the words of the dry run's notes ("" for None).
+// A short text for the fault, in the words of the dry run's notes ("" for None): English,
+// marked for the message catalogue (core/Message.h), for a front end to translate.
 std::string_view NameFaultText(NameFault fault);
 
 // The name as Windows compares names: each character through ICU's simple case folding

@@ -149,7 +149,7 @@ struct KilledRun {
         rename::JournalTrust trust;
         trust.Key = &key.Value();
         const commands::UndoPlan undo = commands::PlanUndo(TempTree::Read(journal), {}, trust);
-        EXPECT_FALSE(undo.Refused) << undo.Refused->Message;
+        EXPECT_FALSE(undo.Refused) << English(undo.Refused->Problem);
         std::size_t left = static_cast<std::size_t>(
             std::count_if(undo.Undecided.begin(), undo.Undecided.end(),
                           [](const commands::UndecidedStep& step) { return step.Empty; }));

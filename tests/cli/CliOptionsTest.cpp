@@ -160,7 +160,7 @@ TEST(CliOptionTable, EveryRowIsReadInEachOfItsSpellings) {
             spellings.push_back(line({LongSpelling(option) + "=" + value}));
             EXPECT_EQ(ParseCommandLine({"dir", LongSpelling(option)}).Error,
                       "voľba „" + LongSpelling(option) + "“ potrebuje " +
-                          std::string(option.Needs));
+                          std::string(Translated(option.Needs)));
         } else {
             spellings.push_back(line({LongSpelling(option)}));
             EXPECT_EQ(ParseCommandLine({LongSpelling(option) + "=x", "dir"}).Error,

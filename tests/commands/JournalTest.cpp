@@ -71,7 +71,7 @@ TEST(Journal, KeepsExactBytesOnePrintableLineARecord) {
 
     Journal journal;
     const auto error = ParseJournal(run.bytes, journal, test::Trusted());
-    ASSERT_FALSE(error) << error->Line << ": " << error->Message;
+    ASSERT_FALSE(error) << error->Line << ": " << English(error->Problem);
     EXPECT_TRUE(journal.Ended);
     EXPECT_FALSE(journal.CutShort);
     EXPECT_EQ(journal.Header.OldBase, kBase);
@@ -101,7 +101,7 @@ TEST(Journal, CutAtAnyByteStillTellsEveryCompletedRename) {
             continue;
         }
         ASSERT_FALSE(error) << "cut at " << cut << ", line " << error->Line << ": "
-                            << error->Message;
+                            << English(error->Problem);
         // What the whole lines say: each intent and each outcome whose newline is in.
         std::vector<std::pair<std::size_t, StepState>> expected;
         std::size_t at = headerEnd;
@@ -146,8 +146,8 @@ TEST_P(JournalBad, IsRefusedWithItsLineNamed) {
     foreign.Foreign = true;
     const auto error = ParseJournal(test::Native(text), journal, foreign);
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->Line, GetParam().line) << error->Message;
-    EXPECT_FALSE(error->Message.empty());
+    EXPECT_EQ(error->Line, GetParam().line) << English(error->Problem);
+    EXPECT_FALSE(error->Problem.Text.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,7 +242,7 @@ TEST(JournalAuthentication, AnyChangeOrAnotherKeyRefusesTheWholeJournal) {
         Journal journal;
         const auto error = ParseJournal(change.text, journal, test::Trusted());
         ASSERT_TRUE(error) << change.name;
-        EXPECT_EQ(error->Line, change.line) << change.name << ": " << error->Message;
+        EXPECT_EQ(error->Line, change.line) << change.name << ": " << English(error->Problem);
     }
 
     const JournalKey other = JournalKey::FromSecret(std::string(32, '\x01'));
@@ -252,7 +252,8 @@ TEST(JournalAuthentication, AnyChangeOrAnotherKeyRefusesTheWholeJournal) {
     const auto foreign = ParseJournal(run.bytes, journal, theirs);
     ASSERT_TRUE(foreign);
     EXPECT_EQ(foreign->Line, 2u);
-    EXPECT_NE(foreign->Message.find("iného používateľa"), std::string::npos) << foreign->Message;
+    EXPECT_NE(English(foreign->Problem).find("another user"), std::string::npos)
+        << English(foreign->Problem);
     JournalTrust knowingly;
     knowingly.Key = &other;
     knowingly.Foreign = true;
@@ -292,7 +293,7 @@ TEST(JournalAuthentication, TheHeaderHoldsTheKeyAndTheIdentitiesOnce) {
         const auto error = ParseJournal(AuthenticateLines(test::Native(c.text), test::TestKey()),
                                         journal, test::Trusted());
         ASSERT_TRUE(error) << c.name;
-        EXPECT_EQ(error->Line, c.line) << c.name << ": " << error->Message;
+        EXPECT_EQ(error->Line, c.line) << c.name << ": " << English(error->Problem);
     }
 }
 

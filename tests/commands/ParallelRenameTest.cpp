@@ -353,7 +353,7 @@ TEST_P(ParallelRename, StoppedMidRunLeavesJournalListAndDiskAgreeing) {
 
         Journal parsed;
         const auto bad = ParseJournal(TempTree::Read(state.Path("j")), parsed, test::Trusted());
-        ASSERT_FALSE(bad) << bad->Line << ": " << bad->Message;
+        ASSERT_FALSE(bad) << bad->Line << ": " << English(bad->Problem);
         std::map<std::string, StepState> outcome;
         for (const JournalStep& step : parsed.Steps) {
             outcome[step.Old] = step.State;
@@ -417,7 +417,7 @@ private:
 void Undo(const std::string& journalPath, unsigned threads = 1) {
     Journal journal;
     const auto bad = ParseJournal(TempTree::Read(journalPath), journal, test::Trusted());
-    ASSERT_FALSE(bad) << bad->Line << ": " << bad->Message;
+    ASSERT_FALSE(bad) << bad->Line << ": " << English(bad->Problem);
     checklist::CheckListData list;
     std::vector<PlanStep> plan;
     for (auto it = journal.Steps.rbegin(); it != journal.Steps.rend(); ++it) {
@@ -536,7 +536,7 @@ TEST(ParallelRenameJournal, TakesOutcomesInTheOrderTheRenamesEnded) {
 
     Journal journal;
     const auto bad = ParseJournal(bytes, journal, test::Trusted());
-    ASSERT_FALSE(bad) << bad->Line << ": " << bad->Message;
+    ASSERT_FALSE(bad) << bad->Line << ": " << English(bad->Problem);
     std::vector<std::pair<std::size_t, StepState>> got;
     for (const JournalStep& step : journal.Steps) {
         got.push_back({step.Number, step.State});

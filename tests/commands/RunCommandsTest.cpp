@@ -155,7 +155,7 @@ TEST(PlanUndo, TheDirectoryCheckedIsTheOneTheRenamesActIn) {
         rename::QuotePath(tree.Path("run/a.txt")) + "\ndone 1\nend renamed 1 failed 0\n";
     const commands::UndoPlan undo =
         commands::PlanUndo(rename::AuthenticateLines(text, TestKey()), {}, Trusted());
-    ASSERT_FALSE(undo.Refused) << undo.Refused->Message;
+    ASSERT_FALSE(undo.Refused) << English(undo.Refused->Problem);
 
     std::filesystem::rename(FsPath(base), FsPath(tree.Path("checked")));
     tree.Dir("run");

@@ -10,8 +10,12 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
+#include <cerrno>
+#include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -162,15 +166,29 @@ TEST(LegacyCharset, Windows1250IsTheTableByteForByte) {
     }
 }
 
+// The reason says why the code page cannot be used (the front end names it). Which
+// converters an ICU has depends on its data: the minimal data of the Windows build has
+// no Shift_JIS and no EBCDIC, so those are only refused.
 TEST(LegacyCharset, AnUnknownNameIsAClearError) {
-    for (const char* name : {"", "bogus", "utf-8", "shift_jis", "utf-16", "ibm-037"}) {
+    const std::set<std::string> reasons = {"ICU does not know it", "it is not single-byte",
+                                           "it is not based on ASCII"};
+    for (const auto& [name, reason] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"", "ICU does not know it"},
+             {"bogus", "ICU does not know it"},
+             {"utf-8", "it is not single-byte"},
+             {"utf-16", "it is not single-byte"},
+             {"shift_jis", nullptr},
+             {"ibm-037", nullptr}}) {
         const auto opened = LegacyCharset::Open(name);
         if (opened.Ok()) {
             ADD_FAILURE() << name;
-        } else {
-            EXPECT_NE(opened.Error().Reason.find("\"" + std::string(name) + "\""),
-                      std::string::npos)
-                << opened.Error().Reason;
+            continue;
+        }
+        EXPECT_EQ(opened.Error().Code, EINVAL) << name;
+        EXPECT_EQ(reasons.count(opened.Error().Reason), 1u)
+            << name << ": " << opened.Error().Reason;
+        if (reason != nullptr) {
+            EXPECT_EQ(opened.Error().Reason, reason) << name;
         }
     }
     EXPECT_FALSE(LegacyCharset::Open(std::string("cp852\0x", 7)).Ok());

@@ -91,7 +91,7 @@ TEST(WindowsNameFaults, EachHasAText) {
     for (const NameFault fault :
          {NameFault::RefusedCharacter, NameFault::TrailingSpaceOrDot, NameFault::ReservedDevice}) {
         EXPECT_FALSE(NameFaultText(fault).empty());
-        EXPECT_TRUE(NameFaultText(fault).starts_with("nový názov"));
+        EXPECT_TRUE(NameFaultText(fault).starts_with("the new name"));
     }
 }
 
