@@ -1,5 +1,6 @@
 // The .mo format: a header of 32-bit words (magic, revision, count, the offsets of the
-// table of originals and of translations), each table entry a length and an offset;
+// table of originals and of translations), each table entry a length and an offset
+// (of a string that a NUL ends);
 // an original with plural forms is "singular\0plural", its translation the forms one
 // after another, NUL-separated. The empty original's translation is the header, whose
 // Plural-Forms line holds a C expression in n, evaluated here by a small parser of
@@ -68,7 +69,9 @@ namespace {
 
 using Expression = std::unique_ptr<MessageCatalogue::Expression>;
 
-// A recursive-descent parser of a Plural-Forms expression; null on any error.
+// A recursive-descent parser of a Plural-Forms expression; null on any error. A rule
+// nested deeper or made of more parts than any language's (the longest have some 40)
+// is refused, so that neither parsing nor evaluating it runs down the stack.
 class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
@@ -93,11 +96,34 @@ private:
         }
         return false;
     }
-    static Expression Binary(std::string op, Expression a, Expression b) {
+    static constexpr int kMaxDepth = 64;
+    static constexpr std::size_t kMaxNodes = 512;
+
+    // Counts the nesting of a call for as long as it runs.
+    struct Nested {
+        explicit Nested(int& depth) : depth_(depth) { ++depth_; }
+        ~Nested() { --depth_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+        int& depth_;
+    };
+
+    // A new node of the expression; null past the budget.
+    Expression Node() {
+        if (++nodes_ > kMaxNodes) {
+            return nullptr;
+        }
+        return std::make_unique<MessageCatalogue::Expression>();
+    }
+
+    Expression Binary(std::string op, Expression a, Expression b) {
         if (!a || !b) {
             return nullptr;
         }
-        auto e = std::make_unique<MessageCatalogue::Expression>();
+        Expression e = Node();
+        if (!e) {
+            return nullptr;
+        }
         e->Kind = MessageCatalogue::Expression::Op::Binary;
         e->Operator = std::move(op);
         e->A = std::move(a);
@@ -105,6 +131,10 @@ private:
         return e;
     }
     Expression Choose() {
+        const Nested nested(depth_);
+        if (depth_ > kMaxDepth) {
+            return nullptr;
+        }
         Expression condition = Level(0);
         if (!condition || !Eat("?")) {
             return condition;
@@ -114,10 +144,10 @@ private:
             return nullptr;
         }
         Expression no = Choose();
-        if (!no) {
+        Expression e = no ? Node() : nullptr;
+        if (!e) {
             return nullptr;
         }
-        auto e = std::make_unique<MessageCatalogue::Expression>();
         e->Kind = MessageCatalogue::Expression::Op::Choose;
         e->A = std::move(condition);
         e->B = std::move(yes);
@@ -148,12 +178,16 @@ private:
         }
     }
     Expression Unary() {
+        const Nested nested(depth_);
+        if (depth_ > kMaxDepth) {
+            return nullptr;
+        }
         if (Eat("!")) {
             Expression operand = Unary();
-            if (!operand) {
+            Expression e = operand ? Node() : nullptr;
+            if (!e) {
                 return nullptr;
             }
-            auto e = std::make_unique<MessageCatalogue::Expression>();
             e->Kind = MessageCatalogue::Expression::Op::Not;
             e->A = std::move(operand);
             return e;
@@ -163,7 +197,10 @@ private:
             return inner && Eat(")") ? std::move(inner) : nullptr;
         }
         Space();
-        auto e = std::make_unique<MessageCatalogue::Expression>();
+        Expression e = Node();
+        if (!e) {
+            return nullptr;
+        }
         if (at_ < text_.size() && text_[at_] == 'n') {
             ++at_;
             e->Kind = MessageCatalogue::Expression::Op::N;
@@ -180,6 +217,8 @@ private:
 
     std::string_view text_;
     std::size_t at_ = 0;
+    int depth_ = 0;
+    std::size_t nodes_ = 0;
 };
 
 } // namespace
@@ -210,11 +249,13 @@ MessageCatalogue::MessageCatalogue(std::string_view bytes) {
         !word(16, swapped, translations)) {
         return;
     }
+    // Each string is followed by a NUL its length leaves out, which the texts given out
+    // end with: a string without it (a file cut short) makes the bytes no catalogue.
     const auto string = [&](std::uint32_t table, std::uint32_t i, std::string_view& out) {
         std::uint32_t length = 0, offset = 0;
         if (!word(table + 8ull * i, swapped, length) ||
             !word(table + 8ull * i + 4, swapped, offset) ||
-            std::size_t{offset} + length > bytes.size()) {
+            std::size_t{offset} + length >= bytes.size() || bytes[offset + length] != '\0') {
             return false;
         }
         out = bytes.substr(offset, length);
