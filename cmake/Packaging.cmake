@@ -1,8 +1,8 @@
 # Installing Plavun (cmake --install, which the Debian package's build in debian/ runs):
-# plavun-cli and its manual page; with the window, the window program, its help book,
-# the desktop entry with the icons, the AppStream metainfo and its manual page. The
-# Debian package splits these into plavun-cli and plavun (debian/*.install); the
-# package's copyright file and changelog are debian/'s own.
+# plavun-cli and its manual pages (English and Slovak); with the window, the window
+# program, its help book, the desktop entry with the icons, the AppStream metainfo and
+# its manual pages. The Debian package splits these into plavun-cli and plavun
+# (debian/*.install); the package's copyright file and changelog are debian/'s own.
 
 install(TARGETS plavun-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(plavun_man_pages plavun-cli.1)
@@ -30,20 +30,32 @@ if(PLAVUN_BUILD_GUI)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 
-# The manual pages read as they are in the source tree; the build writes in the version
-# and the help book's folder of this installation. They are installed uncompressed:
-# the Debian package's build compresses them (dh_compress, without a name or a time
-# in the header).
-foreach(page IN LISTS plavun_man_pages)
-    set(source ${PROJECT_SOURCE_DIR}/packaging/${page})
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-    file(READ ${source} text)
-    string(REGEX REPLACE "\"Plavun [^\"]*\"" "\"Plavun ${PROJECT_VERSION}\"" text "${text}")
-    string(REPLACE "/usr/share/plavun/" "${CMAKE_INSTALL_FULL_DATADIR}/plavun/" text "${text}")
-    file(WRITE ${PROJECT_BINARY_DIR}/packaging/${page}.new "${text}")
-    configure_file(${PROJECT_BINARY_DIR}/packaging/${page}.new ${PROJECT_BINARY_DIR}/packaging/${page}
-                   COPYONLY)
-    install(FILES ${PROJECT_BINARY_DIR}/packaging/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The manual pages read as they are in the source tree: English in packaging/, which
+# man shows, each translation in packaging/<language>/, which man -L <language> shows
+# (installed in man/<language>/man1). The build writes in the version and the help
+# book's folder of this installation. They are installed uncompressed: the Debian
+# package's build compresses them (dh_compress, without a name or a time in the
+# header).
+set(plavun_man_languages sk)
+foreach(language IN ITEMS "" ${plavun_man_languages})
+    foreach(page IN LISTS plavun_man_pages)
+        if(language STREQUAL "")
+            set(from ${page})
+            set(folder ${CMAKE_INSTALL_MANDIR}/man1)
+        else()
+            set(from ${language}/${page})
+            set(folder ${CMAKE_INSTALL_MANDIR}/${language}/man1)
+        endif()
+        set(source ${PROJECT_SOURCE_DIR}/packaging/${from})
+        set(made ${PROJECT_BINARY_DIR}/packaging/${from})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+        file(READ ${source} text)
+        string(REGEX REPLACE "\"Plavun [^\"]*\"" "\"Plavun ${PROJECT_VERSION}\"" text "${text}")
+        string(REPLACE "/usr/share/plavun/" "${CMAKE_INSTALL_FULL_DATADIR}/plavun/" text "${text}")
+        file(WRITE ${made}.new "${text}")
+        configure_file(${made}.new ${made} COPYONLY)
+        install(FILES ${made} DESTINATION ${folder})
+    endforeach()
 endforeach()
 
 if(PLAVUN_BUILD_TESTS AND PLAVUN_BUILD_GUI)

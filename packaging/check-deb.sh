@@ -12,8 +12,9 @@
 # - every file in the package it belongs to, the programs hardened (PIE, RELRO, bind
 #   now, stack protector; blhc finds every hardening flag in the build log) and
 #   stripped, the versions of debian/changelog, CMake's project and the metainfo alike;
-# - the manual pages: whatis and apropos, in a man-db index of their own, find both
-#   programs by "diacritics", "rename" and "ASCII";
+# - the manual pages, English and Slovak (man -L sk): whatis and apropos, in a man-db
+#   index of their own, find both programs in both languages by "diacritics",
+#   "rename" and "ASCII";
 # - lintian (-EvIL +pedantic: no tag at all, but those debian/*lintian-overrides
 #   overrides with its reasons), desktop-file-validate and appstreamcli validate;
 # - the autopkgtest's scripts (debian/tests) against the packages unpacked into a
@@ -187,6 +188,7 @@ expect_files() { # DEB FILE...: the package holds each file, not empty
     done
 }
 expect_files "$cli_deb" /usr/bin/plavun-cli /usr/share/man/man1/plavun-cli.1.gz \
+    /usr/share/man/sk/man1/plavun-cli.1.gz /usr/share/locale/sk/LC_MESSAGES/plavun-cli.mo \
     /usr/share/bash-completion/completions/plavun-cli \
     /usr/share/zsh/vendor-completions/_plavun-cli \
     /usr/share/doc/plavun-cli/copyright /usr/share/doc/plavun-cli/changelog.gz
@@ -195,6 +197,7 @@ for size in 16 32 48 64 128 256; do
     icons+=(/usr/share/icons/hicolor/${size}x${size}/apps/plavun.png)
 done
 expect_files "$window_deb" /usr/bin/plavun /usr/share/man/man1/plavun.1.gz \
+    /usr/share/man/sk/man1/plavun.1.gz \
     /usr/share/plavun/plavun.html /usr/share/applications/plavun.desktop \
     /usr/share/metainfo/org.example.plavun.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/plavun.svg "${icons[@]}" \
@@ -232,9 +235,10 @@ if checker blhc; then
         fail "blhc finds hardening flags missing in the build: $(head -20 "$out/blhc.log")"
 fi
 
-# The manual pages: their header and version, and the whatis line that whatis and
-# apropos find them by, in a man-db index built in the scratch folder.
-for page in "$root"/usr/share/man/man1/*.1.gz; do
+# The manual pages, English and Slovak: their header and version, and the whatis line
+# that whatis and apropos find them by in each language, in a man-db index built in
+# the scratch folder.
+for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/sk/man1/*.1.gz; do
     name=$(basename "$page" .1.gz)
     grep -q '^\.TH '"${name^^}"' 1 .*"Plavun '"$version"'"' <<< "$(zcat "$page")" ||
         fail "the manual page of $name lacks its header or version"
@@ -245,14 +249,24 @@ if checker mandb; then
         "$root/usr/share/man" "$scratch/man-cache" > "$scratch/man.conf"
     mandb -C "$scratch/man.conf" -c -q "$root/usr/share/man" ||
         fail "mandb cannot index the manual pages"
-    for word in diacritics rename ASCII; do
-        found=$(MANPATH=$root/usr/share/man apropos -C "$scratch/man.conf" "$word" 2> /dev/null | awk '{ print $1 }' | sort -u |
-            tr '\n' ' ')
-        [ "$found" = "plavun plavun-cli " ] ||
-            fail "apropos $word finds \"$found\", not plavun and plavun-cli"
+    for language in en sk; do
+        for word in diacritics rename ASCII; do
+            found=$(MANPATH=$root/usr/share/man apropos -L $language -C "$scratch/man.conf" "$word" 2> /dev/null |
+                awk '{ print $1 }' | sort -u | tr '\n' ' ')
+            [ "$found" = "plavun plavun-cli " ] ||
+                fail "apropos -L $language $word finds \"$found\", not plavun and plavun-cli"
+        done
+        for name in plavun plavun-cli; do
+            grep -q "^$name (1) " <<< "$(MANPATH=$root/usr/share/man whatis -L $language -C "$scratch/man.conf" "$name")" ||
+                fail "whatis -L $language $name"
+        done
     done
+    # man -L sk shows the Slovak page, man the English one.
     for name in plavun plavun-cli; do
-        grep -q "^$name (1) " <<< "$(MANPATH=$root/usr/share/man whatis -C "$scratch/man.conf" "$name")" || fail "whatis $name"
+        [ "$(MANPATH=$root/usr/share/man man -L sk -C "$scratch/man.conf" -w "$name")" = \
+            "$root/usr/share/man/sk/man1/$name.1.gz" ] || fail "man -L sk $name finds no Slovak page"
+        [ "$(MANPATH=$root/usr/share/man man -L en -C "$scratch/man.conf" -w "$name")" = \
+            "$root/usr/share/man/man1/$name.1.gz" ] || fail "man -L en $name finds no English page"
     done
 fi
 

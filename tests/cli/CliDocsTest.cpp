@@ -1,5 +1,6 @@
-// What the option table gives beyond the parser: the manual page held to it, and the
-// shell completion scripts the build made from it, run in the shells themselves.
+// What the option table gives beyond the parser: the manual pages (English and Slovak)
+// held to it, and the shell completion scripts the build made from it, run in the
+// shells themselves.
 
 #include "cli/OptionDocs.h"
 #include "support/TempTree.h"
@@ -37,26 +38,40 @@ std::vector<std::string> SectionLines(const std::string& page, const std::string
     return lines;
 }
 
-// The committed page, as the package installs it. Its section titles are the page's
-// language's (POUŽITIE: the synopsis, VOĽBY: the options).
-class CliManPage : public testing::Test {
-protected:
-    const std::string page_ = ReadFile(PLAVUN_MAN_PAGE);
+// A committed page, as the package installs it: the English one and its Slovak
+// translation, each with its section titles (the synopsis's and the options') and the
+// option table's texts in its language.
+struct ManPage {
+    const char* Name;
+    std::string Path;
+    std::string Synopsis;
+    std::string Options;
+    TextReader Text;
 };
 
-TEST_F(CliManPage, SynopsisIsTheUsageOfTheTable) {
+void PrintTo(const ManPage& page, std::ostream* os) {
+    *os << page.Path;
+}
+
+class CliManPage : public testing::TestWithParam<ManPage> {
+protected:
+    const std::string page_ = ReadFile(GetParam().Path);
+};
+
+TEST_P(CliManPage, SynopsisIsTheUsageOfTheTable) {
+    ASSERT_FALSE(page_.empty()) << GetParam().Path;
     std::string synopsis;
-    for (const std::string& line : SectionLines(page_, "POUŽITIE")) {
+    for (const std::string& line : SectionLines(page_, GetParam().Synopsis)) {
         synopsis += line + "\n";
     }
-    EXPECT_EQ(synopsis, ManSynopsis());
+    EXPECT_EQ(synopsis, ManSynopsis(GetParam().Text));
 }
 
 // One entry for each option of the table, in the table's order (the order of --help),
 // each headed by the option's names and value; nothing else in the section.
-TEST_F(CliManPage, OptionsAreTheTablesInItsOrder) {
+TEST_P(CliManPage, OptionsAreTheTablesInItsOrder) {
     std::vector<std::string> headings;
-    const std::vector<std::string> lines = SectionLines(page_, "VOĽBY");
+    const std::vector<std::string> lines = SectionLines(page_, GetParam().Options);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i] == ".TP") {
             headings.push_back(lines[i + 1]);
@@ -64,16 +79,28 @@ TEST_F(CliManPage, OptionsAreTheTablesInItsOrder) {
     }
     std::vector<std::string> expected;
     for (const OptionSpec& option : OptionTable()) {
-        expected.push_back(ManHeading(option));
+        expected.push_back(ManHeading(option, GetParam().Text));
     }
     EXPECT_EQ(headings, expected) << "each option of the table wants its entry in "
-                                  << PLAVUN_MAN_PAGE << ", headed by the line shown";
+                                  << GetParam().Path << ", headed by the line shown";
 }
+
+// The tests run with the Slovak catalogue (SlovakMessages*.cpp): Translated gives the
+// Slovak page's words.
+INSTANTIATE_TEST_SUITE_P(Pages, CliManPage,
+                         testing::Values(ManPage{"English", PLAVUN_MAN_PAGES "/plavun-cli.1",
+                                                 "SYNOPSIS", "OPTIONS", &AsWritten},
+                                         ManPage{"Slovak", PLAVUN_MAN_PAGES "/sk/plavun-cli.1",
+                                                 "POUŽITIE", "VOĽBY", &Translated}),
+                         [](const testing::TestParamInfo<ManPage>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST(CliManHeading, ShowsNamesAndValueInRoff) {
     EXPECT_EQ(ManHeading(Option(OptionId::Recursive)), R"(.BR \-r ", " \-\-recursive)");
     EXPECT_EQ(ManHeading(Option(OptionId::NoFiles)), R"(.B \-\-no\-files)");
     EXPECT_EQ(ManHeading(Option(OptionId::FromList)), R"(.BI \-\-from\-list " SÚBOR")");
+    EXPECT_EQ(ManHeading(Option(OptionId::FromList), &AsWritten), R"(.BI \-\-from\-list " FILE")");
     EXPECT_EQ(ManHeading(Option(OptionId::Jobs)), R"(.BR \-j ", " \-\-jobs " \fIN\fR")");
 }
 
