@@ -244,13 +244,14 @@ private:
     };
 
     // Calls found(step) for the steps `keys` has for each directory `path` lies in,
-    // nearest first, down to the root, until it returns true.
+    // nearest first, down to the root, until it returns true. Directories shorter than
+    // `shortest` are not looked up (no key is).
     template <typename Found>
     void Above(std::string_view path, const std::unordered_map<std::string_view, std::size_t>& keys,
-               Found&& found) const {
+               Found&& found, std::size_t shortest = 0) const {
         const std::size_t root = paths::RootLength(path, style_);
         for (std::size_t slash = paths::LastSeparator(path, style_);
-             slash != std::string_view::npos && slash > root;
+             slash != std::string_view::npos && slash > root && slash >= shortest;
              slash = paths::LastSeparator(path.substr(0, slash), style_)) {
             const auto at = keys.find(path.substr(0, slash));
             if (at != keys.end() && found(at->second)) {
@@ -282,7 +283,7 @@ private:
     // Parents first: a step waits for the nearest earlier step that renames a directory
     // its entry lies in, from that name or to it (which waits for its own in turn). Only
     // for a plan whose steps rename the last component alone, none of them a directory
-    // above an earlier step's entry; false for any other.
+    // above an earlier step's entry at any depth; false for any other.
     bool WaitsParentsFirst(std::vector<std::pair<std::size_t, std::size_t>>& waits) {
         newPaths_.reserve(plan_.size());
         for (std::size_t s = 0; s < plan_.size(); ++s) {
@@ -294,28 +295,34 @@ private:
         // Both names of every step, the last step that has each.
         std::unordered_map<std::string_view, std::size_t> names;
         names.reserve(2 * plan_.size());
+        std::size_t shortest = std::string_view::npos;
         for (std::size_t s = 0; s < plan_.size(); ++s) {
             names[paths_[s]] = s;
             names[newPaths_[s]] = s;
+            shortest = std::min({shortest, paths_[s].size(), newPaths_[s].size()});
         }
-        bool shaped = true;
-        for (std::size_t s = 0; s < plan_.size() && shaped; ++s) {
-            Above(paths_[s], names, [&](std::size_t step) {
-                shaped = step < s;
-                return true;
-            });
-        }
-        if (!shaped) {
-            return false;
-        }
-        names.clear();
+        // Each step waits for the last step that has the nearest name above its entry,
+        // which must come before it, as every step with any name above it must.
         for (std::size_t s = 0; s < plan_.size(); ++s) {
-            Above(paths_[s], names, [&](std::size_t earlier) {
-                waits.emplace_back(s, earlier);
-                return true;
-            });
-            names[paths_[s]] = s;
-            names[newPaths_[s]] = s;
+            bool shaped = true;
+            bool waiting = false;
+            Above(
+                paths_[s], names,
+                [&](std::size_t step) {
+                    if (step >= s) {
+                        shaped = false;
+                        return true;
+                    }
+                    if (!waiting) {
+                        waits.emplace_back(s, step);
+                        waiting = true;
+                    }
+                    return false;
+                },
+                shortest);
+            if (!shaped) {
+                return false;
+            }
         }
         return true;
     }

@@ -473,39 +473,54 @@ TEST_P(ParallelRename, UndoneParentsFirstOnThreadsRestoresEveryByte) {
     }
 }
 
-// A plan that is no undo of a children-first run (here a directory renamed after an entry
-// in it) goes one step after another, as its order says, whatever threads it is given.
+// A plan that is no undo of a children-first run goes one step after another, as its order
+// says, whatever threads it is given: a directory renamed after an entry in it, and one
+// renamed after an entry two levels below it, whose nearer directory was renamed before.
 TEST(ParallelRenameParentsFirst, AnyOtherPlanGoesOneStepAfterAnother) {
-    TempTree t;
-    t.Dir("d");
-    t.File("d/x", "x");
-    t.File("a", "a");
-    checklist::CheckListData list;
-    std::vector<PlanStep> plan;
-    for (const auto& [from, to] : {std::pair{"d/x", "d/y"}, {"d", "e"}, {"a", "b"}}) {
-        std::string old = from;
-        std::string renamed = to;
-        std::replace(old.begin(), old.end(), '/', paths::kSeparator);
-        std::replace(renamed.begin(), renamed.end(), '/', paths::kSeparator);
-        plan.push_back({list.Count(), t.Path(renamed), {}});
-        list.Add(t.Path(old));
+    struct Case {
+        std::vector<std::string> dirs, files;
+        std::vector<std::pair<std::string, std::string>> steps;
+        std::string moved; // where the file's contents end up
+    };
+    const Case cases[] = {
+        {{"d"}, {"d/x", "a"}, {{"d/x", "d/y"}, {"d", "e"}, {"a", "b"}}, "e/y"},
+        {{"a/b"}, {"a/b/x"}, {{"a/b", "a/c"}, {"a/c/x", "a/c/y"}, {"a", "z"}}, "z/c/y"},
+    };
+    const auto native = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', paths::kSeparator);
+        return path;
+    };
+    for (const Case& c : cases) {
+        TempTree t;
+        for (const std::string& dir : c.dirs) {
+            t.Dir(native(dir));
+        }
+        for (const std::string& file : c.files) {
+            t.File(native(file), "x");
+        }
+        checklist::CheckListData list;
+        std::vector<PlanStep> plan;
+        for (const auto& [from, to] : c.steps) {
+            plan.push_back({list.Count(), t.Path(native(to)), {}});
+            list.Add(t.Path(native(from)));
+        }
+        list.CheckAll();
+        struct Events : RenameObserver {
+            std::vector<std::string> events;
+            bool Starting(std::size_t index, const PlanStep&, std::string_view) override {
+                events.push_back("start " + std::to_string(index));
+                return true;
+            }
+            void Renamed(std::size_t index, const PlanStep&, std::string_view) override {
+                events.push_back("renamed " + std::to_string(index));
+            }
+        } events;
+        const RunSummary summary = RunPlanParentsFirst(list, plan, {t.Root(), t.Root()}, events, 4);
+        EXPECT_EQ(summary.Renamed, 3u) << c.moved;
+        EXPECT_EQ(events.events, (std::vector<std::string>{"start 0", "renamed 0", "start 1",
+                                                           "renamed 1", "start 2", "renamed 2"}));
+        EXPECT_EQ(TempTree::Read(t.Path(native(c.moved))), "x");
     }
-    list.CheckAll();
-    struct Events : RenameObserver {
-        std::vector<std::string> events;
-        bool Starting(std::size_t index, const PlanStep&, std::string_view) override {
-            events.push_back("start " + std::to_string(index));
-            return true;
-        }
-        void Renamed(std::size_t index, const PlanStep&, std::string_view) override {
-            events.push_back("renamed " + std::to_string(index));
-        }
-    } events;
-    const RunSummary summary = RunPlanParentsFirst(list, plan, {t.Root(), t.Root()}, events, 4);
-    EXPECT_EQ(summary.Renamed, 3u);
-    EXPECT_EQ(events.events, (std::vector<std::string>{"start 0", "renamed 0", "start 1",
-                                                       "renamed 1", "start 2", "renamed 2"}));
-    EXPECT_EQ(TempTree::Read(t.Path(std::string("e") + paths::kSeparator + "y")), "x");
 }
 
 INSTANTIATE_TEST_SUITE_P(Trees, ParallelRename, testing::ValuesIn(kShapes),
