@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -264,16 +265,17 @@ const Theirs kTheirs[] = {
          t.File("Ucty");
          Mark(t.Path("Ucty"), kReservationAttribute, "mine");
      }},
-    {"Link", false, [](const TempTree& t) { symlink("Účty", t.Path("Ucty").c_str()); }},
+    {"Link", false,
+     [](const TempTree& t) { std::filesystem::create_symlink("Účty", t.Path("Ucty")); }},
     {"LinkThatLooksLikeAReservationForAnother", false,
      [](const TempTree& t) {
-         symlink((std::string(kReservationLinkPrefix) + "1").c_str(), t.Path("Ucty").c_str());
+         std::filesystem::create_symlink(std::string(kReservationLinkPrefix) + "1", t.Path("Ucty"));
      }},
     {"SecondName", false,
-     [](const TempTree& t) { link(t.Path("Účty").c_str(), t.Path("Ucty").c_str()); }},
+     [](const TempTree& t) { std::filesystem::create_hard_link(t.Path("Účty"), t.Path("Ucty")); }},
     {"SecondNameMarkedWithAnotherMove", false,
      [](const TempTree& t) {
-         link(t.Path("Účty").c_str(), t.Path("Ucty").c_str());
+         std::filesystem::create_hard_link(t.Path("Účty"), t.Path("Ucty"));
          Mark(t.Path("Ucty"), kMovingAttribute, MovingMark(1, "Účty", 1, "Ucty"));
      }},
     {"Directory", true,

@@ -140,13 +140,14 @@ const Target kTargets[] = {
     {"Link",
      [](const TempTree& t) {
          t.File("elsewhere", "kept");
-         symlink("elsewhere", t.Path("Ucty").c_str());
+         std::filesystem::create_symlink("elsewhere", t.Path("Ucty"));
      },
      [](const TempTree& t) {
          return IsLink(t.Path("Ucty"), "elsewhere") &&
                 TempTree::Read(t.Path("elsewhere")) == "kept";
      }},
-    {"DanglingLink", [](const TempTree& t) { symlink("nowhere", t.Path("Ucty").c_str()); },
+    {"DanglingLink",
+     [](const TempTree& t) { std::filesystem::create_symlink("nowhere", t.Path("Ucty")); },
      [](const TempTree& t) { return IsLink(t.Path("Ucty"), "nowhere"); }},
 };
 
@@ -154,7 +155,7 @@ const Target kTargets[] = {
 // takes for one it left itself.
 const Target kSecondName = {
     "AnotherNameOfTheSameFile",
-    [](const TempTree& t) { link(t.Path("Účty").c_str(), t.Path("Ucty").c_str()); },
+    [](const TempTree& t) { std::filesystem::create_hard_link(t.Path("Účty"), t.Path("Ucty")); },
     [](const TempTree& t) {
         struct stat a {
         }, b{};

@@ -242,7 +242,7 @@ public:
                         unlinkat(parentFd, name, AT_REMOVEDIR);
                     }
                     if (n.rfind("swapped", 0) == 0) {
-                        symlinkat(".", parentFd, name);
+                        EXPECT_EQ(symlinkat(".", parentFd, name), 0);
                     }
                 }
                 return 0;
@@ -321,9 +321,9 @@ const TreeCase kTrees[] = {
              if (next(4) == 0) {
                  WriteFile(at + "/.hidden");
                  WriteFile(at + "/...");
-                 symlink(".", (at + "/loop").c_str());
-                 symlink("file1", (at + "/tofile").c_str());
-                 symlink("nowhere", (at + "/dangling").c_str());
+                 std::filesystem::create_symlink(".", at + "/loop");
+                 std::filesystem::create_symlink("file1", at + "/tofile");
+                 std::filesystem::create_symlink("nowhere", at + "/dangling");
                  mkfifo((at + "/fifo").c_str(), 0644);
              }
              if (next(5) == 0) {
