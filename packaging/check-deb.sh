@@ -109,7 +109,12 @@ build() {
     local source=$1 log=$2
     shift 2
     say "building in $source (log: $log)"
-    if ! (cd "$source" && "$@" dpkg-buildpackage -us -uc -j"$jobs") > "$log" 2>&1; then
+    # The log opens as a build daemon's does, with the options and the number of
+    # jobs: blhc pairs each "Building CXX object" line with its compiler command
+    # within twice that many commands (10 when the log does not say), and with many
+    # jobs the command can come later than that.
+    echo "DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$jobs" > "$log"
+    if ! (cd "$source" && "$@" dpkg-buildpackage -us -uc -j"$jobs") >> "$log" 2>&1; then
         tail -n 60 "$log" >&2
         fail "dpkg-buildpackage failed (see $log)"
     fi
