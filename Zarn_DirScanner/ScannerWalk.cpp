@@ -1,9 +1,8 @@
 // The scanner's walk over a directory tree: every directory is read once, through a
 // handle opened relative to its parent (never through a link or a reparse point),
-// and both passes (files, then
-// sub-directories) run over what was read. Directories waiting for their
-// sub-directories sit on an explicit stack, so depth costs heap, never call stack,
-// and paths longer than the system's path limit are still walked and reported.
+// and both passes (files, then sub-directories) run over what was read. Directories waiting for
+// their sub-directories sit on an explicit stack, so depth costs heap, never call stack, and paths
+// longer than the system's path limit are still walked and reported.
 //
 // With more than one thread and Recursive set, the directories come from the
 // platform's read-ahead instead (ReadAhead.h), which opens and reads them on worker
@@ -11,6 +10,13 @@
 // stay on the thread that runs Scan and are exactly those of the single-thread walk.
 // The lists are filled only when a handler that receives them is assigned as the
 // walk begins.
+//
+// The walk thread does per entry only what has to be done in order: the readers
+// convert times and tell whether each name is ASCII as they read, the walk knows the
+// same of each directory's path, and the record handed to the handlers is made anew
+// in place (its FullName the walk's own path), so reporting an entry allocates
+// nothing; what the walk knows of the entry goes to the handlers through
+// plavun::scanner::Reported.
 //
 // On Windows a handle is a directory held open without FILE_SHARE_DELETE
 // (DirectoryReader.h): while the walk is below a directory nobody can rename or

@@ -79,10 +79,8 @@ constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 // big; the others are freed.
 constexpr std::size_t kSpares = 256;
 constexpr std::size_t kSpareBytes = std::size_t{64} << 10;
-// A worker claims at most this many directories at once, when the directories read so
-// far hold fewer entries than this on average.
+// A worker claims at most this many directories at once.
 constexpr std::size_t kClaims = 8;
-constexpr std::size_t kSmallDirectory = 64;
 
 // How a worker reaches the parent of the directory it opens when the parent's own
 // descriptor is no longer kept: from a copy of an open ancestor's descriptor, down
@@ -253,6 +251,7 @@ bool ReadAhead::Next(ReadDirectory& out) {
         Node* node = head_;
         Unlink(node);
         node->state = Node::State::Taken;
+        --readAhead_;
         --ahead_;
         bytes_ -= node->bytes;
         batchBytes += node->bytes;
@@ -291,13 +290,13 @@ void ReadAhead::Work() {
     Chores chores;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
-        // Several directories at once when many wait and those read so far were small,
-        // so that the lock is taken less often than once a directory; one at a time
-        // where they are big, so that the walk's next ones are read side by side.
-        const bool small = entriesRead_ < kSmallDirectory * directoriesRead_;
+        // Several directories at once when many wait and many are read ahead of the
+        // walk, so that the lock is taken less often than once a directory; one at a
+        // time while the walk is close behind, so that the ones it wants next are read
+        // side by side rather than one after another by one worker.
+        const std::size_t spread = 2 * std::size_t{threads_} + 2;
         const std::size_t want =
-            small ? std::clamp<std::size_t>(waiting_ / (2 * std::size_t{threads_} + 2), 1, kClaims)
-                  : 1;
+            std::clamp<std::size_t>(std::min(waiting_, readAhead_) / spread, 1, kClaims);
         std::size_t claimed = 0;
         while (claimed < want) {
             Node* node = ClaimLocked(false);
@@ -476,8 +475,7 @@ void ReadAhead::CompleteLocked(Job& job, Chores& chores) {
     Node* node = job.node;
     const std::vector<Node*>& children = job.children;
     node->state = Node::State::Read;
-    ++directoriesRead_;
-    entriesRead_ += node->contents.size();
+    ++readAhead_;
     const std::size_t read = node->contents.Bytes();
     node->bytes += read;
     bytes_ += read;

@@ -105,11 +105,10 @@ private:
     std::size_t bytes_ = 0;
     std::size_t peakBytes_ = 0;
     std::size_t keptOpen_ = 0;
-    std::size_t idle_ = 0;    // workers waiting for a directory to claim
-    std::size_t waiting_ = 1; // directories known and not claimed (the root at first)
-    std::size_t directoriesRead_ = 0;
-    std::size_t entriesRead_ = 0;
-    bool walkWaiting_ = false; // the walk waits for its head
+    std::size_t idle_ = 0;      // workers waiting for a directory to claim
+    std::size_t waiting_ = 1;   // directories known and not claimed (the root at first)
+    std::size_t readAhead_ = 0; // directories read and not taken
+    bool walkWaiting_ = false;  // the walk waits for its head
     bool stop_ = false;
     std::vector<DirectoryContents> spare_; // given back, to be read into again
     // The walk's own: what it was handed at once and how many it has taken of them,
