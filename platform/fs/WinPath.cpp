@@ -118,36 +118,38 @@ std::optional<std::wstring> ExtendedPath(std::string_view utf8) {
         return ExtendedPath(*combinedUtf8);
     }
     // The components, "." dropped and ".." taking the one before away.
-    std::vector<std::wstring_view> parts;
-    while (!rest.empty()) {
-        std::size_t end = 0;
-        while (end < rest.size() && !IsSep(rest[end])) {
-            ++end;
-        }
-        const std::wstring_view part = rest.substr(0, end);
-        rest.remove_prefix(end);
-        while (!rest.empty() && IsSep(rest.front())) {
-            rest.remove_prefix(1);
-        }
-        if (part.empty() || part == L".") {
-            continue;
-        }
-        if (part == L"..") {
-            if (!parts.empty()) {
-                parts.pop_back();
-            }
-            continue;
-        }
-        parts.push_back(part);
+    std::optional<std::string> restUtf8 = utf16::Utf8FromWide(rest);
+    if (!restUtf8) {
+        errno = EILSEQ;
+        return std::nullopt;
     }
-    std::wstring result = root;
+    std::vector<std::string_view> parts;
+    paths::ForEachPathName(
+        *restUtf8,
+        [&parts](std::string_view part) {
+            if (part == "..") {
+                if (!parts.empty()) {
+                    parts.pop_back();
+                }
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            return true;
+        },
+        paths::Style::Windows);
+    std::string joined;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) {
-            result += L'\\';
+            joined += '\\';
         }
-        result.append(parts[i]);
+        joined.append(parts[i]);
     }
-    return result;
+    std::optional<std::wstring> wide = utf16::WideFromUtf8(joined);
+    if (!wide) {
+        errno = EILSEQ;
+        return std::nullopt;
+    }
+    return root + *wide;
 }
 
 std::wstring Join(const std::wstring& parent, std::wstring_view name) {
