@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace plavun::fs {
 
@@ -22,22 +21,6 @@ Result<InputFile> InputFile::Open(const std::string& path) {
 
 InputFile InputFile::StandardInput() {
     return InputFile(STDIN_FILENO, false);
-}
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), owned_(std::exchange(other.owned_, false)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = std::exchange(other.fd_, -1);
-        owned_ = std::exchange(other.owned_, false);
-    }
-    return *this;
-}
-
-InputFile::~InputFile() {
-    Close();
 }
 
 void InputFile::Close() {

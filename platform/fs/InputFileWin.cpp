@@ -12,7 +12,6 @@
 #include <io.h>
 #include <optional>
 #include <sys/stat.h>
-#include <utility>
 
 namespace plavun::fs {
 
@@ -30,22 +29,6 @@ Result<InputFile> InputFile::Open(const std::string& path) {
 
 InputFile InputFile::StandardInput() {
     return InputFile(0, false);
-}
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), owned_(std::exchange(other.owned_, false)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        Close();
-        fd_ = std::exchange(other.fd_, -1);
-        owned_ = std::exchange(other.owned_, false);
-    }
-    return *this;
-}
-
-InputFile::~InputFile() {
-    Close();
 }
 
 void InputFile::Close() {
