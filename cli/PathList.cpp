@@ -4,6 +4,7 @@
 #include "core/Utf16.h"
 #include "fs/InputFile.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace plavun::cli {
@@ -143,6 +144,9 @@ ReadStatus ReadBoundedFile(const std::string& name, std::size_t limit, std::stri
     if (file.Value().LargerThan(limit)) {
         return ReadStatus::TooLarge;
     }
+    // Room for the whole file at once (and the byte a read at its end asks for), so
+    // that a big journal is not copied again each time the text outgrows its room.
+    contents.reserve(std::min(file.Value().SizeHint(), limit) + 1);
     char buffer[1 << 16];
     for (;;) {
         // Never asks for more than one byte past the limit.

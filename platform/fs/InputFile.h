@@ -30,6 +30,9 @@ public:
     // Whether it is a regular file of more than `limit` bytes (so that a reader with a
     // limit refuses it unread).
     bool LargerThan(std::size_t limit) const;
+    // The size of a regular file, to make room for it before reading; 0 for anything
+    // else (a pipe, a terminal) or when it cannot be told.
+    std::size_t SizeHint() const;
 
 private:
     InputFile(int fd, bool owned) : fd_(fd), owned_(owned) {}

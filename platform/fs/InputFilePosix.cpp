@@ -5,6 +5,7 @@
 #include "core/SystemError.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,15 @@ bool InputFile::LargerThan(std::size_t limit) const {
     struct stat st {};
     return fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
            static_cast<unsigned long long>(st.st_size) > limit;
+}
+
+std::size_t InputFile::SizeHint() const {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        static_cast<unsigned long long>(st.st_size) > SIZE_MAX) {
+        return 0;
+    }
+    return static_cast<std::size_t>(st.st_size);
 }
 
 Result<std::size_t> InputFile::Read(char* buffer, std::size_t size) {

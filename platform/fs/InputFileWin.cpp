@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <fcntl.h>
 #include <io.h>
 #include <optional>
@@ -43,6 +44,15 @@ bool InputFile::LargerThan(std::size_t limit) const {
     struct _stat64 st {};
     return _fstat64(fd_, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG &&
            static_cast<unsigned long long>(st.st_size) > limit;
+}
+
+std::size_t InputFile::SizeHint() const {
+    struct _stat64 st {};
+    if (_fstat64(fd_, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG || st.st_size < 0 ||
+        static_cast<unsigned long long>(st.st_size) > SIZE_MAX) {
+        return 0;
+    }
+    return static_cast<std::size_t>(st.st_size);
 }
 
 Result<std::size_t> InputFile::Read(char* buffer, std::size_t size) {
