@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -89,8 +92,13 @@ bool ReadQuoted(std::string_view& text, std::string& out) {
         return false;
     }
     for (std::size_t i = 1; i < text.size(); ++i) {
-        const std::size_t special = text.find_first_of("\"\\", i);
-        if (special == std::string_view::npos) {
+        // The next quote or backslash (a loop of its own: find_first_of looks for each
+        // byte among the two with a call of its own).
+        std::size_t special = i;
+        while (special < text.size() && text[special] != '"' && text[special] != '\\') {
+            ++special;
+        }
+        if (special == text.size()) {
             return false;
         }
         out.append(text.substr(i, special - i));
@@ -223,6 +231,115 @@ std::string IdentityText(const std::optional<fs::DirectoryIdentity>& identity) {
                     : std::string("none");
 }
 
+// The tags of a journal's lines from the second on, checked on other threads while the
+// lines are read. Each line's tag is the HMAC of the tag the line before it carries and
+// of its own text, so lines far apart can be checked side by side; a line without a
+// well-formed tag is passed over (reading it tells that), and so is the one after it.
+class TagChecks {
+public:
+    TagChecks() = default;
+    TagChecks(const TagChecks&) = delete;
+    TagChecks& operator=(const TagChecks&) = delete;
+    ~TagChecks() { Join(); }
+
+    // Starts checking the lines after the first of `bytes`, which end at `ends`, where
+    // they are enough to be worth a thread; else Running() stays false and the reader
+    // checks each tag itself. Where a thread cannot be started its lines are checked
+    // at once, here.
+    void Start(std::string_view secret, std::string_view bytes,
+               const std::vector<std::size_t>& ends) {
+        const std::size_t lines = ends.size() - 1;
+        const std::size_t threads = std::min<std::size_t>(
+            {std::max(1u, std::thread::hardware_concurrency()), lines / kLinesEach, kMost});
+        if (threads == 0) {
+            return;
+        }
+        mismatch_.assign(threads, 0);
+        failures_.assign(threads, nullptr);
+        for (std::size_t t = 0; t < threads; ++t) {
+            const std::size_t first = 1 + lines * t / threads;
+            const std::size_t last = 1 + lines * (t + 1) / threads;
+            const auto check = [this, t, secret, bytes, &ends, first, last] {
+                try {
+                    mismatch_[t] = Check(secret, bytes, ends, first, last);
+                } catch (...) {
+                    failures_[t] = std::current_exception();
+                }
+            };
+            try {
+                threads_.emplace_back(check);
+            } catch (const std::system_error&) {
+                check();
+            }
+        }
+        running_ = true;
+    }
+
+    bool Running() const { return running_; }
+
+    // Once every check is over: the number of the first line whose tag does not match,
+    // 0 when none. What a check threw is thrown here.
+    std::size_t FirstMismatch() {
+        Join();
+        for (const std::exception_ptr& failure : failures_) {
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
+        }
+        std::size_t first = 0;
+        for (const std::size_t line : mismatch_) {
+            if (line != 0 && (first == 0 || line < first)) {
+                first = line;
+            }
+        }
+        return first;
+    }
+
+private:
+    static constexpr std::size_t kLinesEach = 4096; // the fewest lines a thread takes
+    static constexpr std::size_t kMost = 8;
+
+    // The number of the first line of those at [first, last) (indexes into `ends`)
+    // whose tag does not match, or 0.
+    static std::size_t Check(std::string_view secret, std::string_view bytes,
+                             const std::vector<std::size_t>& ends, std::size_t first,
+                             std::size_t last) {
+        const auto lineText = [&](std::size_t index) {
+            const std::size_t start = index == 0 ? 0 : ends[index - 1] + 1;
+            return bytes.substr(start, ends[index] - start);
+        };
+        crypto::HmacSha256 mac(secret);
+        std::string_view text;
+        Tag previous{};
+        bool known = SplitTag(lineText(first - 1), text, previous);
+        for (std::size_t i = first; i < last; ++i) {
+            Tag tag{};
+            if (!SplitTag(lineText(i), text, tag)) {
+                known = false;
+                continue;
+            }
+            if (known && TagOf(mac, previous, text) != tag) {
+                return i + 1;
+            }
+            previous = tag;
+            known = true;
+        }
+        return 0;
+    }
+
+    void Join() {
+        for (std::thread& thread : threads_) {
+            thread.join();
+        }
+        threads_.clear();
+    }
+
+    std::vector<std::thread> threads_;
+    std::vector<std::size_t> mismatch_;
+    std::vector<std::exception_ptr> failures_;
+    bool running_ = false;
+};
+
 class Parser {
 public:
     Parser(std::string_view bytes, Journal& journal, const JournalTrust& trust)
@@ -233,32 +350,60 @@ public:
     }
 
     std::optional<JournalError> Run() {
+        // Where each whole line ends; a last line without its newline is cut short.
+        std::vector<std::size_t> ends;
+        ends.reserve(bytes_.size() / 64 + 1);
+        for (std::size_t at = bytes_.find('\n'); at != std::string_view::npos;
+             at = bytes_.find('\n', at + 1)) {
+            ends.push_back(at);
+        }
+        const bool cutShort = (ends.empty() ? 0 : ends.back() + 1) < bytes_.size();
         // About two lines a rename: room for them all at once.
-        const auto lines = static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.end(), '\n'));
-        intents_.reserve(lines / 2);
-        completed_.reserve(lines / 2);
-        numbers_.reserve(lines / 2);
-        std::size_t start = 0;
+        intents_.reserve(ends.size() / 2);
+        completed_.reserve(ends.size() / 2);
+        numbers_.reserve(ends.size() / 2);
+        const auto lineText = [&](std::size_t index) {
+            const std::size_t start = index == 0 ? 0 : ends[index - 1] + 1;
+            return bytes_.substr(start, ends[index] - start);
+        };
+        // The first line tells the version and whose key the journal is under; then the
+        // other lines' tags are checked on other threads while the lines are read here
+        // (TagChecks), and of a tag that does not match and a line that is wrong, the
+        // earlier one is told, the tag where both are on one line: what reading them
+        // one after another, each tag first, would tell.
+        std::optional<JournalError> error;
         std::size_t line = 0;
-        while (start < bytes_.size()) {
-            const std::size_t end = bytes_.find('\n', start);
+        if (!ends.empty()) {
+            line = 1;
+            error = TaggedLine(1, lineText(0));
+        }
+        TagChecks checks;
+        if (!error && mac_ && version_ == 2 && ends.size() > 1) {
+            checks.Start(trust_.Key->Secret, bytes_, ends);
+            tagsChecked_ = checks.Running();
+        }
+        while (!error && line < ends.size()) {
             ++line;
-            if (end == std::string_view::npos) {
-                journal_.CutShort = true;
-                break;
-            }
-            if (auto error = TaggedLine(line, bytes_.substr(start, end - start))) {
-                return error;
-            }
-            start = end + 1;
+            error = TaggedLine(line, lineText(line - 1));
+        }
+        const std::size_t mismatch = checks.FirstMismatch();
+        if (mismatch != 0 && (!error || mismatch <= error->Line)) {
+            return TagMismatch(mismatch);
+        }
+        if (error) {
+            return error;
+        }
+        if (cutShort) {
+            journal_.CutShort = true;
+            ++line;
         }
         PutStepsInOrder();
         if (line == 0 || (line == 1 && journal_.CutShort)) {
             return Fail(1, N_("the file is empty or incomplete, it is no journal"));
         }
         if (!headerDone_) {
-            if (auto error = FinishHeader(line)) {
-                return error;
+            if (auto headerError = FinishHeader(line)) {
+                return headerError;
             }
         }
         return std::nullopt;
@@ -325,12 +470,16 @@ private:
         if (!SplitTag(raw, text, tag)) {
             return Fail(line, N_("the line lacks its authentication code"));
         }
-        if (mac_ && TagOf(*mac_, chain_, text) != tag) {
-            return Fail(line, N_("the line does not match its authentication code: the journal "
-                                 "was changed, cut short or added to"));
+        if (mac_ && !tagsChecked_ && TagOf(*mac_, chain_, text) != tag) {
+            return TagMismatch(line);
         }
         chain_ = tag;
         return Line(line, text);
+    }
+
+    static JournalError TagMismatch(std::size_t line) {
+        return Fail(line, N_("the line does not match its authentication code: the journal "
+                             "was changed, cut short or added to"));
     }
 
     // The journal's key line (its second) against the user's key: a journal of another
@@ -538,6 +687,7 @@ private:
     bool headerDone_ = false;
     const JournalTrust& trust_;
     std::unique_ptr<crypto::HmacSha256> mac_; // null when the tags go unchecked
+    bool tagsChecked_ = false;                // by TagChecks, past the first line
     Tag chain_{};                             // the tag of the last line
     int version_ = 0;
     std::unordered_set<std::string> seen_; // the header's keys so far

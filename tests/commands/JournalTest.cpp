@@ -265,6 +265,89 @@ TEST(JournalAuthentication, AnyChangeOrAnotherKeyRefusesTheWholeJournal) {
     EXPECT_TRUE(ParseJournal(run.bytes, journal, JournalTrust{}));
 }
 
+// A long journal's tags are checked side by side with its reading (on other threads,
+// far apart lines at once); what it tells is still the first fault in line order, a
+// changed tag before a bad record on the same line, as reading line by line tells it.
+TEST(JournalAuthentication, ALongJournalTellsItsFirstFaultInLineOrder) {
+    const std::string magic = std::string(kJournalMagic) + "\n";
+    const std::string header = "key " + test::TestKey().Id +
+                               "\nold-base \"/d\"\nold-base-id 5:7\nnew-base \"/d\"\n"
+                               "new-base-id 5:7\norder children-first\nstarted t\n";
+    constexpr std::size_t kSteps = 12000; // lines enough for several threads
+    constexpr std::size_t kFirstStep = 9; // the first intent's line number
+    std::vector<std::string> lines = test::SplitLines(test::Native(magic + header));
+    for (std::size_t i = 1; i <= kSteps; ++i) {
+        const std::string n = std::to_string(i);
+        lines.push_back(test::Native("intent " + n + " file \"/d/á" + n + "\" \"/d/a" + n + "\""));
+        lines.push_back("done " + n);
+    }
+    lines.push_back("end");
+    const auto signedText = [](const std::vector<std::string>& text) {
+        std::string joined;
+        for (const std::string& line : text) {
+            joined += line + "\n";
+        }
+        return test::SplitLines(AuthenticateLines(joined, test::TestKey()));
+    };
+    const auto join = [](const std::vector<std::string>& text) {
+        std::string joined;
+        for (const std::string& line : text) {
+            joined += line + "\n";
+        }
+        return joined;
+    };
+    // A tag's last digit changed, so that it matches nothing.
+    const auto changeTag = [](std::string& line) { line.back() = line.back() == '0' ? '1' : '0'; };
+    const std::vector<std::string> good = signedText(lines);
+    ASSERT_EQ(good.size(), kFirstStep + 2 * kSteps);
+    {
+        Journal journal;
+        ASSERT_FALSE(ParseJournal(join(good), journal, test::Trusted()));
+        EXPECT_EQ(journal.Steps.size(), kSteps);
+        EXPECT_TRUE(journal.Ended);
+    }
+    const std::size_t early = kFirstStep + 2 * 1500;  // an intent's line
+    const std::size_t late = kFirstStep + 2 * 10000;  // another, far below
+    const std::size_t last = kFirstStep + 2 * kSteps; // the end record
+    std::vector<std::string> badEarly = lines;        // a bad record, tags right
+    badEarly[early - 1] = "intent x";
+    const std::vector<std::string> badEarlySigned = signedText(badEarly);
+    const std::vector<std::string> badLateSigned = [&] {
+        std::vector<std::string> bad = lines;
+        bad[late - 1] = "intent x";
+        return signedText(bad);
+    }();
+    struct Case {
+        const char* name;
+        std::vector<std::string> text;
+        std::size_t line;
+        const char* told; // words of the problem
+    };
+    std::vector<Case> cases;
+    cases.push_back({"ATagChangedFarDown", good, late, "authentication code"});
+    changeTag(cases.back().text[late - 1]);
+    cases.push_back({"TheLastLinesTagChanged", good, last, "authentication code"});
+    changeTag(cases.back().text[last - 1]);
+    cases.push_back({"ALineRemoved", good, late, "authentication code"});
+    cases.back().text.erase(cases.back().text.begin() + static_cast<std::ptrdiff_t>(late - 1));
+    cases.push_back({"ABadRecordBeforeAChangedTag", badEarlySigned, early, "bad intent"});
+    changeTag(cases.back().text[late - 1]);
+    cases.push_back({"AChangedTagBeforeABadRecord", badLateSigned, early, "authentication code"});
+    changeTag(cases.back().text[early - 1]);
+    cases.push_back({"BothOnOneLine", badEarlySigned, early, "authentication code"});
+    changeTag(cases.back().text[early - 1]);
+    cases.push_back({"ALineWithoutItsTag", good, late, "lacks"});
+    cases.back().text[late - 1] = lines[late - 1];
+    for (const Case& c : cases) {
+        Journal journal;
+        const auto error = ParseJournal(join(c.text), journal, test::Trusted());
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(error->Line, c.line) << c.name << ": " << English(error->Problem);
+        EXPECT_NE(English(error->Problem).find(c.told), std::string::npos)
+            << c.name << ": " << English(error->Problem);
+    }
+}
+
 // The header of version 2 names its key and both bases' identities, each key once.
 TEST(JournalAuthentication, TheHeaderHoldsTheKeyAndTheIdentitiesOnce) {
     const std::string body = "old-base \"/d\"\nold-base-id 5:7\nnew-base \"/d\"\n"
