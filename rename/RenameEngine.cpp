@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 
 namespace plavun::rename {
 
@@ -157,6 +159,86 @@ namespace {
 // then has the directory open); other steps that became ready go to a queue shared by
 // all threads. A thread takes with a step the steps after it in its directory that
 // wait for nothing but the one before them, and renames them in their order.
+// Step numbers by path for the parallel runs: an open-addressing table of slots that
+// hold a path's hash, the path and its step, the paths compared only where the hashes
+// agree. A run's hundreds of thousands of paths are looked up several times each, and
+// a map of one node a path missed the cache at nearly every look.
+class PathIndex {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // Room for `expected` paths; more make it grow.
+    explicit PathIndex(std::size_t expected) {
+        std::size_t size = 16;
+        while (size < 2 * expected) {
+            size *= 2;
+        }
+        slots_.resize(size);
+    }
+
+    // The step stored for `path`, storing `step` for it first when there was none, and
+    // whether it did.
+    std::pair<std::size_t*, bool> TryEmplace(std::string_view path, std::size_t step) {
+        if (2 * (used_ + 1) > slots_.size()) {
+            Grow();
+        }
+        const std::uint64_t hash = HashOf(path);
+        Slot& slot = slots_[Find(path, hash)];
+        if (slot.Hash != 0) {
+            return {&slot.Step, false};
+        }
+        slot = {hash, path, step};
+        ++used_;
+        return {&slot.Step, true};
+    }
+
+    // The step stored for `path`, or kNone.
+    std::size_t Step(std::string_view path) const {
+        const Slot& slot = slots_[Find(path, HashOf(path))];
+        return slot.Hash == 0 ? kNone : slot.Step;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t Hash = 0; // 0: free (a path's hash has its top bit set)
+        std::string_view Path;
+        std::size_t Step = 0;
+    };
+
+    static std::uint64_t HashOf(std::string_view path) {
+        return std::hash<std::string_view>{}(path) | (std::uint64_t{1} << 63);
+    }
+
+    // The slot holding `path`, or the free one it would take.
+    std::size_t Find(std::string_view path, std::uint64_t hash) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.Hash == 0 || (slot.Hash == hash && slot.Path == path)) {
+                return at;
+            }
+        }
+    }
+
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.Hash != 0) {
+                std::size_t at = slot.Hash & mask;
+                while (slots_[at].Hash != 0) {
+                    at = (at + 1) & mask;
+                }
+                slots_[at] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
 class ParallelRun {
 public:
     // `parentsFirst`: the plan is an undo of a children-first run (RunPlanParentsFirst);
@@ -170,14 +252,14 @@ public:
         for (const PlanStep& step : plan) {
             paths_.push_back(PathKey(list.Text(step.Item), style));
         }
-        std::unordered_map<std::string_view, std::size_t> lastInDirectory;
+        // Far fewer directories than steps, as a rule: the table grows as they come.
+        PathIndex lastInDirectory(0);
         for (std::size_t s = 0; s < plan.size(); ++s) {
-            const auto [last, first] =
-                lastInDirectory.try_emplace(DirectoryOf(paths_[s], style), s);
+            const auto [last, first] = lastInDirectory.TryEmplace(DirectoryOf(paths_[s], style), s);
             if (!first) {
-                nodes_[last->second].NextInDirectory = s;
+                nodes_[*last].NextInDirectory = s;
                 ++nodes_[s].Waiting;
-                last->second = s;
+                *last = s;
             }
         }
         // (waiter, waited for) pairs besides the order in each directory.
@@ -247,14 +329,14 @@ private:
     // nearest first, down to the root, until it returns true. Directories shorter than
     // `shortest` are not looked up (no key is).
     template <typename Found>
-    void Above(std::string_view path, const std::unordered_map<std::string_view, std::size_t>& keys,
-               Found&& found, std::size_t shortest = 0) const {
+    void Above(std::string_view path, const PathIndex& keys, Found&& found,
+               std::size_t shortest = 0) const {
         const std::size_t root = paths::RootLength(path, style_);
         for (std::size_t slash = paths::LastSeparator(path, style_);
              slash != std::string_view::npos && slash > root && slash >= shortest;
              slash = paths::LastSeparator(path.substr(0, slash), style_)) {
-            const auto at = keys.find(path.substr(0, slash));
-            if (at != keys.end() && found(at->second)) {
+            const std::size_t step = keys.Step(path.substr(0, slash));
+            if (step != PathIndex::kNone && found(step)) {
                 return;
             }
         }
@@ -263,10 +345,9 @@ private:
     // Children first: a step waits for every step whose entry lies below its own (the
     // nearest one of each, which waits for its own in turn), all of them before it.
     void WaitsChildrenFirst(std::vector<std::pair<std::size_t, std::size_t>>& waits) {
-        std::unordered_map<std::string_view, std::size_t> byPath;
-        byPath.reserve(plan_.size());
+        PathIndex byPath(plan_.size());
         for (std::size_t s = 0; s < plan_.size(); ++s) {
-            byPath.emplace(paths_[s], s);
+            byPath.TryEmplace(paths_[s], s);
         }
         for (std::size_t s = 0; s < plan_.size(); ++s) {
             Above(paths_[s], byPath, [&](std::size_t above) {
@@ -293,12 +374,11 @@ private:
             }
         }
         // Both names of every step, the last step that has each.
-        std::unordered_map<std::string_view, std::size_t> names;
-        names.reserve(2 * plan_.size());
+        PathIndex names(2 * plan_.size());
         std::size_t shortest = std::string_view::npos;
         for (std::size_t s = 0; s < plan_.size(); ++s) {
-            names[paths_[s]] = s;
-            names[newPaths_[s]] = s;
+            *names.TryEmplace(paths_[s], s).first = s;
+            *names.TryEmplace(newPaths_[s], s).first = s;
             shortest = std::min({shortest, paths_[s].size(), newPaths_[s].size()});
         }
         // Each step waits for the last step that has the nearest name above its entry,
