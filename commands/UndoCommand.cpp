@@ -153,6 +153,7 @@ std::vector<Result<void>> TakeBackInterrupted(const UndoPlan& undo) {
 
 std::vector<rename::PlanStep> ListUndo(const UndoPlan& undo, checklist::CheckListData& list) {
     std::vector<rename::PlanStep> plan;
+    plan.reserve(undo.Steps.size());
     for (const UndoStep& step : undo.Steps) {
         plan.push_back({list.Count(), step.Back, {}});
         list.Add(step.Current);

@@ -340,6 +340,74 @@ private:
     bool running_ = false;
 };
 
+// What each rename number of a journal has had: nothing, an intent without an outcome
+// yet (the intent's index), or an intent and its outcome. A run numbers its renames 1,
+// 2, 3..., so the numbers up to the count of lines sit in a vector; any others (only an
+// edited or foreign journal has them) in a map.
+class RenameNumbers {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    explicit RenameNumbers(std::size_t dense) : dense_(dense, kFree) {}
+
+    // Records the intent of `number` at `index`: false when it was intended before.
+    bool Intend(std::size_t number, std::size_t index) {
+        std::size_t& slot = number < dense_.size()
+                                ? dense_[number]
+                                : sparse_.try_emplace(number, kFree).first->second;
+        if (slot != kFree) {
+            return false;
+        }
+        slot = index;
+        ++pending_;
+        return true;
+    }
+
+    // The index of the intent of `number` when it has no outcome yet, else kNone.
+    std::size_t PendingIntent(std::size_t number) const {
+        std::size_t slot = kFree;
+        if (number < dense_.size()) {
+            slot = dense_[number];
+        } else if (const auto found = sparse_.find(number); found != sparse_.end()) {
+            slot = found->second;
+        }
+        return slot == kFree || slot == kSettled ? kNone : slot;
+    }
+
+    // The outcome of `number`, whose intent is pending, recorded.
+    void Settle(std::size_t number) {
+        (number < dense_.size() ? dense_[number] : sparse_.at(number)) = kSettled;
+        --pending_;
+    }
+
+    bool AnyPending() const { return pending_ != 0; }
+
+    // The index of the first intent still without an outcome, or kNone.
+    std::size_t FirstPending() const {
+        std::size_t first = kNone;
+        const auto look = [&first](std::size_t slot) {
+            if (slot != kFree && slot != kSettled) {
+                first = std::min(first, slot);
+            }
+        };
+        for (const std::size_t slot : dense_) {
+            look(slot);
+        }
+        for (const auto& [number, slot] : sparse_) {
+            look(slot);
+        }
+        return first;
+    }
+
+private:
+    static constexpr std::size_t kFree = kNone;        // never intended
+    static constexpr std::size_t kSettled = kNone - 1; // intended, its outcome recorded
+
+    std::vector<std::size_t> dense_;
+    std::unordered_map<std::size_t, std::size_t> sparse_;
+    std::size_t pending_ = 0;
+};
+
 class Parser {
 public:
     Parser(std::string_view bytes, Journal& journal, const JournalTrust& trust)
@@ -361,7 +429,7 @@ public:
         // About two lines a rename: room for them all at once.
         intents_.reserve(ends.size() / 2);
         completed_.reserve(ends.size() / 2);
-        numbers_.reserve(ends.size() / 2);
+        numbers_ = RenameNumbers(ends.size());
         const auto lineText = [&](std::size_t index) {
             const std::size_t start = index == 0 ? 0 : ends[index - 1] + 1;
             return bytes_.substr(start, ends[index] - start);
@@ -590,21 +658,15 @@ private:
             return Outcome(line, key == "done", rest);
         }
         if (key == "end") {
-            if (Pending()) {
-                std::size_t first = kNoIntent;
-                for (const auto& [number, index] : pending_) {
-                    first = std::min(first, index);
-                }
+            if (numbers_.AnyPending()) {
                 return Fail(line, N_("an end record before the outcome of rename %1"),
-                            {std::to_string(intents_[first].Number)});
+                            {std::to_string(intents_[numbers_.FirstPending()].Number)});
             }
             journal_.Ended = true;
             return std::nullopt;
         }
         return Fail(line, N_("unknown record"));
     }
-
-    bool Pending() const { return !pending_.empty(); }
 
     // The steps in the order their renames ended, those without an outcome last.
     void PutStepsInOrder() {
@@ -629,7 +691,7 @@ private:
             !SkipSpace(rest) || !ReadQuoted(rest, step.New) || !rest.empty()) {
             return Fail(line, BadRecord(), {"intent"});
         }
-        if (!numbers_.insert(number).second) {
+        if (!numbers_.Intend(number, intents_.size())) {
             return Fail(line, N_("rename %1 is intended a second time"), {std::to_string(number)});
         }
         if (!LiesBelow(journal_.Header.OldBase, step.Old) ||
@@ -638,7 +700,6 @@ private:
         }
         step.Number = number;
         step.Directory = kind == "dir";
-        pending_.emplace(number, intents_.size());
         intents_.push_back(std::move(step));
         return std::nullopt;
     }
@@ -648,14 +709,14 @@ private:
         if (!Number(Word(rest), number)) {
             return Fail(line, N_("a bad rename number"));
         }
-        const auto found = pending_.find(number);
-        if (found == pending_.end()) {
+        const std::size_t intent = numbers_.PendingIntent(number);
+        if (intent == RenameNumbers::kNone) {
             return Fail(line,
                         N_("the outcome of rename %1, which was not intended or has its outcome "
                            "already"),
                         {std::to_string(number)});
         }
-        JournalStep& step = intents_[found->second];
+        JournalStep& step = intents_[intent];
         if (done) {
             if (!rest.empty()) {
                 return Fail(line, BadRecord(), {"done"});
@@ -669,19 +730,16 @@ private:
             step.State = StepState::Failed;
             step.Error = static_cast<int>(error);
         }
-        completed_.push_back(found->second);
-        pending_.erase(found);
+        completed_.push_back(intent);
+        numbers_.Settle(number);
         return std::nullopt;
     }
-
-    static constexpr std::size_t kNoIntent = static_cast<std::size_t>(-1);
 
     std::string_view bytes_;
     Journal& journal_;
     std::vector<JournalStep> intents_;   // in the order of their intents
     std::vector<std::size_t> completed_; // indexes into intents_, in the order of outcomes
-    std::unordered_map<std::size_t, std::size_t> pending_; // number to index into intents_
-    std::unordered_set<std::size_t> numbers_;
+    RenameNumbers numbers_{0};
     bool haveOld_ = false;
     bool haveNew_ = false;
     bool headerDone_ = false;

@@ -193,8 +193,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FailedWithoutErrno", "@intent 1 file \"/d/á\" \"/d/a\"\nfailed 1\n", 6},
         BadCase{"RecordAfterTheEnd", "@end renamed 0 failed 0\nintent 1 file \"/d/á\" \"/d/a\"\n",
                 6},
-        BadCase{"EndWithAnOpenIntent", "@intent 1 file \"/d/á\" \"/d/a\"\nend\n", 6}),
+        BadCase{"EndWithAnOpenIntent", "@intent 1 file \"/d/á\" \"/d/a\"\nend\n", 6},
+        // Numbers far above the count of lines, which no run of this journal's size writes.
+        BadCase{"AFarNumberIntendedTwice",
+                "@intent 900000 file \"/d/á\" \"/d/a\"\ndone 900000\n"
+                "intent 900000 file \"/d/é\" \"/d/e\"\n",
+                7},
+        BadCase{"TwoOutcomesOfAFarNumber",
+                "@intent 900000 file \"/d/á\" \"/d/a\"\ndone 900000\ndone 900000\n", 7},
+        BadCase{"EndWithAFarOpenIntent",
+                "@intent 1 file \"/d/á\" \"/d/a\"\ndone 1\nintent 900000 file \"/d/é\" "
+                "\"/d/e\"\nend\n",
+                8}),
     [](const testing::TestParamInfo<BadCase>& info) { return info.param.name; });
+
+// Rename numbers are taken as they come, near or far, in any order, each step with
+// its own outcome.
+TEST(Journal, NumbersInAnyOrderAndOfAnySizeKeepTheirOutcomes) {
+    const std::string text = std::string(kJournalMagicV1) + "\n" + kHeader +
+                             "intent 5 file \"/d/á\" \"/d/a\"\n"
+                             "intent 900000 file \"/d/é\" \"/d/e\"\n"
+                             "failed 900000 17\n"
+                             "intent 3 dir \"/d/í\" \"/d/i\"\n"
+                             "done 3\n"
+                             "done 5\n"
+                             "intent 18446744073709551615 file \"/d/ó\" \"/d/o\"\n";
+    rename::JournalTrust foreign;
+    foreign.Foreign = true;
+    Journal journal;
+    ASSERT_FALSE(ParseJournal(test::Native(text), journal, foreign));
+    std::vector<std::pair<std::size_t, StepState>> got;
+    for (const JournalStep& step : journal.Steps) {
+        got.push_back({step.Number, step.State});
+    }
+    const std::vector<std::pair<std::size_t, StepState>> expected = {
+        {900000, StepState::Failed},
+        {3, StepState::Done},
+        {5, StepState::Done},
+        {18446744073709551615u, StepState::Pending}};
+    EXPECT_EQ(got, expected);
+}
 
 // A journal is trusted only as its key wrote it: a line changed, removed, added or
 // moved, or a journal of another key, is refused as a whole at the first line whose
