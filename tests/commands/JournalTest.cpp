@@ -376,6 +376,19 @@ TEST(JournalAuthentication, ALongJournalTellsItsFirstFaultInLineOrder) {
     changeTag(cases.back().text[early - 1]);
     cases.push_back({"ALineWithoutItsTag", good, late, "lacks"});
     cases.back().text[late - 1] = lines[late - 1];
+    // Records that are wrong with every tag right, far down.
+    const auto signedWith = [&](std::size_t at, std::string record) {
+        std::vector<std::string> changed = lines;
+        changed[at - 1] = test::Native(std::move(record));
+        return signedText(changed);
+    };
+    cases.push_back({"APathOutsideTheBase", signedWith(late, "intent 10001 file \"/e/á\" \"/d/a\""),
+                     late, "does not lie"});
+    cases.push_back({"ANumberIntendedTwice", signedWith(late, "intent 7 file \"/d/é\" \"/d/e\""),
+                     late, "second time"});
+    cases.push_back(
+        {"AHeaderLineAmongTheRecords", signedWith(late, "old-base \"/e\""), late, "header"});
+    cases.push_back({"ARecordAfterTheEnd", signedWith(early, "end"), early + 1, "after the end"});
     for (const Case& c : cases) {
         Journal journal;
         const auto error = ParseJournal(join(c.text), journal, test::Trusted());
