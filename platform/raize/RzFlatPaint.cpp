@@ -1,10 +1,14 @@
 // Painting shared by the Raize Components stand-ins.
 #include "raize/RzFlatPaint.h"
 
+#include "core/FolderGlyph.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <cstddef>
+#include <optional>
 
 namespace plavun::raize {
 
@@ -49,48 +53,15 @@ void DrawFlatCheckBox(QPainter& painter, const QRect& box, const QPalette& palet
 }
 
 QIcon FolderGlyph() {
-    // A closed folder in the 16 standard colours: black outline, yellow face with a
-    // white highlight, olive shade.
-    static const char* const rows[16] = {
-        "................", //
-        "................", //
-        "..kkkkk.........", //
-        ".kwyyyyk........", //
-        ".kyyyyyykkkkkkk.", //
-        ".kwwwwwwwwwwwwk.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kooooooooooook.", //
-        ".kkkkkkkkkkkkkk.", //
-        "................", //
-        "................", //
-    };
-    QImage image(16, 16, QImage::Format_ARGB32);
+    QImage image(glyphs::kFolderSize, glyphs::kFolderSize, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            QRgb rgb = 0;
-            switch (rows[y][x]) {
-            case 'k':
-                rgb = qRgb(0x00, 0x00, 0x00);
-                break;
-            case 'w':
-                rgb = qRgb(0xff, 0xff, 0xff);
-                break;
-            case 'y':
-                rgb = qRgb(0xff, 0xff, 0x00);
-                break;
-            case 'o':
-                rgb = qRgb(0x80, 0x80, 0x00);
-                break;
-            default:
-                continue;
+    for (int y = 0; y < glyphs::kFolderSize; ++y) {
+        for (int x = 0; x < glyphs::kFolderSize; ++x) {
+            const std::optional<glyphs::Rgb> colour = glyphs::FolderColour(
+                glyphs::kFolderRows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+            if (colour) {
+                image.setPixel(x, y, qRgb(colour->Red, colour->Green, colour->Blue));
             }
-            image.setPixel(x, y, rgb);
         }
     }
     return QIcon(QPixmap::fromImage(image));

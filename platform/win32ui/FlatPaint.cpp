@@ -2,6 +2,11 @@
 
 #include "win32ui/FlatPaint.h"
 
+#include "core/FolderGlyph.h"
+
+#include <cstddef>
+#include <optional>
+
 namespace plavun::win32ui {
 
 void DrawFlatFrame(HDC dc, const RECT& rect, COLORREF colour) {
@@ -31,48 +36,16 @@ bool ShowsFocusRectangles(HWND window) {
 }
 
 void DrawFolderGlyph(HDC dc, int left, int top, int scale) {
-    // A closed folder in the 16 standard colours: black outline, yellow face with a
-    // white highlight, olive shade.
-    static const char* const rows[16] = {
-        "................", //
-        "................", //
-        "..kkkkk.........", //
-        ".kwyyyyk........", //
-        ".kyyyyyykkkkkkk.", //
-        ".kwwwwwwwwwwwwk.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kwyyyyyyyyyyok.", //
-        ".kooooooooooook.", //
-        ".kkkkkkkkkkkkkk.", //
-        "................", //
-        "................", //
-    };
-    for (int y = 0; y < 16; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            COLORREF colour = 0;
-            switch (rows[y][x]) {
-            case 'k':
-                colour = RGB(0x00, 0x00, 0x00);
-                break;
-            case 'w':
-                colour = RGB(0xff, 0xff, 0xff);
-                break;
-            case 'y':
-                colour = RGB(0xff, 0xff, 0x00);
-                break;
-            case 'o':
-                colour = RGB(0x80, 0x80, 0x00);
-                break;
-            default:
+    for (int y = 0; y < glyphs::kFolderSize; ++y) {
+        for (int x = 0; x < glyphs::kFolderSize; ++x) {
+            const std::optional<glyphs::Rgb> colour = glyphs::FolderColour(
+                glyphs::kFolderRows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+            if (!colour) {
                 continue;
             }
             const RECT pixel{left + x * scale, top + y * scale, left + (x + 1) * scale,
                              top + (y + 1) * scale};
-            SetBkColor(dc, colour);
+            SetBkColor(dc, RGB(colour->Red, colour->Green, colour->Blue));
             ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &pixel, nullptr, 0, nullptr);
         }
     }
