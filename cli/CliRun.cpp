@@ -184,9 +184,7 @@ private:
         }
         if (!excluded_.empty()) {
             enumeration.Excluded = [this](std::string_view name) {
-                return std::any_of(
-                    excluded_.begin(), excluded_.end(),
-                    [name](const translit::NamePattern& p) { return p.Matches(name); });
+                return translit::NamePattern::AnyMatches(excluded_, name);
             };
         }
         if (options_.DryRun || options_.Rename) {

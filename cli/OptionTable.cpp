@@ -73,13 +73,10 @@ std::string SetVersion(CliOptions& options, std::string_view, std::string_view) 
 
 constexpr std::string_view kCharsets[] = {"windows-1250", "iso-8859-2", "cp852"};
 
-// The names of --table, in the order of its help.
-constexpr std::string_view kTables[] = {"cp1250", "ascii", "de"};
-
 std::string SetTable(CliOptions& options, std::string_view spelled, std::string_view value) {
     if (!translit::TableNamed(value, options.Table)) {
         std::string names;
-        for (const std::string_view name : kTables) {
+        for (const std::string_view name : translit::kTableNames) {
             names += (names.empty() ? "" : ", ") + std::string(name);
         }
         return Format(_("option %1 knows the tables %2, not %3"),
@@ -196,7 +193,7 @@ const OptionSpec kOptions[] = {
                 "ss), de (German umlauts as ae, oe, ue, sharp s as ss,\n"
                 "otherwise as ascii)"),
      .Set = &SetTable,
-     .Suggestions = kTables},
+     .Suggestions = translit::kTableNames},
     {.Id = LegacyCharset,
      .Long = "legacy-charset",
      .Kind = ValueKind::Charset,

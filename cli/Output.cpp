@@ -54,10 +54,6 @@ bool RecordPrinter::Print(const Record& record) {
     return out_.Write(json_ ? JsonRecord(record, form_.Charset) : TextRecord(record, form_));
 }
 
-bool RecordPrinter::Listed(std::size_t item, std::string_view path, std::string_view newName) {
-    return Print(Make(item, path, newName, RecordResult::Listed));
-}
-
 bool RecordPrinter::Renamed(std::size_t item, std::string_view oldName, std::string_view newName) {
     return Print(Make(item, oldName, newName, RecordResult::Renamed));
 }

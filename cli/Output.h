@@ -54,10 +54,6 @@ public:
     RecordPrinter(Output& out, bool json, const TextForm& form, const std::vector<EntryKind>& kinds)
         : out_(out), json_(json), form_(form), kinds_(kinds) {}
 
-    // Whether a listed item shows the path a rename would give it (JSON does).
-    bool ShowsNewNames() const { return json_; }
-    // A listed item, with `newName` when ShowsNewNames.
-    bool Listed(std::size_t item, std::string_view path, std::string_view newName = {});
     // A rename made, and one that failed with errno `error` for `reason`.
     bool Renamed(std::size_t item, std::string_view oldName, std::string_view newName);
     bool Failed(std::size_t item, std::string_view oldName, std::string_view newName, int error,

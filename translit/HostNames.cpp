@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -561,21 +562,14 @@ void AppendDisplayComponent(std::string_view component, const LegacyCharset& cha
 } // namespace
 
 std::string_view TableName(Table table) {
-    switch (table) {
-    case Table::Cp1250:
-        break;
-    case Table::Ascii:
-        return "ascii";
-    case Table::German:
-        return "de";
-    }
-    return "cp1250";
+    const auto index = static_cast<std::size_t>(table);
+    return index < std::size(kTableNames) ? kTableNames[index] : kTableNames[0];
 }
 
 bool TableNamed(std::string_view name, Table& table) {
-    for (const Table candidate : {Table::Cp1250, Table::Ascii, Table::German}) {
-        if (name == TableName(candidate)) {
-            table = candidate;
+    for (std::size_t i = 0; i < std::size(kTableNames); ++i) {
+        if (name == kTableNames[i]) {
+            table = static_cast<Table>(i);
             return true;
         }
     }

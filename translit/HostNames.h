@@ -39,7 +39,10 @@ enum class Table {
     German,
 };
 
-// The table's name on the command line and in a journal: "cp1250", "ascii", "de".
+// The tables' names on the command line and in a journal, in the order of Table.
+inline constexpr std::string_view kTableNames[] = {"cp1250", "ascii", "de"};
+
+// The table's name: "cp1250", "ascii", "de".
 std::string_view TableName(Table table);
 // The table of a name TableName gives; false for any other.
 bool TableNamed(std::string_view name, Table& table);

@@ -12,6 +12,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -173,7 +174,19 @@ NamePattern::NamePattern(std::string_view pattern, bool foldCase, paths::Style s
 }
 
 bool NamePattern::Matches(std::string_view name) const {
+    return MatchesCharacters(Characters(name));
+}
+
+bool NamePattern::AnyMatches(const std::vector<NamePattern>& patterns, std::string_view name) {
+    if (patterns.empty()) {
+        return false;
+    }
     const std::u32string n = Characters(name);
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [&n](const NamePattern& pattern) { return pattern.MatchesCharacters(n); });
+}
+
+bool NamePattern::MatchesCharacters(const std::u32string& n) const {
     const auto inSet = [this](const Token& set, char32_t c) {
         bool in = false;
         // Folded, a character is mostly its small letter: "[A-Z]" takes it by its capital.

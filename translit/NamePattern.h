@@ -34,11 +34,17 @@ public:
 
     // Whether the whole name matches the whole pattern. Safe on several threads at once.
     bool Matches(std::string_view name) const;
+    // Whether any of `patterns` matches the name, which is taken apart into its
+    // characters once for all of them.
+    static bool AnyMatches(const std::vector<NamePattern>& patterns, std::string_view name);
 
     // The pattern as it was given.
     const std::string& Text() const { return text_; }
 
 private:
+    // Matches, of the name's characters in NFC.
+    bool MatchesCharacters(const std::u32string& name) const;
+
     // One piece of the pattern: a character, '?', '*' or a set.
     struct Token {
         enum class Kind { Char, Any, Star, Set } Type = Kind::Char;
