@@ -155,7 +155,7 @@ std::vector<rename::PlanStep> ListUndo(const UndoPlan& undo, checklist::CheckLis
     std::vector<rename::PlanStep> plan;
     plan.reserve(undo.Steps.size());
     for (const UndoStep& step : undo.Steps) {
-        plan.push_back({list.Count(), step.Back, {}});
+        plan.push_back({list.Count(), step.Back});
         list.Add(step.Current);
     }
     list.CheckAll();

@@ -366,10 +366,11 @@ private:
     // for a plan whose steps rename the last component alone, none of them a directory
     // above an earlier step's entry at any depth; false for any other.
     bool WaitsParentsFirst(std::vector<std::pair<std::size_t, std::size_t>>& waits) {
-        newPaths_.reserve(plan_.size());
+        std::vector<std::string> newPaths; // each step's new path (PathKey)
+        newPaths.reserve(plan_.size());
         for (std::size_t s = 0; s < plan_.size(); ++s) {
-            newPaths_.push_back(PathKey(plan_[s].NewName, style_));
-            if (DirectoryOf(newPaths_[s], style_) != DirectoryOf(paths_[s], style_)) {
+            newPaths.push_back(PathKey(plan_[s].NewName, style_));
+            if (DirectoryOf(newPaths[s], style_) != DirectoryOf(paths_[s], style_)) {
                 return false;
             }
         }
@@ -378,8 +379,8 @@ private:
         std::size_t shortest = std::string_view::npos;
         for (std::size_t s = 0; s < plan_.size(); ++s) {
             *names.TryEmplace(paths_[s], s).first = s;
-            *names.TryEmplace(newPaths_[s], s).first = s;
-            shortest = std::min({shortest, paths_[s].size(), newPaths_[s].size()});
+            *names.TryEmplace(newPaths[s], s).first = s;
+            shortest = std::min({shortest, paths_[s].size(), newPaths[s].size()});
         }
         // Each step waits for the last step that has the nearest name above its entry,
         // which must come before it, as every step with any name above it must.
@@ -531,8 +532,7 @@ private:
     const Bases& bases_;
     RenameObserver& observer_;
     paths::Style style_;
-    std::vector<std::string> paths_;    // each step's old path as the plan was made (PathKey)
-    std::vector<std::string> newPaths_; // parents first: each step's new path (PathKey)
+    std::vector<std::string> paths_; // each step's old path as the plan was made (PathKey)
     std::vector<Node> nodes_;
     bool shaped_ = true;
     std::vector<std::size_t> waitersFrom_; // waiters_[waitersFrom_[s]..[s + 1]) wait for s

@@ -46,41 +46,61 @@ std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order
     return MakePlan(list, order, translit::NameRules{});
 }
 
+namespace {
+
+// The checked items of a list in the plan's order: the list's, or children first the
+// most separators first and one depth in the list's order (counted out rather than
+// compared).
+std::vector<std::uint32_t> PlanItems(const checklist::CheckListData& list, Order order,
+                                     paths::Style style) {
+    if (list.Count() >= UINT32_MAX) {
+        throw std::bad_alloc();
+    }
+    std::vector<std::uint32_t> items;
+    for (std::size_t i = 0; i < list.Count(); ++i) {
+        if (list.Checked(i)) {
+            items.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    if (order != Order::ChildrenFirst) {
+        return items;
+    }
+    std::vector<std::uint32_t> depth(items.size());
+    std::size_t deepest = 0;
+    for (std::size_t s = 0; s < items.size(); ++s) {
+        const std::string text = list.Text(items[s]);
+        const auto count = std::count_if(text.begin(), text.end(),
+                                         [style](char c) { return paths::IsSeparator(c, style); });
+        depth[s] = static_cast<std::uint32_t>(std::min<std::ptrdiff_t>(count, UINT32_MAX - 1));
+        deepest = std::max<std::size_t>(deepest, depth[s]);
+    }
+    std::vector<std::size_t> start(deepest + 2, 0);
+    for (const std::uint32_t d : depth) {
+        ++start[deepest - d + 1];
+    }
+    for (std::size_t d = 1; d < start.size(); ++d) {
+        start[d] += start[d - 1];
+    }
+    std::vector<std::uint32_t> sorted(items.size());
+    for (std::size_t s = 0; s < items.size(); ++s) {
+        sorted[start[deepest - depth[s]]++] = items[s];
+    }
+    return sorted;
+}
+
+} // namespace
+
 std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order,
                                const translit::NameRules& rules) {
     std::vector<PlanStep> plan;
-    for (std::size_t i = 0; i < list.Count(); ++i) {
-        if (list.Checked(i)) {
-            plan.push_back({i, PlannedName(list.Text(i), order, rules), {}});
-        }
-    }
-    if (order == Order::ChildrenFirst) {
-        std::vector<std::size_t> depth(list.Count());
-        for (const PlanStep& step : plan) {
-            const std::string text = list.Text(step.Item);
-            depth[step.Item] =
-                static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [&rules](char c) {
-                    return paths::IsSeparator(c, rules.style);
-                }));
-        }
-        std::stable_sort(plan.begin(), plan.end(), [&](const PlanStep& a, const PlanStep& b) {
-            return depth[a.Item] > depth[b.Item];
-        });
+    for (const std::uint32_t i : PlanItems(list, order, rules.style)) {
+        plan.push_back({i, PlannedName(list.Text(i), order, rules)});
     }
     return plan;
 }
 
 bool WouldFail(SimOutcome outcome) {
     return outcome != SimOutcome::Ok && outcome != SimOutcome::Unchanged;
-}
-
-std::size_t SimulatePlan(const checklist::CheckListData& list, std::vector<PlanStep>& plan,
-                         paths::Style style) {
-    Foresight foresight;
-    foresight.Style = style;
-    return ForeseePlan(list, plan, foresight, [&plan](const ForeseenStep& step) {
-        plan[step.Index].Result = step.Result;
-    });
 }
 
 namespace {
@@ -99,19 +119,7 @@ public:
 class ListSteps final : public StepSource {
 public:
     ListSteps(const checklist::CheckListData& list, Order order, const translit::NameRules& rules)
-        : list_(list), order_(order), rules_(rules) {
-        if (list.Count() >= UINT32_MAX) {
-            throw std::bad_alloc();
-        }
-        for (std::size_t i = 0; i < list.Count(); ++i) {
-            if (list.Checked(i)) {
-                items_.push_back(static_cast<std::uint32_t>(i));
-            }
-        }
-        if (order == Order::ChildrenFirst) {
-            SortDeepestFirst();
-        }
-    }
+        : order_(order), rules_(rules), items_(PlanItems(list, order, rules.style)) {}
 
     std::size_t Count() const override { return items_.size(); }
     std::size_t Item(std::size_t step) const override { return items_[step]; }
@@ -120,34 +128,6 @@ public:
     }
 
 private:
-    // MakePlan's order (most separators first, one depth in the list's order), counted
-    // out rather than compared.
-    void SortDeepestFirst() {
-        std::vector<std::uint32_t> depth(items_.size());
-        std::size_t deepest = 0;
-        for (std::size_t s = 0; s < items_.size(); ++s) {
-            const std::string text = list_.Text(items_[s]);
-            const auto count = std::count_if(text.begin(), text.end(), [this](char c) {
-                return paths::IsSeparator(c, rules_.style);
-            });
-            depth[s] = static_cast<std::uint32_t>(std::min<std::ptrdiff_t>(count, UINT32_MAX - 1));
-            deepest = std::max<std::size_t>(deepest, depth[s]);
-        }
-        std::vector<std::size_t> start(deepest + 2, 0);
-        for (const std::uint32_t d : depth) {
-            ++start[deepest - d + 1];
-        }
-        for (std::size_t d = 1; d < start.size(); ++d) {
-            start[d] += start[d - 1];
-        }
-        std::vector<std::uint32_t> sorted(items_.size());
-        for (std::size_t s = 0; s < items_.size(); ++s) {
-            sorted[start[deepest - depth[s]]++] = items_[s];
-        }
-        items_.swap(sorted);
-    }
-
-    const checklist::CheckListData& list_;
     Order order_;
     const translit::NameRules& rules_;
     std::vector<std::uint32_t> items_;

@@ -26,7 +26,6 @@ enum class Order {
 struct PlanStep {
     std::size_t Item = 0; // the entry's index in the result list
     std::string NewName;
-    SimResult Result; // filled in by SimulatePlan
 };
 
 // The path with only its last component made plain ("a/Čaj/Ž.txt" -> "a/Čaj/Z.txt"),
@@ -47,13 +46,6 @@ std::string PlannedName(std::string_view path, Order order, const translit::Name
 std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order);
 std::vector<PlanStep> MakePlan(const checklist::CheckListData& list, Order order,
                                const translit::NameRules& rules);
-
-// Plays the plan out over the file system in its order and sets each step's Result;
-// a Clash or BelowRenamed names the index of the earlier step in the plan. Returns
-// the number of steps that would fail. `style` is the simulator's (RenameSimulator):
-// on Windows it predicts Windows' name rules too.
-std::size_t SimulatePlan(const checklist::CheckListData& list, std::vector<PlanStep>& plan,
-                         paths::Style style = paths::kNativeStyle);
 
 // One step of a plan as it is foreseen, told as soon as it is played.
 struct ForeseenStep {

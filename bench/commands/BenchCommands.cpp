@@ -333,7 +333,7 @@ void RenameBench(const std::string& root, std::size_t count) {
         std::vector<rn::PlanStep> plan;
         for (auto it = read.Steps.rbegin(); it != read.Steps.rend(); ++it) {
             if (it->State == rn::StepState::Done) {
-                plan.push_back({back.Count(), it->Old, {}});
+                plan.push_back({back.Count(), it->Old});
                 back.Add(it->New);
             }
         }

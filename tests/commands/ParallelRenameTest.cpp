@@ -422,7 +422,7 @@ void Undo(const std::string& journalPath, unsigned threads = 1) {
     std::vector<PlanStep> plan;
     for (auto it = journal.Steps.rbegin(); it != journal.Steps.rend(); ++it) {
         if (it->State == StepState::Done) {
-            plan.push_back({list.Count(), it->Old, {}});
+            plan.push_back({list.Count(), it->Old});
             list.Add(it->New);
         }
     }
@@ -501,7 +501,7 @@ TEST(ParallelRenameParentsFirst, AnyOtherPlanGoesOneStepAfterAnother) {
         checklist::CheckListData list;
         std::vector<PlanStep> plan;
         for (const auto& [from, to] : c.steps) {
-            plan.push_back({list.Count(), t.Path(native(to)), {}});
+            plan.push_back({list.Count(), t.Path(native(to))});
             list.Add(t.Path(native(from)));
         }
         list.CheckAll();

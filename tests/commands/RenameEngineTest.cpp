@@ -152,7 +152,7 @@ TEST(RenameEngine, ACaseOnlyChangeIsARename) {
     checklist::CheckListData list;
     list.Add(t.Path("Ucty.txt"));
     list.CheckAll();
-    const std::vector<PlanStep> plan = {{0, t.Path("ucty.txt"), {}}};
+    const std::vector<PlanStep> plan = {{0, t.Path("ucty.txt")}};
     Recorder recorder(t.Root());
     const RunSummary summary = RunPlan(list, plan, BasesFor(t.Root(), Order::ChildrenFirst),
                                        Order::ChildrenFirst, recorder, 1);
