@@ -30,15 +30,22 @@ void ListIfDiacritics(checklist::CheckListData& list, bool examined, const TFile
     }
 }
 
-void ListFindsInto(TZarnDirScanner& scanner, checklist::CheckListData& list, CheckFilter filter) {
-    const auto wire = [&list](std::function<bool()> examined, bool directory,
+namespace {
+
+// The scanner's OnFileFind and OnDirFind wired to `take(info, directory, known)` for
+// each entry ListIfDiacritics would list, then to the filter's Seen.
+template <typename Take> void WireFinds(TZarnDirScanner& scanner, CheckFilter filter, Take take) {
+    const auto wire = [&take](std::function<bool()> examined, bool directory,
                               std::function<void(const TFileDirInfo&, bool, bool)> seen) {
-        return [&list, examined = std::move(examined), directory,
+        return [take, examined = std::move(examined), directory,
                 seen = std::move(seen)](TZarnDirScanner* sender, const TFileDirInfo& info) {
-            const std::size_t before = list.Count();
-            ListIfDiacritics(list, examined(), info, sender);
+            std::optional<scanner::ReportedEntry> known;
+            const bool listed = Listed(examined(), info, sender, known);
+            if (listed) {
+                take(info, directory, known);
+            }
             if (seen) {
-                seen(info, directory, list.Count() != before);
+                seen(info, directory, listed);
             }
         };
     };
@@ -46,24 +53,22 @@ void ListFindsInto(TZarnDirScanner& scanner, checklist::CheckListData& list, Che
     scanner.OnDirFind = wire(std::move(filter.Dirs), true, std::move(filter.Seen));
 }
 
+} // namespace
+
+void ListFindsInto(TZarnDirScanner& scanner, checklist::CheckListData& list, CheckFilter filter) {
+    WireFinds(scanner, std::move(filter),
+              [&list](const TFileDirInfo& info, bool,
+                      const std::optional<scanner::ReportedEntry>& known) {
+                  list.Add(info.FullName, known ? known->Directory : paths::DirectoryHint{});
+              });
+}
+
 void ListFindsTo(TZarnDirScanner& scanner, ListedSink listed, CheckFilter filter) {
-    const auto wire = [](ListedSink sink, std::function<bool()> examined, bool directory,
-                         std::function<void(const TFileDirInfo&, bool, bool)> seen) {
-        return [sink = std::move(sink), examined = std::move(examined), directory,
-                seen = std::move(seen)](TZarnDirScanner* sender, const TFileDirInfo& info) {
-            std::optional<scanner::ReportedEntry> known;
-            const bool listed = Listed(examined(), info, sender, known);
-            if (listed) {
-                sink(info, directory);
-            }
-            if (seen) {
-                seen(info, directory, listed);
-            }
-        };
-    };
-    scanner.OnFileFind = wire(listed, std::move(filter.Files), false, filter.Seen);
-    scanner.OnDirFind =
-        wire(std::move(listed), std::move(filter.Dirs), true, std::move(filter.Seen));
+    WireFinds(scanner, std::move(filter),
+              [listed = std::move(listed)](const TFileDirInfo& info, bool directory,
+                                           const std::optional<scanner::ReportedEntry>&) {
+                  listed(info, directory);
+              });
 }
 
 bool RunCheck(const std::string& directory, bool recursive, TZarnDirScanner& scanner,
