@@ -69,13 +69,4 @@ const FormDescription& Form1Description() {
     return kForm1;
 }
 
-const ControlDescription* FindControl(const FormDescription& form, std::string_view name) {
-    for (const ControlDescription& control : form.Controls) {
-        if (control.Name == name) {
-            return &control;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace plavun::app

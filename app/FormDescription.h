@@ -54,7 +54,4 @@ struct FormDescription {
 
 const FormDescription& Form1Description();
 
-// The control of that name, or nullptr.
-const ControlDescription* FindControl(const FormDescription& form, std::string_view name);
-
 } // namespace plavun::app

@@ -261,9 +261,10 @@ bool TRzCheckList::Notified(Message& message) {
             const std::size_t row = static_cast<std::size_t>(info->item.iItem);
             if ((info->item.mask & LVIF_TEXT) && row < items_.Count() &&
                 info->item.pszText != nullptr && info->item.cchTextMax > 0) {
-                dispText_ = plavun::win32ui::Wide(plavun::translit::DisplayUtf8(items_.Text(row)));
+                const std::wstring text =
+                    plavun::win32ui::Wide(plavun::translit::DisplayUtf8(items_.Text(row)));
                 const std::size_t room = static_cast<std::size_t>(info->item.cchTextMax) - 1;
-                const std::size_t copied = dispText_.copy(info->item.pszText, room);
+                const std::size_t copied = text.copy(info->item.pszText, room);
                 info->item.pszText[copied] = L'\0';
             }
             message.Result = 0;

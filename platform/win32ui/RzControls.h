@@ -139,5 +139,4 @@ private:
     plavun::checklist::CheckListData items_;
     int itemHeight_ = kDefaultItemHeight;
     int rows_ = 0;
-    mutable std::wstring dispText_;
 };
